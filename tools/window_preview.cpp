@@ -1,11 +1,15 @@
 // Shows one window of the converter at its real size until a timeout, so that
 // tools/screenshots-app can photograph it.
-//   window_preview <main|splash|about|confirm|notice|overwrite|hover> <seconds>
+//   window_preview <main|splash|about|confirm|notice|overwrite|hover|sheet> <seconds>
+// "sheet" shows every button strip, icon and bar picture of the skin on one page.
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QLabel>
+#include <QPainter>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -13,13 +17,46 @@
 #include "app/shell/logo_flash.h"
 #include "app/shell/message_call.h"
 #include "app/shell/program.h"
+#include "app/shell/skin/skin.h"
 #include "app/shell/window_geometry.h"
 
 using namespace tarnwick::app;
 
+namespace {
+
+QImage SkinSheet() {
+  QImage sheet(800, 600, QImage::Format_RGB32);
+  sheet.fill(QColor(0x10, 0x13, 0x18));
+  QPainter p(&sheet);
+  int x = 10, y = 10, rowHeight = 0;
+  const auto place = [&](const QImage& image) {
+    if (x + image.width() > sheet.width() - 10) {
+      x = 10;
+      y += rowHeight + 10;
+      rowHeight = 0;
+    }
+    p.drawImage(x, y, image);
+    x += image.width() + 10;
+    rowHeight = std::max(rowHeight, image.height());
+  };
+  for (int b = 0; b <= static_cast<int>(skin::Button::Close); ++b)
+    place(skin::ButtonStrip(static_cast<skin::Button>(b)));
+  place(skin::DialogButtons());
+  for (int i = 0; i < skin::kEffectCount; ++i) place(skin::EffectIcon(i));
+  place(skin::EffectPlaceholder());
+  place(skin::StartMarker());
+  place(skin::EndMarker());
+  place(skin::BarGroove());
+  place(skin::BarFill());
+  place(skin::WorkBar());
+  return sheet;
+}
+
+}  // namespace
+
 int main(int argc, char* argv[]) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: %s <main|splash|about|confirm|notice|overwrite|hover> <seconds>\n", argv[0]);
+    std::fprintf(stderr, "usage: %s <main|splash|about|confirm|notice|overwrite|hover|sheet> <seconds>\n", argv[0]);
     return 2;
   }
   QApplication application(argc, argv);
@@ -33,6 +70,14 @@ int main(int argc, char* argv[]) {
   QTimer::singleShot(std::atoi(argv[2]) * 1000, qApp, [] { QApplication::exit(0); });
   TForm1& main = program.form1();
 
+  if (std::strcmp(which, "sheet") == 0) {
+    QLabel sheet;
+    sheet.setWindowFlags(Qt::FramelessWindowHint);
+    sheet.setPixmap(QPixmap::fromImage(SkinSheet()));
+    sheet.setGeometry(240, 212, 800, 600);
+    sheet.show();
+    return QApplication::exec();
+  }
   if (std::strcmp(which, "splash") == 0) {
     Tlogo_flash& splash = *program.logo_flash();
     CenterWindowOnScreen(splash);

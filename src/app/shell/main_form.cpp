@@ -199,7 +199,7 @@ void TForm1::createControls() {
   CheckBox5 = new QCheckBox(QStringLiteral("Constrain Proportion"), this);
   CheckBox5->setGeometry(593, 224, 173, 18);
   CheckBox5->setChecked(true);
-  Label18 = MakeLabel(this, 515, 252, QStringLiteral("Interpolation Option for resize:"));
+  Label18 = MakeLabel(this, 515, 252, QStringLiteral("Interpolation Option for resize:"), "compact");
   ComboBox1 = MakeCombo(this, {658, 249, 105, 20},
                         {QStringLiteral("Smooth"), QStringLiteral("Sharpen"), QStringLiteral("Sawtooth")}, 1);
 
