@@ -43,7 +43,7 @@ Tsure_Form::Tsure_Form(AppState& state, const QImage& dialogButtons, QWidget* pa
   QFont font = Label1->font();
   font.setPixelSize(12);
   Label1->setFont(font);
-  Label1->setAttribute(Qt::WA_TranslucentBackground);
+  Label1->setStyleSheet(QStringLiteral("color: #E6EBF2; background: transparent;"));
   Label1->setObjectName(QStringLiteral("message"));
 
   KelButton2 = new TKelButton(this);
