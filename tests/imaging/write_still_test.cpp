@@ -104,6 +104,9 @@ std::vector<Case> Cases() {
   };
 }
 
+// Test names already say which case failed; print that, not the bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
 class WriteStillFormats : public ::testing::TestWithParam<Case> {};
 
 TEST_P(WriteStillFormats, FileHasTheOptionsAskedFor) {
@@ -273,6 +276,13 @@ TEST(SavePicture, ReplacesAnExistingFileWhole) {
   { std::ofstream(file) << std::string(100000, 'x'); }
   SavePicture(Scene(), {}, StillFormat::Bmp, file);
   EXPECT_EQ(std::filesystem::file_size(file), 14u + 40u + 48u * 3u * 32u);
+
+  // A new file gets the rights any newly created file gets, not a private
+  // temporary file's.
+  SavePicture(Scene(), {}, StillFormat::Bmp, folder / "new.bmp");
+  { std::ofstream(folder / "plain"); }
+  EXPECT_EQ(std::filesystem::status(folder / "new.bmp").permissions(),
+            std::filesystem::status(folder / "plain").permissions());
 }
 
 }  // namespace

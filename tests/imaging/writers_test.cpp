@@ -131,6 +131,9 @@ std::vector<Case> Cases() {
   };
 }
 
+// Test names already say which case failed; print that, not the bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.file; }
+
 class Writers : public ::testing::TestWithParam<Case> {};
 
 TEST_P(Writers, OutputOpensWithTheAskedForProperties) {
