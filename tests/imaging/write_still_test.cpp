@@ -283,6 +283,11 @@ TEST(SavePicture, ReplacesAnExistingFileWhole) {
   { std::ofstream(folder / "plain"); }
   EXPECT_EQ(std::filesystem::status(folder / "new.bmp").permissions(),
             std::filesystem::status(folder / "plain").permissions());
+  // A replaced file keeps its own.
+  std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  SavePicture(Scene(), {}, StillFormat::Bmp, file);
+  EXPECT_EQ(std::filesystem::status(file).permissions(),
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 }  // namespace
