@@ -229,6 +229,20 @@ TEST(WriteStill, PngAndPcxAlwaysCarry256Colours) {
   }
 }
 
+TEST(WriteStill, StillGifIsOneImageOfAtMost256Colours) {
+  ScratchFolder folder;
+  Picture frame = Scene();
+  SaveParams params;
+  WriteStill(frame, params, "gif", {}, folder / "a.gif");
+  const std::string info = RunTool(std::string("gifsicle --info ") + Quote(folder / "a.gif"));
+  EXPECT_NE(info.find("1 image"), std::string::npos) << info;
+  EXPECT_NE(info.find("48x32"), std::string::npos) << info;
+  // The picture holds more than 256 colours; the file at most 256.
+  const int colours = std::stoi(RunTool(std::string("/usr/bin/identify -format '%k' ") + Quote(folder / "a.gif")));
+  EXPECT_GT(colours, 16);
+  EXPECT_LE(colours, 256);
+}
+
 TEST(SavePicture, CaptureFormatsAreWhatTheirExtensionsName) {
   ScratchFolder folder;
   const Picture frame = Scene();

@@ -154,6 +154,7 @@ TEST_P(Writers, OutputOpensWithTheAskedForProperties) {
   // Lossless formats give back every pixel; lossy ones stay close.
   EXPECT_LE(LargestDifference(c.picture, DecodeWithImageMagick(file)), c.tolerance);
   if (file.extension() == ".tif") RunTool(std::string("tiffinfo -D ") + Quote(file));
+  if (file.extension() == ".png") RunTool(std::string("pngfix ") + Quote(file));
   if (file.extension() == ".jp2" || file.extension() == ".j2k") {
     RunTool(std::string("opj_decompress -i ") + Quote(file) + " -o " + Quote(folder / "decoded.ppm"));
   }
