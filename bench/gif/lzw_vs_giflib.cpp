@@ -2,13 +2,11 @@
 // giflib's EGifPutLine in one run and prints our throughput relative to giflib.
 #include "bench_frames.h"
 #include "gif/lzw_encoder.h"
-
-#include <gif_lib.h>
+#include "giflib_encode.h"
 
 #include <algorithm>
 #include <ctime>
 #include <cstdio>
-#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,30 +21,6 @@ double CpuSeconds() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-int Collect(GifFileType* gif, const GifByteType* data, int length) {
-  auto* out = static_cast<std::vector<std::uint8_t>*>(gif->UserData);
-  out->insert(out->end(), data, data + length);
-  return length;
-}
-
-std::size_t EncodeWithGiflib(const std::vector<std::uint8_t>& pixels, std::vector<std::uint8_t>& out) {
-  out.clear();
-  int error = 0;
-  GifFileType* gif = EGifOpen(&out, Collect, &error);
-  if (gif == nullptr) throw std::runtime_error(GifErrorString(error));
-  std::vector<GifColorType> colors(256);
-  ColorMapObject* map = GifMakeMapObject(256, colors.data());
-  EGifPutScreenDesc(gif, kWidth, kHeight, 8, 0, map);
-  EGifPutImageDesc(gif, 0, 0, kWidth, kHeight, false, nullptr);
-  for (int y = 0; y < kHeight; ++y) {
-    auto* row = const_cast<GifPixelType*>(pixels.data() + static_cast<std::size_t>(y) * kWidth);
-    if (EGifPutLine(gif, row, kWidth) != GIF_OK) throw std::runtime_error("EGifPutLine failed");
-  }
-  EGifCloseFile(gif, &error);
-  GifFreeMapObject(map);
-  return out.size();
 }
 
 std::size_t EncodeWithTarnwick(TLZWEncoder& encoder, const std::vector<std::uint8_t>& pixels,
