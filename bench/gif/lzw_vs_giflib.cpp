@@ -57,8 +57,8 @@ int main() {
     std::vector<std::uint8_t> pixels;
   };
   const Frame frames[] = {{"noise", NoiseFrame()}, {"flat", FlatFrame()}, {"web", WebFrame()}};
-  std::printf("%-6s %14s %14s %7s %10s %10s\n", "frame", "ours Mpx/s", "giflib Mpx/s", "ratio", "ours B",
-              "giflib B");
+  std::printf("%-6s %14s %14s %7s %10s %s\n", "frame", "ours Mpx/s", "giflib Mpx/s", "ratio", "data B",
+              "same data");
   double lowest = 1e9;
   for (const Frame& frame : frames) {
     TLZWEncoder encoder;
@@ -67,8 +67,12 @@ int main() {
                                                   [&] { EncodeWithGiflib(frame.pixels, theirs); });
     const double ratio = oursRate / giflibRate;
     lowest = std::min(lowest, ratio);
-    std::printf("%-6s %14.1f %14.1f %6.2fx %10zu %10zu\n", frame.name, oursRate, giflibRate, ratio, ours.size(),
-                theirs.size());
+    // giflib's stream: header, screen, 256-entry table, image descriptor, data, trailer.
+    const std::size_t header = 6 + 7 + 3 * 256 + 10;
+    const bool same = theirs.size() == header + ours.size() + 1 &&
+                      std::equal(ours.begin(), ours.end(), theirs.begin() + static_cast<long>(header));
+    std::printf("%-6s %14.1f %14.1f %6.2fx %10zu %s\n", frame.name, oursRate, giflibRate, ratio, ours.size(),
+                same ? "yes" : "NO");
   }
   std::printf("lowest ratio: %.2fx (goal 1.5x)\n", lowest);
   return 0;

@@ -1,6 +1,7 @@
 #include "gif/gif_exception.h"
 #include "gif/lzw_encoder.h"
 
+#include <gif_lib.h>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -157,6 +158,37 @@ TEST(LzwEncoder, MatchesReferenceAcrossCodeSizesAndContent) {
     EXPECT_EQ(Encode(c.pixels, c.bits, c.width, c.height), Pack(ReferenceCodes(c.pixels, codeSize), codeSize))
         << c.bits << " bits " << c.width << "x" << c.height;
   }
+}
+
+// giflib's encoder follows the same rules; its image data must equal ours.
+Bytes GiflibImageData(const Bytes& pixels, int bits, int width, int height) {
+  Bytes file;
+  int error = 0;
+  GifFileType* gif = EGifOpen(&file, [](GifFileType* g, const GifByteType* data, int length) {
+    auto* out = static_cast<Bytes*>(g->UserData);
+    out->insert(out->end(), data, data + length);
+    return length;
+  }, &error);
+  std::vector<GifColorType> colors(static_cast<std::size_t>(1) << bits);
+  ColorMapObject* map = GifMakeMapObject(1 << bits, colors.data());
+  EGifPutScreenDesc(gif, width, height, bits, 0, map);
+  EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr);
+  for (int y = 0; y < height; ++y) {
+    EGifPutLine(gif, const_cast<GifPixelType*>(pixels.data() + y * width), width);
+  }
+  EGifCloseFile(gif, &error);
+  GifFreeMapObject(map);
+  const std::size_t header = 6 + 7 + 3 * (std::size_t{1} << bits) + 10;
+  return Bytes(file.begin() + static_cast<long>(header), file.end() - 1);
+}
+
+TEST(LzwEncoder, MatchesGiflibsEncoder) {
+  for (int bits = 2; bits <= 8; ++bits) {
+    const Bytes pixels = Noise(211 * 97, 1 << bits, static_cast<unsigned>(bits) + 40);
+    EXPECT_EQ(Encode(pixels, bits, 211, 97), GiflibImageData(pixels, bits, 211, 97)) << bits << " bits";
+  }
+  const Bytes flat(300 * 200, 3);
+  EXPECT_EQ(Encode(flat, 8, 300, 200), GiflibImageData(flat, 8, 300, 200));
 }
 
 TEST(LzwEncoder, DataOfExactly255BytesIsOneFullBlock) {
