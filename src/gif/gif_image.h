@@ -15,11 +15,6 @@
 // stand. Records are created for their owner and then added to its list.
 #pragma once
 
-#include "gif/color_map.h"
-#include "gif/color_reduction.h"
-#include "gif/gif_exception.h"
-#include "picture/picture.h"
-
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -30,6 +25,11 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "gif/color_map.h"
+#include "gif/color_reduction.h"
+#include "gif/gif_exception.h"
+#include "picture/picture.h"
 
 namespace tarnwick::gif {
 
@@ -53,7 +53,9 @@ class TGIFList {
   TGIFList& operator=(const TGIFList&) = delete;
 
   int Count() const { return static_cast<int>(items_.size()); }
-  Item& operator[](int index) const { return *items_[static_cast<std::size_t>(CheckedIndex(index))]; }
+  Item& operator[](int index) const {
+    return *items_[static_cast<std::size_t>(CheckedIndex(index))];
+  }
 
   // Appends an item made for this list's owner and returns it.
   template <class T>

@@ -1,12 +1,12 @@
 #include "gif/gif_image.h"
 
-#include "gif_decoder.h"
-#include "gif_test_util.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "gif_decoder.h"
+#include "gif_test_util.h"
 
 namespace tarnwick::gif {
 namespace {
@@ -49,15 +49,19 @@ TEST(GifImage, FirstFrameSetsTheScreenSilentlyLargerOnesWarn) {
   EXPECT_EQ(image.AppendFrame(SolidPicture(3, 3, kRed)), 1);
   EXPECT_TRUE(warnings.empty());
   EXPECT_EQ(image.AppendFrame(SolidPicture(7, 6, kRed)), 2);
-  EXPECT_EQ(warnings, (Strings{"Image width too small for contained frames", "Image exceeds Logical Screen size",
-                               "Image height too small for contained frames", "Image exceeds Logical Screen size"}));
+  EXPECT_EQ(warnings, (Strings{"Image width too small for contained frames",
+                               "Image exceeds Logical Screen size",
+                               "Image height too small for contained frames",
+                               "Image exceeds Logical Screen size"}));
   EXPECT_EQ(image.Header().Width, 7);
   EXPECT_EQ(image.Header().Height, 6);
 }
 
 TEST(GifImage, TrueColourFrameGetsTheWebPaletteAndBlackPadding) {
   TGIFImage image;
-  image.AppendFrame(RgbPicture(2, 1, [](int x, int) { return x == 0 ? Rgb{255, 255, 255} : Rgb{0, 51, 102}; }));
+  image.AppendFrame(RgbPicture(2, 1, [](int x, int) {
+    return x == 0 ? Rgb{255, 255, 255} : Rgb{0, 51, 102};
+  }));
   const TGIFSubImage& frame = image.Images()[0];
   ASSERT_EQ(frame.ColorMap.Count(), 256);
   EXPECT_EQ(frame.ColorMap[7], (Rgb{0, 51, 51}));
@@ -98,7 +102,9 @@ TEST(GifImage, TrueColourWithoutReductionKeepsColoursInOrderOfAppearance) {
   EXPECT_EQ(image.Images()[0].ColorMap.Colors(), (std::vector<Rgb>{Rgb{1, 2, 3}, kBlue}));
   EXPECT_EQ(image.Images()[0].Data(), (std::vector<std::uint8_t>{0, 1, 0, 1}));
 
-  const Picture many = RgbPicture(257, 1, [](int x, int) { return Rgb{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(x >> 8), 0}; });
+  const Picture many = RgbPicture(257, 1, [](int x, int) {
+    return Rgb{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(x >> 8), 0};
+  });
   try {
     image.AppendFrame(many);
     FAIL() << "no exception";
@@ -122,7 +128,9 @@ TEST(GifImage, BlackAndWhiteRoundTripThroughLoadAndRender) {
   image.PaletteMode = PaletteMode::PaletteMonochrome;
   image.AppendFrame(SolidPicture(9, 9, kRed));
   image.AppendFrame(SolidPicture(9, 9, kRed));
-  const Picture picture = RgbPicture(6, 3, [](int x, int) { return x < 3 ? Rgb{200, 200, 200} : Rgb{20, 20, 20}; });
+  const Picture picture = RgbPicture(6, 3, [](int x, int) {
+    return x < 3 ? Rgb{200, 200, 200} : Rgb{20, 20, 20};
+  });
   image.LoadPicture(picture);
   EXPECT_EQ(image.Count(), 1);
   EXPECT_EQ(image.Header().Width, 6);

@@ -1,13 +1,13 @@
 // Small builders shared by the GIF unit tests.
 #pragma once
 
-#include "gif/gif_image.h"
-#include "picture/picture.h"
-
 #include <cstdint>
 #include <functional>
 #include <sstream>
 #include <vector>
+
+#include "gif/gif_image.h"
+#include "picture/picture.h"
 
 namespace tarnwick::gif::testing {
 
@@ -24,7 +24,8 @@ inline Picture IndexedPicture(int width, int height, std::vector<Rgb> palette,
   Picture p(width, height, 8);
   p.setPalette(std::move(palette));
   for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) p.setIndex(x, y, indices[static_cast<std::size_t>(y * width + x)]);
+    for (int x = 0; x < width; ++x)
+      p.setIndex(x, y, indices[static_cast<std::size_t>(y * width + x)]);
   }
   return p;
 }

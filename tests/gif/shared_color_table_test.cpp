@@ -1,12 +1,11 @@
-#include "gif/gif_image.h"
-
-#include "gif_decoder.h"
-#include "gif_test_util.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "gif/gif_image.h"
+#include "gif_decoder.h"
+#include "gif_test_util.h"
 
 namespace tarnwick::gif {
 namespace {
@@ -80,7 +79,8 @@ TEST(SharedColorTable, WebPaletteAnimationKeepsItsLookAfterCompaction) {
   for (int f = 0; f < 4; ++f) {
     pictures.push_back(RgbPicture(40, 30, [f](int x, int y) {
       const bool box = x >= 5 + 6 * f && x < 15 + 6 * f && y >= 8 && y < 20;
-      return box ? Rgb{255, 204, 0} : Rgb{static_cast<std::uint8_t>(x * 6), static_cast<std::uint8_t>(y * 8), 102};
+      return box ? Rgb{255, 204, 0}
+                 : Rgb{static_cast<std::uint8_t>(x * 6), static_cast<std::uint8_t>(y * 8), 102};
     }));
   }
   TGIFImage image;
@@ -93,7 +93,8 @@ TEST(SharedColorTable, WebPaletteAnimationKeepsItsLookAfterCompaction) {
   std::vector<std::vector<Rgb>> reduced;
   for (int i = 0; i < image.Count(); ++i) {
     std::vector<Rgb> screen;
-    for (const std::uint8_t p : image.Images()[i].Data()) screen.push_back(image.Images()[i].ColorMap[p]);
+    for (const std::uint8_t p : image.Images()[i].Data())
+      screen.push_back(image.Images()[i].ColorMap[p]);
     reduced.push_back(screen);
   }
   image.CompactFrames(CompactSteps::All(), PaletteMode::PaletteNone);
@@ -110,7 +111,9 @@ TEST(SharedColorTable, WebPaletteAnimationKeepsItsLookAfterCompaction) {
     for (int y = 0; y < frame.height; ++y) {
       for (int x = 0; x < frame.width; ++x) {
         const int index = frame.pixels[static_cast<std::size_t>(y * frame.width + x)];
-        if (index != frame.transparentIndex) screen[static_cast<std::size_t>((frame.top + y) * 40 + frame.left + x)] = table.at(static_cast<std::size_t>(index));
+        if (index != frame.transparentIndex)
+          screen[static_cast<std::size_t>((frame.top + y) * 40 + frame.left + x)] =
+              table.at(static_cast<std::size_t>(index));
       }
     }
     EXPECT_EQ(screen, reduced[f]) << "frame " << f;
