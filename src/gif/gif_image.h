@@ -220,8 +220,6 @@ class TGIFSubImage : public TGIFItem {
   int Top() const { return top_; }
   int Width() const { return width_; }
   int Height() const { return height_; }
-  void SetLeft(int left);
-  void SetTop(int top);
   // A new size allocates fresh zero-filled pixels and grows the logical screen.
   void SetWidth(int width);
   void SetHeight(int height);

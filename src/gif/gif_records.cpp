@@ -164,16 +164,6 @@ bool TGIFSubImage::Transparent() const {
   return graphic_control_ != nullptr && graphic_control_->Transparent();
 }
 
-void TGIFSubImage::SetLeft(int left) {
-  if (left < 0 || left > kMaxDimension) throw std::out_of_range("GIF frame position out of range");
-  left_ = left;
-}
-
-void TGIFSubImage::SetTop(int top) {
-  if (top < 0 || top > kMaxDimension) throw std::out_of_range("GIF frame position out of range");
-  top_ = top;
-}
-
 void TGIFSubImage::SetWidth(int width) {
   if (width < 0 || left_ + width > kMaxDimension) {
     throw std::out_of_range("GIF frame wider than 65535 pixels");

@@ -275,6 +275,13 @@ TEST_F(GifFileWriting, FailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
   EXPECT_FALSE(std::filesystem::exists(folder_ / "none.gif"));
   EXPECT_EQ(FilesInFolder(), 1u);
   EXPECT_ANY_THROW(image.WriteToFile(folder_ / "missing" / "x.gif"));
+
+  // A folder in the way: the rename fails and the temporary goes away.
+  image.Images()[0].Data()[2] = 1;
+  std::filesystem::create_directory(folder_ / "taken.gif");
+  EXPECT_ANY_THROW(image.WriteToFile(folder_ / "taken.gif"));
+  EXPECT_TRUE(std::filesystem::is_directory(folder_ / "taken.gif"));
+  EXPECT_EQ(FilesInFolder(), 2u);
 }
 
 }  // namespace
