@@ -22,6 +22,7 @@
 #include <iosfwd>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -197,7 +198,7 @@ class TGIFCommentExtension : public TGIFExtension {
 class TGIFHeader : public TGIFItem {
  public:
   using TGIFItem::TGIFItem;
-  // "GIF87a"/"GIF89a" and the logical screen descriptor (no colour table).
+  // "GIF87a"/"GIF89a", the logical screen descriptor and the global colour table.
   void SaveToStream(std::ostream& stream) const override;
 
   std::uint16_t Width = 0;
@@ -225,9 +226,10 @@ class TGIFSubImage : public TGIFItem {
   void SetHeight(int height);
   bool Empty() const { return width_ == 0 || height_ == 0 || pixels_.empty(); }
 
-  // One colour index per pixel, rows from the top, Width() bytes each.
-  std::vector<std::uint8_t>& Data() { return pixels_; }
-  const std::vector<std::uint8_t>& Data() const { return pixels_; }
+  // One colour index per pixel, rows from the top, Width() bytes each. The
+  // size changes only with the frame's bounds.
+  std::span<std::uint8_t> Data() { return pixels_; }
+  std::span<const std::uint8_t> Data() const { return pixels_; }
   std::uint8_t Pixel(int x, int y) const {
     return pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
                    static_cast<std::size_t>(x)];

@@ -186,7 +186,7 @@ TEST(CompactFrames, SortingEqualCountsFollowsTheQuicksort) {
   EXPECT_TRUE(frame.ColorMap.Sorted());
   EXPECT_EQ(frame.ColorMap.Colors(),
             (std::vector<Rgb>{palette[3], palette[4], palette[2], palette[0], palette[1]}));
-  EXPECT_EQ(frame.Data(), (Bytes{3, 4, 2, 0, 1}));
+  EXPECT_EQ(testing::Pixels(frame), (Bytes{3, 4, 2, 0, 1}));
 }
 
 TEST(CompactFrames, SortingByUseDropsUnusedUnlessAlreadyInOrder) {
@@ -201,7 +201,7 @@ TEST(CompactFrames, SortingByUseDropsUnusedUnlessAlreadyInOrder) {
   image.CompactFrames({CompactStep::SortColorTables}, PaletteMode::PaletteNone);
 
   EXPECT_EQ(image.Images()[0].ColorMap.Colors(), (std::vector<Rgb>{palette[2], palette[0]}));
-  EXPECT_EQ(image.Images()[0].Data(), (Bytes{0, 0, 0, 1}));
+  EXPECT_EQ(testing::Pixels(image.Images()[0]), (Bytes{0, 0, 0, 1}));
   EXPECT_EQ(image.Images()[1].ColorMap.Count(), 4);
   EXPECT_TRUE(image.Images()[1].ColorMap.Sorted());
   EXPECT_EQ(image.Images()[1].GraphicControlExtension()->TransparentColorIndex(), 1);

@@ -67,7 +67,7 @@ TEST(GifImage, TrueColourFrameGetsTheWebPaletteAndBlackPadding) {
   EXPECT_EQ(frame.ColorMap[7], (Rgb{0, 51, 51}));
   EXPECT_EQ(frame.ColorMap[215], (Rgb{255, 255, 255}));
   for (int i = 216; i < 256; ++i) EXPECT_EQ(frame.ColorMap[i], Rgb{});
-  EXPECT_EQ(frame.Data(), (std::vector<std::uint8_t>{215, 8}));
+  EXPECT_EQ(testing::Pixels(frame), (std::vector<std::uint8_t>{215, 8}));
   EXPECT_FALSE(frame.ColorMap.Sorted());
 }
 
@@ -77,7 +77,7 @@ TEST(GifImage, PalettedPicturesAreTakenAsTheyAre) {
   const Picture eight = IndexedPicture(3, 1, {Rgb{1, 2, 3}, Rgb{4, 5, 6}, Rgb{7, 8, 9}}, {2, 0, 1});
   image.AppendFrame(eight);
   EXPECT_EQ(image.Images()[0].ColorMap.Colors(), eight.palette());
-  EXPECT_EQ(image.Images()[0].Data(), (std::vector<std::uint8_t>{2, 0, 1}));
+  EXPECT_EQ(testing::Pixels(image.Images()[0]), (std::vector<std::uint8_t>{2, 0, 1}));
 
   Picture four(3, 2, 4);
   four.setPalette({kRed, kBlue, Rgb{9, 9, 9}});
@@ -90,9 +90,9 @@ TEST(GifImage, PalettedPicturesAreTakenAsTheyAre) {
   for (int x = 0; x < 10; ++x) one.setIndex(x, 0, x % 3 == 0 ? 1 : 0);
   image.AppendFrame(four);
   image.AppendFrame(one);
-  EXPECT_EQ(image.Images()[1].Data(), (std::vector<std::uint8_t>{0, 1, 2, 2, 1, 0}));
+  EXPECT_EQ(testing::Pixels(image.Images()[1]), (std::vector<std::uint8_t>{0, 1, 2, 2, 1, 0}));
   EXPECT_EQ(image.Images()[1].ColorMap.Count(), 3);
-  EXPECT_EQ(image.Images()[2].Data(), (std::vector<std::uint8_t>{1, 0, 0, 1, 0, 0, 1, 0, 0, 1}));
+  EXPECT_EQ(testing::Pixels(image.Images()[2]), (std::vector<std::uint8_t>{1, 0, 0, 1, 0, 0, 1, 0, 0, 1}));
 }
 
 TEST(GifImage, TrueColourWithoutReductionKeepsColoursInOrderOfAppearance) {
@@ -100,7 +100,7 @@ TEST(GifImage, TrueColourWithoutReductionKeepsColoursInOrderOfAppearance) {
   image.PaletteMode = PaletteMode::PaletteNone;
   image.AppendFrame(RgbPicture(4, 1, [](int x, int) { return x % 2 ? kBlue : Rgb{1, 2, 3}; }));
   EXPECT_EQ(image.Images()[0].ColorMap.Colors(), (std::vector<Rgb>{Rgb{1, 2, 3}, kBlue}));
-  EXPECT_EQ(image.Images()[0].Data(), (std::vector<std::uint8_t>{0, 1, 0, 1}));
+  EXPECT_EQ(testing::Pixels(image.Images()[0]), (std::vector<std::uint8_t>{0, 1, 0, 1}));
 
   const Picture many = RgbPicture(257, 1, [](int x, int) {
     return Rgb{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(x >> 8), 0};

@@ -11,6 +11,10 @@
 
 namespace tarnwick::gif::testing {
 
+inline std::vector<std::uint8_t> Pixels(const TGIFSubImage& frame) {
+  return {frame.Data().begin(), frame.Data().end()};
+}
+
 inline std::vector<std::uint8_t> SaveToBytes(const TGIFImage& image) {
   std::ostringstream stream;
   image.SaveToStream(stream);

@@ -67,7 +67,7 @@ TEST_F(GifTools, GiflibSeesFramesDelaysLoopAndTable) {
     const auto& frame = decoded.frames[static_cast<std::size_t>(f)];
     EXPECT_EQ(frame.delay, 10 * (f + 1));
     EXPECT_EQ(frame.width, image_.Images()[f].Width());
-    EXPECT_EQ(frame.pixels, image_.Images()[f].Data());
+    EXPECT_EQ(frame.pixels, testing::Pixels(image_.Images()[f]));
   }
   EXPECT_EQ(decoded.globalColors.size(), std::size_t{1} << image_.GlobalColorMap().BitsPerPixel());
 }

@@ -31,8 +31,8 @@ TEST(SharedColorTable, DuplicatesMergeAndTheTableFollowsTotalUse) {
   EXPECT_TRUE(image.GlobalColorMap().Sorted());
   EXPECT_TRUE(image.Images()[0].ColorMap.Empty());
   EXPECT_TRUE(image.Images()[1].ColorMap.Empty());
-  EXPECT_EQ(image.Images()[0].Data(), (Bytes{0, 0, 1, 0}));
-  EXPECT_EQ(image.Images()[1].Data(), (Bytes{1, 2, 1}));
+  EXPECT_EQ(testing::Pixels(image.Images()[0]), (Bytes{0, 0, 1, 0}));
+  EXPECT_EQ(testing::Pixels(image.Images()[1]), (Bytes{1, 2, 1}));
 
   const auto decoded = DecodeGif(SaveToBytes(image));
   EXPECT_EQ(decoded.globalColors, (std::vector<Rgb>{kRed, kGreen, kBlue, Rgb{}}));
@@ -55,8 +55,8 @@ TEST(SharedColorTable, TransparencyGetsTheLastEntryInBlack) {
   // Blue 3, green 1; index 2 of frame 1 is transparent, frame 2 never shows
   // its transparent index and loses its transparency.
   EXPECT_EQ(image.GlobalColorMap().Colors(), (std::vector<Rgb>{kBlue, kGreen, Rgb{}}));
-  EXPECT_EQ(image.Images()[0].Data(), (Bytes{0, 0, 1}));
-  EXPECT_EQ(image.Images()[1].Data(), (Bytes{0, 2, 2}));
+  EXPECT_EQ(testing::Pixels(image.Images()[0]), (Bytes{0, 0, 1}));
+  EXPECT_EQ(testing::Pixels(image.Images()[1]), (Bytes{0, 2, 2}));
   EXPECT_EQ(image.Images()[1].GraphicControlExtension()->TransparentColorIndex(), 2);
   EXPECT_FALSE(image.Images()[2].Transparent());
   EXPECT_EQ(image.Images()[2].GraphicControlExtension()->TransparentColorIndex(), 0);
@@ -71,7 +71,7 @@ TEST(SharedColorTable, IndexOutsideItsTableWarnsAndCountsAsZero) {
   image.BuildSharedColorTable();
   EXPECT_EQ(warnings, std::vector<std::string>{"Color not in color table"});
   EXPECT_EQ(image.GlobalColorMap().Colors(), (std::vector<Rgb>{kGreen, kRed}));
-  EXPECT_EQ(image.Images()[0].Data(), (Bytes{0, 0, 1}));
+  EXPECT_EQ(testing::Pixels(image.Images()[0]), (Bytes{0, 0, 1}));
 }
 
 TEST(SharedColorTable, WebPaletteAnimationKeepsItsLookAfterCompaction) {
