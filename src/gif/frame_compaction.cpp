@@ -104,6 +104,16 @@ int ChooseTransparentIndex(TGIFImage& image, TGIFSubImage& f) {
   return image.GlobalColorMap().Add(Rgb{0, 0, 0});
 }
 
+std::array<std::uint32_t, 256> PackedColors(const TGIFColorMap& map, std::uint32_t outside) {
+  std::array<std::uint32_t, 256> colors;
+  colors.fill(outside);
+  for (int i = 0; i < map.Count(); ++i) {
+    const Rgb& c = map[i];
+    colors[static_cast<std::size_t>(i)] = c.r | (c.g << 8) | (c.b << 16);
+  }
+  return colors;
+}
+
 // Makes the pixels of f that show what p already shows transparent.
 void HidePixels(TGIFImage& image, TGIFSubImage& f, const TGIFSubImage& p) {
   if (f.Empty() || p.Empty()) return;
@@ -120,11 +130,13 @@ void HidePixels(TGIFImage& image, TGIFSubImage& f, const TGIFSubImage& p) {
     return;
   }
   const int pHidden = p.Transparent() ? p.GraphicControlExtension()->TransparentColorIndex() : -1;
-  // Stays f's active table when black is appended to it below.
   const TGIFColorMap& fMap = f.ActiveColorMap();
   const TGIFColorMap& pMap = p.ActiveColorMap();
   const bool sameMap = &fMap == &pMap;
-  const int pCount = pMap.Count();
+  // Colours as numbers; indices outside a table get values that match nothing.
+  // Black appended to f's table below needs no entry: no pixel holds it yet.
+  const auto fColors = PackedColors(fMap, 0x01000000u);
+  const auto pColors = PackedColors(pMap, 0x02000000u);
 
   for (int y = area.top; y < area.bottom; ++y) {
     std::uint8_t* fRow = f.Data().data() + static_cast<std::size_t>(y - f.Top()) *
@@ -135,9 +147,7 @@ void HidePixels(TGIFImage& image, TGIFSubImage& f, const TGIFSubImage& p) {
       std::uint8_t& fp = fRow[x - f.Left()];
       const int pp = pRow[x - p.Left()];
       if (fp == t || pp == pHidden) continue;
-      bool equal = sameMap && fp == pp;
-      if (!equal) equal = fp < fMap.Count() && pp < pCount && fMap[fp] == pMap[pp];
-      if (!equal) continue;
+      if (!(sameMap && fp == pp) && fColors[fp] != pColors[static_cast<std::size_t>(pp)]) continue;
       if (t < 0) t = ChooseTransparentIndex(image, f);
       fp = static_cast<std::uint8_t>(t);
     }
