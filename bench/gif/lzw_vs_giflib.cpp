@@ -1,17 +1,15 @@
 // Encodes the same 550 x 400 index frames with our LZW encoder and with
 // giflib's EGifPutLine in one run and prints our throughput relative to giflib.
-#include "bench_frames.h"
-#include "gif/lzw_encoder.h"
-
-#include <gif_lib.h>
-
 #include <algorithm>
-#include <ctime>
 #include <cstdio>
-#include <stdexcept>
+#include <ctime>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "bench_frames.h"
+#include "gif/lzw_encoder.h"
+#include "giflib_encode.h"
 
 namespace {
 
@@ -23,30 +21,6 @@ double CpuSeconds() {
   timespec t{};
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-int Collect(GifFileType* gif, const GifByteType* data, int length) {
-  auto* out = static_cast<std::vector<std::uint8_t>*>(gif->UserData);
-  out->insert(out->end(), data, data + length);
-  return length;
-}
-
-std::size_t EncodeWithGiflib(const std::vector<std::uint8_t>& pixels, std::vector<std::uint8_t>& out) {
-  out.clear();
-  int error = 0;
-  GifFileType* gif = EGifOpen(&out, Collect, &error);
-  if (gif == nullptr) throw std::runtime_error(GifErrorString(error));
-  std::vector<GifColorType> colors(256);
-  ColorMapObject* map = GifMakeMapObject(256, colors.data());
-  EGifPutScreenDesc(gif, kWidth, kHeight, 8, 0, map);
-  EGifPutImageDesc(gif, 0, 0, kWidth, kHeight, false, nullptr);
-  for (int y = 0; y < kHeight; ++y) {
-    auto* row = const_cast<GifPixelType*>(pixels.data() + static_cast<std::size_t>(y) * kWidth);
-    if (EGifPutLine(gif, row, kWidth) != GIF_OK) throw std::runtime_error("EGifPutLine failed");
-  }
-  EGifCloseFile(gif, &error);
-  GifFreeMapObject(map);
-  return out.size();
 }
 
 std::size_t EncodeWithTarnwick(TLZWEncoder& encoder, const std::vector<std::uint8_t>& pixels,
@@ -83,18 +57,24 @@ int main() {
     std::vector<std::uint8_t> pixels;
   };
   const Frame frames[] = {{"noise", NoiseFrame()}, {"flat", FlatFrame()}, {"web", WebFrame()}};
-  std::printf("%-6s %14s %14s %7s %10s %10s\n", "frame", "ours Mpx/s", "giflib Mpx/s", "ratio", "ours B",
-              "giflib B");
+  std::printf("%-6s %14s %14s %7s %10s %s\n", "frame", "ours Mpx/s", "giflib Mpx/s", "ratio",
+              "data B", "same data");
   double lowest = 1e9;
   for (const Frame& frame : frames) {
     TLZWEncoder encoder;
     std::vector<std::uint8_t> ours, theirs;
-    const auto [oursRate, giflibRate] = BestRates([&] { EncodeWithTarnwick(encoder, frame.pixels, ours); },
-                                                  [&] { EncodeWithGiflib(frame.pixels, theirs); });
+    const auto [oursRate, giflibRate] =
+        BestRates([&] { EncodeWithTarnwick(encoder, frame.pixels, ours); },
+                  [&] { EncodeWithGiflib(frame.pixels, theirs); });
     const double ratio = oursRate / giflibRate;
     lowest = std::min(lowest, ratio);
-    std::printf("%-6s %14.1f %14.1f %6.2fx %10zu %10zu\n", frame.name, oursRate, giflibRate, ratio, ours.size(),
-                theirs.size());
+    // giflib's stream: header, screen, 256-entry table, image descriptor, data, trailer.
+    const std::size_t header = 6 + 7 + 3 * 256 + 10;
+    const bool same =
+        theirs.size() == header + ours.size() + 1 &&
+        std::equal(ours.begin(), ours.end(), theirs.begin() + static_cast<long>(header));
+    std::printf("%-6s %14.1f %14.1f %6.2fx %10zu %s\n", frame.name, oursRate, giflibRate, ratio,
+                ours.size(), same ? "yes" : "NO");
   }
   std::printf("lowest ratio: %.2fx (goal 1.5x)\n", lowest);
   return 0;

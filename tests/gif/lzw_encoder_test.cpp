@@ -1,12 +1,14 @@
-#include "gif/gif_exception.h"
 #include "gif/lzw_encoder.h"
 
+#include <gif_lib.h>
 #include <gtest/gtest.h>
 
 #include <map>
 #include <random>
 #include <utility>
 #include <vector>
+
+#include "gif/gif_exception.h"
 
 namespace tarnwick::gif {
 namespace {
@@ -77,7 +79,8 @@ Bytes Pack(const std::vector<Code>& codes, unsigned codeSize) {
   for (std::size_t pos = 0; pos < data.size(); pos += 255) {
     const std::size_t n = std::min<std::size_t>(255, data.size() - pos);
     out.push_back(static_cast<std::uint8_t>(n));
-    out.insert(out.end(), data.begin() + static_cast<long>(pos), data.begin() + static_cast<long>(pos + n));
+    out.insert(out.end(), data.begin() + static_cast<long>(pos),
+               data.begin() + static_cast<long>(pos + n));
   }
   out.push_back(0);
   return out;
@@ -114,7 +117,8 @@ TEST(LzwEncoder, LateWidthSwitchWithCodeSizeEight) {
   // the next code still has 9 bits, the one after it 10.
   Bytes pixels;
   for (int round = 0; round < 4; ++round) {
-    for (int i = 0; i < 256; ++i) pixels.push_back(static_cast<std::uint8_t>((i * 7 + round) & 0xFF));
+    for (int i = 0; i < 256; ++i)
+      pixels.push_back(static_cast<std::uint8_t>((i * 7 + round) & 0xFF));
   }
   const auto codes = ReferenceCodes(pixels, 8);
   std::size_t first10 = 0;
@@ -150,13 +154,50 @@ TEST(LzwEncoder, MatchesReferenceAcrossCodeSizesAndContent) {
   }
   cases.push_back({8, 550, 400, Bytes(550 * 400, 17)});  // flat: long strings
   Bytes stripes(400 * 300);
-  for (std::size_t i = 0; i < stripes.size(); ++i) stripes[i] = static_cast<std::uint8_t>((i / 13) % 216);
+  for (std::size_t i = 0; i < stripes.size(); ++i)
+    stripes[i] = static_cast<std::uint8_t>((i / 13) % 216);
   cases.push_back({8, 400, 300, stripes});
   for (const Case& c : cases) {
     const unsigned codeSize = static_cast<unsigned>(std::max(c.bits, 2));
-    EXPECT_EQ(Encode(c.pixels, c.bits, c.width, c.height), Pack(ReferenceCodes(c.pixels, codeSize), codeSize))
+    EXPECT_EQ(Encode(c.pixels, c.bits, c.width, c.height),
+              Pack(ReferenceCodes(c.pixels, codeSize), codeSize))
         << c.bits << " bits " << c.width << "x" << c.height;
   }
+}
+
+// giflib's encoder follows the same rules; its image data must equal ours.
+Bytes GiflibImageData(const Bytes& pixels, int bits, int width, int height) {
+  Bytes file;
+  int error = 0;
+  GifFileType* gif = EGifOpen(
+      &file,
+      [](GifFileType* g, const GifByteType* data, int length) {
+        auto* out = static_cast<Bytes*>(g->UserData);
+        out->insert(out->end(), data, data + length);
+        return length;
+      },
+      &error);
+  std::vector<GifColorType> colors(static_cast<std::size_t>(1) << bits);
+  ColorMapObject* map = GifMakeMapObject(1 << bits, colors.data());
+  EGifPutScreenDesc(gif, width, height, bits, 0, map);
+  EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr);
+  for (int y = 0; y < height; ++y) {
+    EGifPutLine(gif, const_cast<GifPixelType*>(pixels.data() + y * width), width);
+  }
+  EGifCloseFile(gif, &error);
+  GifFreeMapObject(map);
+  const std::size_t header = 6 + 7 + 3 * (std::size_t{1} << bits) + 10;
+  return Bytes(file.begin() + static_cast<long>(header), file.end() - 1);
+}
+
+TEST(LzwEncoder, MatchesGiflibsEncoder) {
+  for (int bits = 2; bits <= 8; ++bits) {
+    const Bytes pixels = Noise(211 * 97, 1 << bits, static_cast<unsigned>(bits) + 40);
+    EXPECT_EQ(Encode(pixels, bits, 211, 97), GiflibImageData(pixels, bits, 211, 97))
+        << bits << " bits";
+  }
+  const Bytes flat(300 * 200, 3);
+  EXPECT_EQ(Encode(flat, 8, 300, 200), GiflibImageData(flat, 8, 300, 200));
 }
 
 TEST(LzwEncoder, DataOfExactly255BytesIsOneFullBlock) {
