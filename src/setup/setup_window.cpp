@@ -208,22 +208,27 @@ void TForm1::BuildReadyPage() {
   AddLabel(Panel4, "change any settings.", 44, 92);
   auto* box = new QFrame(Panel4);
   box->setGeometry(44, 116, 410, 184);
-  box->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  box->setFrameStyle(QFrame::Box | QFrame::Plain);
   box->setAutoFillBackground(true);
-  QPalette white = box->palette();
-  white.setColor(QPalette::Window, Qt::white);
-  box->setPalette(white);
-  AddLabel(box, "Destination location:", 8, 8);
-  Label20 = AddLabel(box, "", 24, 24);
+  QPalette boxPalette = box->palette();
+  boxPalette.setColor(QPalette::Window, Qt::white);
+  boxPalette.setColor(QPalette::WindowText, QColor(160, 160, 160));
+  box->setPalette(boxPalette);
+  // The summary's texts lie on the page, over the box.
+  const auto line = [this](const QString& text, int x, int y) {
+    return AddLabel(Panel4, text, 44 + x, 116 + y);
+  };
+  line("Destination location:", 8, 8);
+  Label20 = line("", 24, 24);
   Label20->setObjectName("Label20");
   Label20->setFixedWidth(380);
-  AddLabel(box, "Start Menu folder:", 8, 52);
-  AddLabel(box, "Tarnwick", 24, 68);
-  AddLabel(box, "Additional tasks:", 8, 96);
-  AddLabel(box, "Additional icons:", 24, 112);
-  Label25 = AddLabel(box, "Create a desktop icon", 40, 128);
+  line("Start Menu folder:", 8, 52);
+  line("Tarnwick", 24, 68);
+  line("Additional tasks:", 8, 96);
+  line("Additional icons:", 24, 112);
+  Label25 = line("Create a desktop icon", 40, 128);
   Label25->setObjectName("Label25");
-  Label26 = AddLabel(box, "Create a Quick Launch icon", 40, 144);
+  Label26 = line("Create a Quick Launch icon", 40, 144);
   Label26->setObjectName("Label26");
   connect(AddButton(Panel4, "Button12", "< Back", 240), &QPushButton::clicked, this,
           [this] { ShowPage(Panel3); });

@@ -7,6 +7,9 @@
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName("TARNWICK Uninstall");
+  QFont font("Liberation Sans");
+  font.setPixelSize(12);
+  QApplication::setFont(font);
 
   const std::filesystem::path self = QCoreApplication::applicationFilePath().toStdString();
   tarnwick::uninstall::UninstallEnvironment environment =

@@ -66,6 +66,9 @@ TForm1::TForm1(UninstallEnvironment environment, QWidget* parent)
   setObjectName("TForm1");
   setWindowTitle("Tarnwick Uninstall");
   setFixedSize(496, 360);
+  QFont font("Liberation Sans");
+  font.setPixelSize(12);
+  setFont(font);
   setAutoFillBackground(true);
   QPalette white = palette();
   white.setColor(QPalette::Window, Qt::white);
@@ -77,7 +80,7 @@ TForm1::TForm1(UninstallEnvironment environment, QWidget* parent)
   Panel5->setGeometry(-3, 0, 499, 360);
 
   auto* band = new QFrame(Panel5);
-  band->setGeometry(0, 61, 499, 251);
+  band->setGeometry(0, 61, 499, 299);
   band->setStyleSheet("background: rgb(235, 235, 235); border-top: 1px solid silver;");
 
   QLabel* heading = AddLabel(Panel5, "Uninstall Status", 27, 10);
@@ -90,7 +93,7 @@ TForm1::TForm1(UninstallEnvironment environment, QWidget* parent)
   Label30 = AddLabel(Panel5, "/opt/Tarnwick/Tarnwick", 43, 100);
   Label30->setObjectName("Label30");
   Label30->setStyleSheet("background: transparent;");
-  Label30->setFixedWidth(410);
+  Label30->setFixedWidth(440);
 
   ProgressBar1 = new QProgressBar(Panel5);
   ProgressBar1->setObjectName("ProgressBar1");
