@@ -11,8 +11,8 @@ inline constexpr std::filesystem::perms kDataFilePermissions =
     std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
     std::filesystem::perms::group_read | std::filesystem::perms::others_read;
 inline constexpr std::filesystem::perms kProgramFilePermissions =
-    kDataFilePermissions | std::filesystem::perms::owner_exec |
-    std::filesystem::perms::group_exec | std::filesystem::perms::others_exec;
+    kDataFilePermissions | std::filesystem::perms::owner_exec | std::filesystem::perms::group_exec |
+    std::filesystem::perms::others_exec;
 
 // Writes `bytes` to a temporary name beside `target`, gives it `permissions`,
 // flushes it to disk and renames it over `target`. On any failure the target

@@ -1,7 +1,7 @@
 #include "os/key_store.h"
 
-#include <fstream>
 #include <algorithm>
+#include <fstream>
 #include <stdexcept>
 #include <system_error>
 

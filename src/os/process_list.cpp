@@ -9,9 +9,8 @@ namespace tarnwick::os {
 namespace {
 
 bool IsProcessFolderName(const std::string& name) {
-  return !name.empty() && std::all_of(name.begin(), name.end(), [](unsigned char c) {
-    return std::isdigit(c) != 0;
-  });
+  return !name.empty() && std::all_of(name.begin(), name.end(),
+                                      [](unsigned char c) { return std::isdigit(c) != 0; });
 }
 
 std::string FirstLine(const std::filesystem::path& file, char delimiter) {

@@ -47,7 +47,8 @@ std::string WritePayloadItem(const std::string& installFolder, const PayloadItem
 
 void CreateShortcut(const std::string& target, const std::vector<std::string>& arguments,
                     const std::string& description, const std::filesystem::path& linkFile) {
-  if (UpperCase(linkFile.extension().string()) != UpperCase(std::string(os::kDesktopEntryExtension))) {
+  if (UpperCase(linkFile.extension().string()) !=
+      UpperCase(std::string(os::kDesktopEntryExtension))) {
     throw std::invalid_argument("EXT name only is 'DESKTOP'!");
   }
   os::DesktopEntry entry;

@@ -66,17 +66,16 @@ SetupEnvironment SystemEnvironment() {
                                    QString::fromStdString(program.parent_path().string()));
   };
   environment.chooseFolder = [](QWidget* parent, const QString& title) {
-    return QFileDialog::getExistingDirectory(
-        parent, title, QString::fromStdString(os::DesktopFolder().string()));
+    return QFileDialog::getExistingDirectory(parent, title,
+                                             QString::fromStdString(os::DesktopFolder().string()));
   };
   return environment;
 }
 
 TForm1::TForm1(Payload payload, SetupEnvironment environment, QWidget* parent)
-    : QWidget(parent,
-              Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                  Qt::WindowCloseButtonHint),
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
       payload_(std::move(payload)),
       environment_(std::move(environment)) {
   setObjectName("TForm1");
@@ -146,8 +145,8 @@ void TForm1::BuildAgreementPage() {
 
 void TForm1::BuildDestinationPage() {
   Panel2 = MakePage(this, "Panel2");
-  AddInnerHeader(Panel2, "Select Destination Location", "Where should Tarnwick be install?", 27,
-                 10, 61);
+  AddInnerHeader(Panel2, "Select Destination Location", "Where should Tarnwick be install?", 27, 10,
+                 61);
   auto* folderPicture = new QLabel(Panel2);
   folderPicture->setGeometry(44, 76, 24, 24);
   folderPicture->setPixmap(style()->standardIcon(QStyle::SP_DirIcon).pixmap(24, 24));

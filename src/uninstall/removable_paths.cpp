@@ -33,8 +33,8 @@ bool RemovablePaths::Allows(std::string_view line) const {
   if (name.empty() || name == "." || name == ".." || path.lexically_normal() != path) return false;
 
   const std::filesystem::path folder = Resolved(path.parent_path());
-  const bool placed = folder == install_ || folder == group_ ||
-                      (folder == desktopFolder_ && name == desktopName_);
+  const bool placed =
+      folder == install_ || folder == group_ || (folder == desktopFolder_ && name == desktopName_);
   if (!placed) return false;
   std::error_code error;
   return !std::filesystem::is_directory(std::filesystem::symlink_status(path, error));

@@ -10,7 +10,6 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShowEvent>
-
 #include <algorithm>
 
 #include "os/key_store.h"
@@ -58,10 +57,9 @@ UninstallEnvironment SystemEnvironment(std::filesystem::path programFile) {
 }
 
 TForm1::TForm1(UninstallEnvironment environment, QWidget* parent)
-    : QWidget(parent,
-              Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                  Qt::WindowCloseButtonHint),
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
       environment_(std::move(environment)) {
   setObjectName("TForm1");
   setWindowTitle("Tarnwick Uninstall");
@@ -164,8 +162,8 @@ bool TForm1::LauncherMode() {
 }
 
 bool TForm1::RemovalModePreparation() {
-  const auto lines = inst::ReadUninstallLog(environment_.programFile.parent_path() /
-                                            std::string(inst::kLogFile));
+  const auto lines =
+      inst::ReadUninstallLog(environment_.programFile.parent_path() / std::string(inst::kLogFile));
   if (!lines || !inst::HasUninstallLogHeader(*lines)) {
     SkipRemoval = true;
     Tell(this, QApplication::applicationName(), "Uninstall error!", QMessageBox::NoIcon);
@@ -235,8 +233,9 @@ void TForm1::RemoveInstallation() {
 
   QString message = "Tarnwick was successfully removed from your computer.";
   if (skippedLines_ > 0) {
-    message += QString("\n\n%1 line(s) of the uninstall log named files outside the installation "
-                       "and were left alone.")
+    message += QString(
+                   "\n\n%1 line(s) of the uninstall log named files outside the installation "
+                   "and were left alone.")
                    .arg(skippedLines_);
   }
   Tell(this, "Tip", message, QMessageBox::Question);

@@ -7,7 +7,6 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWidget>
-
 #include <chrono>
 #include <filesystem>
 #include <functional>

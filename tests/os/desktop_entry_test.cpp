@@ -67,9 +67,9 @@ DesktopEntry Entry(DesktopEntry::Type type, std::string name, std::filesystem::p
 
 TEST(DesktopEntry, RefusesIncompleteEntries) {
   using Type = DesktopEntry::Type;
-  for (const DesktopEntry& entry : {Entry(Type::Application, "", "/bin/true"),
-                                    Entry(Type::Application, "x", "bin/true"),
-                                    Entry(Type::Link, "x", "/bin/true")}) {
+  for (const DesktopEntry& entry :
+       {Entry(Type::Application, "", "/bin/true"), Entry(Type::Application, "x", "bin/true"),
+        Entry(Type::Link, "x", "/bin/true")}) {
     EXPECT_THROW(FormatDesktopEntry(entry), std::invalid_argument);
   }
 }

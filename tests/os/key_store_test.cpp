@@ -11,7 +11,8 @@ namespace tarnwick::os {
 namespace {
 
 using testing::TemporaryHome;
-constexpr std::string_view kKey = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tarnwick";
+constexpr std::string_view kKey =
+    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Tarnwick";
 
 TEST(KeyStore, ValuesRoundTripThroughOneFilePerKey) {
   TemporaryHome home;
@@ -27,8 +28,8 @@ TEST(KeyStore, ValuesRoundTripThroughOneFilePerKey) {
 
   const KeyStore reopened(store.folder());
   EXPECT_EQ(reopened.ReadKey(kKey),
-            (KeyStore::Values{{"DisplayName", "Tarnwick 2"}, {"Empty", ""},
-                              {"UninstallString", awkward}}));
+            (KeyStore::Values{
+                {"DisplayName", "Tarnwick 2"}, {"Empty", ""}, {"UninstallString", awkward}}));
   EXPECT_TRUE(std::filesystem::is_regular_file(
       store.folder() / "SOFTWARE/Microsoft/Windows/CurrentVersion/Uninstall/Tarnwick.key"));
 

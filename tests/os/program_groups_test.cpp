@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "temporary_home.h"
 #include "os/xdg_folders.h"
+#include "temporary_home.h"
 
 namespace tarnwick::os {
 namespace {

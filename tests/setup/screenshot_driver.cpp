@@ -8,7 +8,6 @@
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
-
 #include <cstdio>
 
 #include "setup/embedded_payload.h"

@@ -1,7 +1,6 @@
 // The Setup wizard, driven through its buttons in a temporary HOME.
 #include <QSignalSpy>
 #include <QTest>
-
 #include <cstdio>
 #include <memory>
 
@@ -109,10 +108,13 @@ class SetupWizardTest : public QObject {
     QTest::addColumn<bool>("administrator");
     QTest::addColumn<QString>("userDirs");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("administrator") << true << "" << "/opt/Tarnwick";
-    QTest::newRow("user") << false << "" << "HOME/Documents/Tarnwick";
+    QTest::newRow("administrator") << true << ""
+                                   << "/opt/Tarnwick";
+    QTest::newRow("user") << false << ""
+                          << "HOME/Documents/Tarnwick";
     QTest::newRow("user, own documents folder")
-        << false << "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n" << "HOME/Dokumente/Tarnwick";
+        << false << "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n"
+        << "HOME/Dokumente/Tarnwick";
   }
   void defaultFolderDependsOnAdministrator() {
     QFETCH(bool, administrator);
@@ -235,8 +237,7 @@ class SetupWizardTest : public QObject {
     QCOMPARE(lines.size(), 8);
     QCOMPARE(lines[0], QString("An installation error has occurred. This may be caused by"));
     QCOMPARE(lines[4], QString());
-    QCOMPARE(lines[7],
-             QString("privileges (right click and select Run as administrator)."));
+    QCOMPARE(lines[7], QString("privileges (right click and select Run as administrator)."));
     QCOMPARE(wizard.Page(), QString("Panel2"));
     QCOMPARE(wizard.Text("Edit1"), Q(Documents() / "VantryPhoto Digital Studio"));
     QVERIFY(fs::exists(folder / "Tarnwick HELP.html"));  // written before the failure
@@ -286,6 +287,19 @@ class SetupWizardTest : public QObject {
     const auto log = installation::ReadUninstallLog(folder / "Uninstall.txt");
     QCOMPARE(log->size(), 7u);
     QCOMPARE(log->back(), (folder / "Uninstall.txt").string());
+  }
+
+  void unwritableKeyStoreIsReportedBeforeTheFinishPage() {
+    TemporaryHome::WriteFile(home_->home() / "config", "not a folder");
+    home_->Set("XDG_CONFIG_HOME", (home_->home() / "config").string());
+    WizardDriver wizard;
+    wizard.GoToReadyPage(Q(home_->home() / "Tarnwick"));
+    MessageBoxAnswerer answers;
+    wizard.Click("Button9");
+    QCOMPARE(answers.seen().size(), 1);
+    QVERIFY(answers.texts()[0].startsWith("Setup could not complete the installation:\n"));
+    QVERIFY(answers.texts()[0].contains(Q(home_->home() / "config")));
+    QCOMPARE(wizard.Page(), QString("Panel2"));
   }
 
   void closingAsksOnEveryPageButTheLast_data() {

@@ -42,7 +42,8 @@ void WizardDriver::Click(const char* button) {
 }
 
 QString WizardDriver::Page() const {
-  for (const char* name : {"Panel1", "Panel1_5", "Panel2", "Panel3", "Panel4", "Panel5", "Panel6"}) {
+  for (const char* name :
+       {"Panel1", "Panel1_5", "Panel2", "Panel3", "Panel4", "Panel5", "Panel6"}) {
     if (!window_->findChild<QWidget*>(name)->isHidden()) return name;
   }
   return {};

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <QString>
-
 #include <filesystem>
 #include <memory>
 #include <vector>

@@ -1,10 +1,11 @@
 // The uninstaller, removing installations made by the installer's own code
 // in a temporary HOME.
+#include "uninstall/uninstall_window.h"
+
 #include <QLabel>
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QTest>
-
 #include <memory>
 
 #include "message_box_answerer.h"
@@ -14,7 +15,6 @@
 #include "uninstall/installation.h"
 #include "uninstall/private_copy.h"
 #include "uninstall/uninstall_log.h"
-#include "uninstall/uninstall_window.h"
 #include "wizard_driver.h"
 
 namespace tarnwick::testing {
@@ -116,7 +116,8 @@ class UninstallWindowTest : public QObject {
     QList<int> values;
     for (const auto& step : steps) values << step.first().toInt();
     QCOMPARE(values, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
-    QCOMPARE(uninstaller.window->findChild<QLabel*>("Label30")->text(), Q(folder_ / "Uninstall.txt"));
+    QCOMPARE(uninstaller.window->findChild<QLabel*>("Label30")->text(),
+             Q(folder_ / "Uninstall.txt"));
 
     QCOMPARE(answers.seen().size(), 1);
     QCOMPARE(answers.seen()[0].title, QString("Tip"));
@@ -140,7 +141,8 @@ class UninstallWindowTest : public QObject {
     const fs::path launcher = folder_ / "Uninstall";
     fs::copy_file(folder_ / "unin00000", launcher);
     std::vector<std::string> running = {"bash"};
-    if (!runningProgram.isEmpty()) running.push_back(fs::path(runningProgram.toStdString()).filename());
+    if (!runningProgram.isEmpty())
+      running.push_back(fs::path(runningProgram.toStdString()).filename());
 
     Uninstaller uninstaller(launcher, {}, running);
     MessageBoxAnswerer answers({confirmed ? QMessageBox::Yes : QMessageBox::No});
@@ -157,7 +159,8 @@ class UninstallWindowTest : public QObject {
       QVERIFY(fs::is_empty(home_->home() / "tmp"));
       if (!runningProgram.isEmpty()) {
         QCOMPARE(answers.seen().size(), 2);
-        QCOMPARE(answers.seen()[1].text, QStringLiteral("Tarnwick Converter Runing\uFF0CCan't Uninstall!"));
+        QCOMPARE(answers.seen()[1].text,
+                 QStringLiteral("Tarnwick Converter Runing\uFF0CCan't Uninstall!"));
         QCOMPARE(answers.seen()[1].icon, QMessageBox::Critical);
       }
       return;
@@ -185,7 +188,8 @@ class UninstallWindowTest : public QObject {
   void logHeaderDecidesWhetherToRemove_data() {
     QTest::addColumn<QByteArray>("log");
     QTest::addColumn<bool>("accepted");
-    QTest::newRow("trailing space") << QByteArray("Vantry Photo Editor Uninstall \nFILE\n") << false;
+    QTest::newRow("trailing space")
+        << QByteArray("Vantry Photo Editor Uninstall \nFILE\n") << false;
     QTest::newRow("other header") << QByteArray("Tarnwick Uninstall\nFILE\n") << false;
     QTest::newRow("empty") << QByteArray() << false;
     QTest::newRow("header only") << QByteArray("Vantry Photo Editor Uninstall\n") << true;
@@ -196,8 +200,9 @@ class UninstallWindowTest : public QObject {
     QFETCH(bool, accepted);
     const fs::path file = folder_ / "Tarnwick";
     TemporaryHome::WriteFile(file, "program");
-    TemporaryHome::WriteFile(folder_ / "Uninstall.txt",
-                             log.replace("FILE", QByteArray::fromStdString(file.string())).toStdString());
+    TemporaryHome::WriteFile(
+        folder_ / "Uninstall.txt",
+        log.replace("FILE", QByteArray::fromStdString(file.string())).toStdString());
     TemporaryHome::WriteFile(os::ProgramsFolder() / "Tarnwick" / "Tarnwick.desktop", "x");
     os::KeyStore::ForCurrentUser().SetValue(installation::kUninstallKey, "DisplayName", "Tarnwick");
 
@@ -207,7 +212,8 @@ class UninstallWindowTest : public QObject {
     QCOMPARE(answers.texts(), QStringList{accepted ? kSuccess : "Uninstall error!"});
     QCOMPARE(fs::exists(os::ProgramsFolder() / "Tarnwick"), !accepted);
     QCOMPARE(os::KeyStore::ForCurrentUser().KeyExists(installation::kUninstallKey), !accepted);
-    QCOMPARE(fs::exists(file), !accepted || !log.contains(QByteArray::fromStdString(file.string())));
+    QCOMPARE(fs::exists(file),
+             !accepted || !log.contains(QByteArray::fromStdString(file.string())));
   }
 
   void linesOutsideTheInstallationAreKeptAndCounted() {
@@ -221,13 +227,18 @@ class UninstallWindowTest : public QObject {
     TemporaryHome::WriteFile(os::DesktopFolder() / "Tarnwick.desktop", "x");
     TemporaryHome::WriteFile(os::DesktopFolder() / "Other.desktop", "x");
     const std::string f = folder_.string() + "/";
-  // Links are removed themselves, never what they point at.
-  const std::vector<std::string> removed = {f + "Tarnwick", f + "link", f + "dirlink",
+    // Links are removed themselves, never what they point at.
+    const std::vector<std::string> removed = {f + "Tarnwick", f + "link", f + "dirlink",
                                               (os::DesktopFolder() / "Tarnwick.desktop").string()};
-    const std::vector<std::string> skipped = {
-        (outside / "keep").string(), f + "../../outside/keep", f + "./Tarnwick", "outside/keep",
-        f + "sub", f + "dirlink/keep", (os::DesktopFolder() / "Other.desktop").string(),
-        "", "/"};
+    const std::vector<std::string> skipped = {(outside / "keep").string(),
+                                              f + "../../outside/keep",
+                                              f + "./Tarnwick",
+                                              "outside/keep",
+                                              f + "sub",
+                                              f + "dirlink/keep",
+                                              (os::DesktopFolder() / "Other.desktop").string(),
+                                              "",
+                                              "/"};
     std::vector<std::string> log = {"Vantry Photo Editor Uninstall"};
     log.insert(log.end(), skipped.begin(), skipped.end());
     log.insert(log.end(), removed.begin(), removed.end());
@@ -254,7 +265,8 @@ class UninstallWindowTest : public QObject {
     Uninstaller uninstaller(folder_ / "unin00000");
     MessageBoxAnswerer answers;
     QVERIFY(uninstaller.Run());
-    QCOMPARE(answers.texts(), QStringList{"Can not delete program item,Uninstall not be complete."});
+    QCOMPARE(answers.texts(),
+             QStringList{"Can not delete program item,Uninstall not be complete."});
     for (std::size_t i = 1; i < log.size(); ++i) QVERIFY2(Exists(log[i]), log[i].c_str());
     QVERIFY(os::KeyStore::ForCurrentUser().KeyExists(installation::kUninstallKey));
     QVERIFY(uninstaller.opened.isEmpty());
