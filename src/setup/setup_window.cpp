@@ -414,10 +414,10 @@ void TForm1::Install(bool administratorMayRetry) {
   ShowPage(Panel6);
 }
 
-bool TForm1::testClick() {
-  if (MakeStartMenuGroup(InstallFolder, UninstallLog)) return true;
-  ShowMessage("Error! Can not create Start Menu Folder!");
-  return false;
+void TForm1::testClick() {
+  if (!MakeStartMenuGroup(InstallFolder, UninstallLog)) {
+    ShowMessage("Error! Can not create Start Menu Folder!");
+  }
 }
 
 void TForm1::FolderFailure() {

@@ -41,7 +41,8 @@ class TForm1 : public QWidget {
  public:
   TForm1(Payload payload, SetupEnvironment environment, QWidget* parent = nullptr);
 
-  // The folder of the last successful installation, ending in "/".
+  // The folder of the latest installation attempt; it ends in "/" once the
+  // payload is being written.
   const std::string& installFolder() const { return InstallFolder; }
 
  signals:
@@ -67,7 +68,7 @@ class TForm1 : public QWidget {
   void Button2Click();   // every "Cancel" with an action
   void Button15Click();  // Finish
   void Button9Click();   // Install
-  bool testClick();      // the menu group; false when its folder cannot be made
+  void testClick();      // the menu group
 
   void Install(bool administratorMayRetry);
   void FolderFailure();
