@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QShowEvent>
 #include <algorithm>
+#include <stdexcept>
 
 #include "os/key_store.h"
 #include "os/process_list.h"
