@@ -141,7 +141,11 @@ struct Button {
 struct Sprite {
   std::uint16_t id = 0;
   std::uint16_t frame_count = 0;  // as declared
-  std::vector<Frame> frames;      // at least one
+  std::vector<Frame> frames;      // as read; frames past these are empty
+
+  // Frames of the sprite's timeline: the declared count, or the frames read
+  // when none is declared; at least one.
+  std::uint32_t frameCount() const;
 };
 
 using Character = std::variant<Shape, MorphShape, Bitmap, Font, Text, EditText, Button, Sprite>;

@@ -56,8 +56,11 @@ class Movie {
   const std::optional<Rgba>& backgroundColor() const { return background_; }
   const std::optional<FileAttributes>& fileAttributes() const { return attributes_; }
 
-  // Frames of the main timeline: the declared frame count (at least one).
+  // Frames of the main timeline as read; frames past these are empty.
   const std::vector<Frame>& frames() const { return frames_; }
+  // Frames the main timeline plays: the declared frame count, or the
+  // frames read when the header declares none; at least one.
+  std::uint32_t frameCount() const;
 
   const Character* character(std::uint16_t id) const;
   template <class T>

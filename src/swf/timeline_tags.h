@@ -38,9 +38,12 @@ struct RemoveObject {
   std::optional<std::uint16_t> character_id;  // RemoveObject (1) names it
 };
 
-// The bytes of one DoAction tag: ActionScript 1/2 byte code.
+// The bytes of one DoAction (or DoInitAction) tag: ActionScript 1/2 byte code.
 struct ActionBlock {
   std::vector<std::uint8_t> code;
+  // DoInitAction: the sprite it initialises; runs once, before the frame's
+  // other scripts.
+  std::optional<std::uint16_t> init_sprite_id;
 };
 
 using ControlTag = std::variant<PlaceObject, RemoveObject, ActionBlock>;
