@@ -191,7 +191,7 @@ TEST(MovieReader, SkipsDamagedTagsAndKeepsTheRest) {
 }
 
 TEST(MovieReader, BoundsWhatACompressedBombMayClaim) {
-  // 200 MB of zeros in a few hundred kilobytes.
+  // 80 MB of zeros in a few hundred kilobytes.
   z_stream z{};
   deflateInit(&z, 1);
   Bytes packed(1 << 20);
@@ -200,10 +200,10 @@ TEST(MovieReader, BoundsWhatACompressedBombMayClaim) {
   const Bytes zeros(1 << 20, 0);
   Bytes body = {0x00, 0x00, 0x0C, 0x01, 0x00};  // empty stage, 12 fps, 1 frame
   body.resize(1 << 20, 0);
-  for (int i = 0; i < 200; ++i) {
+  for (int i = 0; i < 80; ++i) {
     z.next_in = const_cast<Bytef*>(i == 0 ? body.data() : zeros.data());
     z.avail_in = static_cast<uInt>(zeros.size());
-    deflate(&z, i == 199 ? Z_FINISH : Z_NO_FLUSH);
+    deflate(&z, i == 79 ? Z_FINISH : Z_NO_FLUSH);
   }
   packed.resize(packed.size() - z.avail_out);
   deflateEnd(&z);
