@@ -108,6 +108,7 @@ TEST(MovieReader, DecodesBitmapsToStraightAlpha) {
   for (std::size_t i = 0; i < rgb.size(); i += 3) rgb[i] = 200, rgb[i + 1] = 100, rgb[i + 2] = 50;
   writer.defineBitsJpeg(2, 16, 8, rgb);
   writer.defineBitsJpeg(3, 16, 8, rgb, std::vector<std::uint8_t>(16 * 8, 77));
+  writer.defineBitsWithTables(4, 16, 8, rgb);
   const auto movie = Movie::fromBytes(writer.bytes());
 
   const Bitmap* lossless = movie->find<Bitmap>(1);
@@ -124,7 +125,7 @@ TEST(MovieReader, DecodesBitmapsToStraightAlpha) {
   EXPECT_EQ(pixel(p, 0, 1)[3], 0);
   EXPECT_NEAR(pixel(p, 1, 1)[0], 0xFF, 4);
 
-  for (const std::uint16_t id : {2, 3}) {
+  for (const std::uint16_t id : {2, 3, 4}) {
     const Bitmap* jpeg = movie->find<Bitmap>(id);
     ASSERT_NE(jpeg, nullptr) << id;
     ASSERT_EQ(jpeg->picture.width(), 16);
@@ -133,7 +134,7 @@ TEST(MovieReader, DecodesBitmapsToStraightAlpha) {
     EXPECT_NEAR(px[2], 200, 6);
     EXPECT_NEAR(px[1], 100, 6);
     EXPECT_NEAR(px[0], 50, 6);
-    EXPECT_EQ(px[3], id == 2 ? 255 : 77);
+    EXPECT_EQ(px[3], id == 3 ? 77 : 255);
   }
 }
 
