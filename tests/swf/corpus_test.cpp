@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -42,8 +43,9 @@ double cpuSeconds() {
 }
 
 // Loads a movie, plays a few frames and seeks about; a load that fails must
-// say why. The time bound only catches hangs.
-void exercise(const fs::path& file) {
+// say why (visual movies must load). The time bound only catches hangs.
+// Returns the time taken.
+double exercise(const fs::path& file, bool must_load) {
   const double start = cpuSeconds();
   Player player;
   player.SetMovie(file.string());
@@ -53,29 +55,35 @@ void exercise(const fs::path& file) {
     player.GotoFrame(1);
     EXPECT_GE(player.TotalFrames(), 1) << file;
   } else {
+    EXPECT_FALSE(must_load) << file << ": " << player.LoadError();
     EXPECT_FALSE(player.LoadError().empty()) << file;
   }
   const double seconds = cpuSeconds() - start;
   EXPECT_LT(seconds, 2.0) << file << " took " << seconds << " s";
+  return seconds;
+}
+
+// Exercises every file and notes the slowest in the test's output.
+void exerciseAll(const std::vector<fs::path>& files, bool must_load) {
+  EXPECT_FALSE(files.empty());
+  double slowest = 0;
+  fs::path slowest_file;
+  for (const auto& file : files) {
+    const double seconds = exercise(file, must_load);
+    if (seconds > slowest) slowest = seconds, slowest_file = file;
+  }
+  ::testing::Test::RecordProperty("slowest_seconds", std::to_string(slowest));
+  std::cout << files.size() << " movies, slowest " << slowest << " s of processor time: " << slowest_file << "\n";
 }
 
 TEST(Corpus, RobustnessMoviesLoadOrAreRefusedWithAReason) {
   if (!fs::is_directory(kCorpus / "robustness")) GTEST_SKIP() << "no corpus at " << kCorpus;
-  const auto files = movies(kCorpus / "robustness", false);
-  EXPECT_FALSE(files.empty());
-  for (const auto& file : files) exercise(file);
+  exerciseAll(movies(kCorpus / "robustness", false), false);
 }
 
 TEST(Corpus, VisualMoviesLoad) {
   if (!fs::is_directory(kCorpus / "visual")) GTEST_SKIP() << "no corpus at " << kCorpus;
-  const auto files = movies(kCorpus / "visual", true);
-  EXPECT_FALSE(files.empty());
-  for (const auto& file : files) {
-    exercise(file);
-    Player player;
-    player.SetMovie(file.string());
-    EXPECT_EQ(player.ReadyState(), Player::kReadyStateComplete) << file << ": " << player.LoadError();
-  }
+  exerciseAll(movies(kCorpus / "visual", true), true);
 }
 
 std::string slurp(const fs::path& file) {
