@@ -77,7 +77,8 @@ class Player {
   double FrameRate() const;
   int TickIntervalMs() const;
 
-  // For the renderer.
+  // For the renderer. root() is null without a movie; it stays valid until
+  // the next call that loads, seeks or ticks (a seek back rebuilds it).
   const std::shared_ptr<const Movie>& movie() const { return movie_; }
   const Timeline* root() const;
   Rgba stageColor() const;
