@@ -17,6 +17,7 @@
 
 #include "cli/info_command.h"
 #include "swf/player.h"
+#include "swf/swf_parser.h"
 
 namespace tarnwick::swf {
 namespace {
@@ -146,6 +147,23 @@ TEST(Corpus, InfoCommandAgreesWithTheVisualMetadata) {
   }
   // The program itself prints the same as the command run in-process.
   EXPECT_EQ(run(std::string(TARNWICK_CLI) + " info '" + files.front().string() + "' --json"), info(files.front()));
+}
+
+TEST(Corpus, HeaderReaderFindsTheFrameSizeOfEveryVisualMovie) {
+  if (!fs::is_directory(kCorpus / "visual")) GTEST_SKIP() << "no corpus at " << kCorpus;
+  int checked = 0;
+  for (const auto& file : movies(kCorpus / "visual", true)) {
+    const std::string expected = slurp(file.parent_path() / "info.json");
+    if (expected.find("\"signature\": \"ZWS\"") != std::string::npos) continue;  // only FWS and CWS are inflated
+    const FrameSizeRect r = TSWFParser().ReadFrameSize(file.string());
+    const auto want = numbers(expected, "frame_rect_twips");
+    EXPECT_EQ((std::vector<double>{static_cast<double>(r.left), static_cast<double>(r.top),
+                                   static_cast<double>(r.right), static_cast<double>(r.bottom)}),
+              want)
+        << file;
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
 }
 
 }  // namespace
