@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -86,6 +87,9 @@ class Player {
   StageView view(int width, int height) const;
 
  private:
+  using MovieSource = std::function<std::shared_ptr<const Movie>()>;
+  // Unloads, then loads what `read` gives (nothing when it is empty).
+  void load(const std::string& name, const MovieSource& read);
   void reset(bool force_root);
   void seek(std::uint32_t frame);
 
