@@ -60,6 +60,8 @@ class Player {
   // Relative zoom: 0 restores the view of the whole stage, 50 doubles the
   // size of what is shown, 200 halves it.
   void Zoom(int factor);
+  // Kept for the host to read back; view() always fits the whole stage
+  // (mode 0, "show all"), the one mode the program sets.
   void SetScaleMode(int mode) { scale_mode_ = mode; }
   int GetScaleMode() const { return scale_mode_; }
   // Colour override as "RRGGBB" or "#RRGGBB"; anything else leaves the
