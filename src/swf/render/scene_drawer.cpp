@@ -1,0 +1,110 @@
+#include "swf/render/scene_drawer.h"
+
+#include <variant>
+
+#include "swf/render/bitmap_painter.h"
+#include "swf/render/blend.h"
+#include "swf/render/raster_filters.h"
+#include "swf/render/shape_painter.h"
+#include "swf/render/text_painter.h"
+
+namespace tarnwick::swf::render {
+namespace {
+
+// Sprites nested deeper than this are not drawn (a movie can nest them
+// without end through its own timelines).
+constexpr int kMaxNesting = 64;
+
+struct ActiveMask {
+  int clip_depth;
+  Layer* mask;
+  Layer* content;
+  cairo_t* outer;
+};
+
+void applyMask(LayerPool& layers, const ActiveMask& m) {
+  cairo_save(m.outer);
+  cairo_identity_matrix(m.outer);
+  cairo_set_source_surface(m.outer, m.content->surface.get(), 0, 0);
+  cairo_mask_surface(m.outer, m.mask->surface.get(), 0, 0);
+  cairo_restore(m.outer);
+  layers.release(*m.mask);
+  layers.release(*m.content);
+}
+
+}  // namespace
+
+void SceneDrawer::drawTimeline(cairo_t* cr, const Timeline& timeline, const Matrix& matrix,
+                               const ColorTransform& transform) {
+  if (nesting_ >= kMaxNesting) return;
+  ++nesting_;
+  // Masks open at this level, innermost last; a fixed array keeps drawing
+  // free of allocations.
+  constexpr int kMaxOpenMasks = 32;
+  ActiveMask masks[kMaxOpenMasks];
+  int open = 0;
+  cairo_t* target = cr;
+  for (const auto& [depth, object] : timeline.displayList()) {
+    while (open > 0 && depth > masks[open - 1].clip_depth) {
+      --open;
+      target = masks[open].outer;
+      applyMask(layers_, masks[open]);
+    }
+    if (object.clip_depth > 0) {
+      if (open == kMaxOpenMasks) continue;
+      Layer& mask = layers_.acquire();
+      const bool was_mask = context_.mask;
+      context_.mask = true;
+      drawObject(mask.cr.get(), object, matrix * object.matrix, transform);
+      context_.mask = was_mask;
+      Layer& content = layers_.acquire();
+      masks[open++] = {object.clip_depth, &mask, &content, target};
+      target = content.cr.get();
+      continue;
+    }
+    if (!object.visible) continue;
+    drawObject(target, object, matrix * object.matrix, transform * object.color_transform);
+  }
+  while (open > 0) {
+    --open;
+    applyMask(layers_, masks[open]);
+  }
+  --nesting_;
+}
+
+void SceneDrawer::drawObject(cairo_t* cr, const DisplayObject& object, const Matrix& matrix,
+                             const ColorTransform& transform) {
+  const bool blended = object.blend_mode != BlendMode::Normal;
+  if (context_.mask || (!blended && object.filters.empty())) {
+    drawCharacter(cr, object, matrix, transform);
+    return;
+  }
+  Layer& layer = layers_.acquire();
+  drawCharacter(layer.cr.get(), object, matrix, transform);
+  if (!object.filters.empty()) {
+    applyFilters(layer.surface.get(), object.filters, context_.stage_scale * 20.0);
+  }
+  compositeLayer(cr, layer.surface.get(), object.blend_mode);
+  layers_.release(layer);
+}
+
+void SceneDrawer::drawCharacter(cairo_t* cr, const DisplayObject& object, const Matrix& matrix,
+                                const ColorTransform& transform) {
+  CharacterCache& cache = *context_.cache;
+  const Character& character = *object.character;
+  if (const auto* shape = std::get_if<Shape>(&character)) {
+    paintShape(cr, cache.shape(*shape), matrix, transform, context_);
+  } else if (const auto* morph = std::get_if<MorphShape>(&character)) {
+    paintShape(cr, cache.morph(*morph, object.ratio), matrix, transform, context_);
+  } else if (const auto* text = std::get_if<Text>(&character)) {
+    paintText(cr, *text, matrix, transform, context_);
+  } else if (const auto* edit = std::get_if<EditText>(&character)) {
+    paintEditText(cr, *edit, matrix, transform, context_);
+  } else if (const auto* bitmap = std::get_if<Bitmap>(&character)) {
+    paintBitmap(cr, *bitmap, matrix, transform, context_);
+  } else if (const Timeline* children = object.children()) {
+    drawTimeline(cr, *children, matrix, transform);
+  }
+}
+
+}  // namespace tarnwick::swf::render
