@@ -45,11 +45,11 @@ struct DisplayObject {
 // Depth -> object, walked from the bottom (lowest depth) up.
 using DisplayList = std::map<int, DisplayObject>;
 
-class Timeline {
+class Timeline : public std::enable_shared_from_this<Timeline> {
  public:
   const DisplayList& displayList() const { return list_; }
   std::uint32_t currentFrame() const { return current_; }
-  std::uint32_t frameCount() const;
+  std::uint32_t frameCount() const { return frame_count_; }
   bool isPlaying() const { return playing_; }
 
  private:
@@ -57,6 +57,7 @@ class Timeline {
 
   const std::vector<Frame>* frames_ = nullptr;  // null: a button's fixed list
   DisplayList list_;
+  std::uint32_t frame_count_ = 1;
   std::uint32_t current_ = 0;
   bool playing_ = true;
   bool removed_ = false;  // taken off its parent's list; its scripts stop

@@ -69,8 +69,10 @@ class Player {
   void SetBackgroundColor(std::int32_t color) { background_color_ = color; }
   std::int32_t GetBackgroundColor() const { return background_color_; }
 
-  // One tick of playback: advances the playing timelines by one frame. The
-  // host calls it every TickIntervalMs() while IsPlaying().
+  // One tick of playback: the main timeline moves on when it plays (and
+  // loops after its last frame), every playing sprite moves on, and the
+  // scripts of the frames entered run. The host calls it every
+  // TickIntervalMs() while a movie is loaded.
   void Tick();
   double FrameRate() const;
   int TickIntervalMs() const;
@@ -91,6 +93,7 @@ class Player {
   std::string load_error_;
   std::shared_ptr<const Movie> movie_;
   std::unique_ptr<TimelineEngine> engine_;
+  std::uint64_t ticks_ = 0;  // since the last reset
   int scale_mode_ = 0;
   double zoom_ = 1.0;
   std::string bg_color_;
