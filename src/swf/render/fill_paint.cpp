@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstring>
+#include <vector>
 
 namespace tarnwick::swf::render {
 namespace {
@@ -32,6 +32,30 @@ void addLinearRgbStops(cairo_pattern_t* p, double o0, const Rgba& a, double o1, 
     cairo_pattern_add_color_stop_rgba(p, o0 + (o1 - o0) * t, channel(a.r, b.r), channel(a.g, b.g),
                                       channel(a.b, b.b), (a.a + (b.a - a.a) * t) / 255.0);
   }
+}
+
+struct ColorStop {
+  double offset;
+  Rgba color;
+};
+
+// The stops as Flash uses them: a ratio below the one before acts as that
+// one, and of several stops at one ratio only the first and the last count
+// (the colour changes there at once).
+std::vector<ColorStop> colorStops(const Gradient& g, const ColorTransform& transform) {
+  std::vector<ColorStop> stops;
+  double previous = 0;
+  for (const GradientStop& stop : g.stops) {
+    const double offset = std::max(previous, stop.ratio / 255.0);
+    const Rgba color = transform.apply(stop.color);
+    if (stops.size() >= 2 && stops[stops.size() - 1].offset == offset && stops[stops.size() - 2].offset == offset) {
+      stops.back().color = color;
+    } else {
+      stops.push_back({offset, color});
+    }
+    previous = offset;
+  }
+  return stops;
 }
 
 cairo_extend_t extendOf(SpreadMode mode) {
@@ -88,30 +112,25 @@ PatternPtr gradientPattern(const FillStyle& fill, const ColorTransform& transfor
     const Rgba c = transform.apply(g.stops.back().color);
     return PatternPtr(cairo_pattern_create_rgba(c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0));
   }
+  // The pattern works on the unit square; Cairo loses gradients whose own
+  // coordinates are as large as the gradient square's twips.
   PatternPtr pattern;
   if (fill.type == FillType::LinearGradient) {
-    pattern.reset(cairo_pattern_create_linear(-kGradientHalf, 0, kGradientHalf, 0));
+    pattern.reset(cairo_pattern_create_linear(-1, 0, 1, 0));
   } else {
-    const double focal = fill.type == FillType::FocalGradient
-                             ? std::clamp(g.focal_point, -0.98, 0.98) * kGradientHalf
-                             : 0.0;
-    pattern.reset(cairo_pattern_create_radial(focal, 0, 0, 0, 0, kGradientHalf));
+    const double focal = fill.type == FillType::FocalGradient ? std::clamp(g.focal_point, -0.98, 0.98) : 0.0;
+    pattern.reset(cairo_pattern_create_radial(focal, 0, 0, 0, 0, 1));
   }
   const bool linear_rgb = g.interpolation == InterpolationMode::Linear;
-  Rgba previous;
-  double previous_offset = 0;
-  for (std::size_t i = 0; i < g.stops.size(); ++i) {
-    const Rgba c = transform.apply(g.stops[i].color);
-    const double offset = g.stops[i].ratio / 255.0;
-    if (linear_rgb && i > 0 && offset > previous_offset) {
-      addLinearRgbStops(pattern.get(), previous_offset, previous, offset, c);
+  const std::vector<ColorStop> stops = colorStops(g, transform);
+  for (std::size_t i = 0; i < stops.size(); ++i) {
+    if (linear_rgb && i > 0 && stops[i].offset > stops[i - 1].offset) {
+      addLinearRgbStops(pattern.get(), stops[i - 1].offset, stops[i - 1].color, stops[i].offset, stops[i].color);
     }
-    addStop(pattern.get(), offset, c);
-    previous = c;
-    previous_offset = offset;
+    addStop(pattern.get(), stops[i].offset, stops[i].color);
   }
   cairo_pattern_set_extend(pattern.get(), extendOf(g.spread));
-  cairo_matrix_t m = toCairo(g.matrix);
+  cairo_matrix_t m = toCairo(g.matrix * Matrix{kGradientHalf, 0, 0, kGradientHalf, 0, 0});
   cairo_matrix_invert(&m);
   cairo_pattern_set_matrix(pattern.get(), &m);
   return pattern;
