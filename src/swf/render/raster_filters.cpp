@@ -51,33 +51,42 @@ void writePlanes(Planes& p, cairo_surface_t* s) {
   cairo_surface_mark_dirty(s);
 }
 
-// Box blur of one plane: `passes` times a window of `size` pixels across
-// and down.
+// The weights of a box `size` pixels wide centred on a pixel, each pixel
+// weighted by how much of it the box covers.
+std::vector<float> boxKernel(double size) {
+  size = std::min(size, 1024.0);
+  if (size <= 1.0) return {1.0f};
+  const int radius = static_cast<int>(std::ceil(size / 2.0 - 0.5));
+  std::vector<float> kernel(static_cast<std::size_t>(2 * radius + 1));
+  for (int d = -radius; d <= radius; ++d) {
+    const double overlap = std::min(d + 0.5, size / 2.0) - std::max(d - 0.5, -size / 2.0);
+    kernel[static_cast<std::size_t>(d + radius)] = static_cast<float>(std::max(0.0, overlap) / size);
+  }
+  return kernel;
+}
+
+// Box blur of one plane, `passes` times across and down.
 void boxBlur(std::vector<float>& plane, int w, int h, double size_x, double size_y, int passes) {
   std::vector<float> line;
-  auto blur1d = [&](int count, int length, int step_outer, int step_inner, double size) {
-    const int radius = static_cast<int>(std::floor(size / 2.0));
-    if (radius <= 0) return;
-    const float norm = 1.0f / static_cast<float>(2 * radius + 1);
+  auto blur1d = [&](int count, int length, int step_outer, int step_inner, const std::vector<float>& kernel) {
+    if (kernel.size() <= 1) return;
+    const int radius = static_cast<int>(kernel.size() / 2);
     line.resize(static_cast<std::size_t>(length));
     for (int o = 0; o < count; ++o) {
       float* base = plane.data() + static_cast<std::ptrdiff_t>(o) * step_outer;
       for (int i = 0; i < length; ++i) line[static_cast<std::size_t>(i)] = base[static_cast<std::ptrdiff_t>(i) * step_inner];
-      float sum = 0;
-      for (int i = -radius; i <= radius; ++i) {
-        if (i >= 0 && i < length) sum += line[static_cast<std::size_t>(i)];
-      }
       for (int i = 0; i < length; ++i) {
-        base[static_cast<std::ptrdiff_t>(i) * step_inner] = sum * norm;
-        const int out = i - radius, in = i + radius + 1;
-        if (out >= 0) sum -= line[static_cast<std::size_t>(out)];
-        if (in < length) sum += line[static_cast<std::size_t>(in)];
+        float sum = 0;
+        const int from = std::max(0, i - radius), to = std::min(length - 1, i + radius);
+        for (int j = from; j <= to; ++j) sum += line[static_cast<std::size_t>(j)] * kernel[static_cast<std::size_t>(j - i + radius)];
+        base[static_cast<std::ptrdiff_t>(i) * step_inner] = sum;
       }
     }
   };
+  const std::vector<float> kx = boxKernel(size_x), ky = boxKernel(size_y);
   for (int p = 0; p < std::clamp(passes, 1, 15); ++p) {
-    blur1d(h, w, w, 1, size_x);
-    blur1d(w, h, 1, w, size_y);
+    blur1d(h, w, w, 1, kx);
+    blur1d(w, h, 1, w, ky);
   }
 }
 

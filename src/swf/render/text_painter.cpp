@@ -49,15 +49,26 @@ std::string encodeUtf8(const std::u32string& text) {
   return out;
 }
 
-// The system family that stands in for a device font.
+// The system family that stands in for a device font: the Liberation
+// fonts share the metrics of the fonts Flash uses for its generic names
+// (fontconfig falls back to any sans, serif or monospace font).
 const char* systemFamily(const std::string& name) {
   if (name == "_serif" || name.find("Times") != std::string::npos || name.find("Georgia") != std::string::npos) {
-    return "serif";
+    return "Liberation Serif";
   }
   if (name == "_typewriter" || name.find("Courier") != std::string::npos || name.find("Mono") != std::string::npos) {
-    return "monospace";
+    return "Liberation Mono";
   }
-  return "sans-serif";
+  return "Liberation Sans";
+}
+
+void setFontOptions(cairo_t* cr, Quality quality) {
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_antialias(options, quality == Quality::Low ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GRAY);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_set_font_options(cr, options);
+  cairo_font_options_destroy(options);
 }
 
 struct LineMetrics {
@@ -77,18 +88,30 @@ double lineStart(const EditText& text, double line_width) {
   }
 }
 
+// The border is a one-pixel line through the pixels at the field's edges,
+// the background white inside it.
 void paintBorder(cairo_t* cr, const EditText& text, const Matrix& device, const ColorTransform& transform,
                  const PaintContext& context) {
-  const cairo_matrix_t m = toCairo(device);
-  cairo_set_matrix(cr, &m);
+  auto corner = [&](double x, double y, double& dx, double& dy) {
+    dx = std::floor(device.a * x + device.c * y + device.tx) + 0.5;
+    dy = std::floor(device.b * x + device.d * y + device.ty) + 0.5;
+  };
+  double x[4], y[4];
+  corner(text.bounds.xmin, text.bounds.ymin, x[0], y[0]);
+  corner(text.bounds.xmax, text.bounds.ymin, x[1], y[1]);
+  corner(text.bounds.xmax, text.bounds.ymax, x[2], y[2]);
+  corner(text.bounds.xmin, text.bounds.ymax, x[3], y[3]);
+  cairo_identity_matrix(cr);
   cairo_new_path(cr);
-  cairo_rectangle(cr, text.bounds.xmin, text.bounds.ymin, text.bounds.width(), text.bounds.height());
+  cairo_move_to(cr, x[0], y[0]);
+  for (int i = 1; i < 4; ++i) cairo_line_to(cr, x[i], y[i]);
+  cairo_close_path(cr);
   const Rgba white = context.mask ? Rgba{0, 0, 0, 255} : transform.apply({255, 255, 255, 255});
   const Rgba black = context.mask ? Rgba{0, 0, 0, 255} : transform.apply({0, 0, 0, 255});
   cairo_set_source_rgba(cr, white.r / 255.0, white.g / 255.0, white.b / 255.0, white.a / 255.0);
   cairo_fill_preserve(cr);
-  cairo_identity_matrix(cr);
   cairo_set_line_width(cr, 1.0);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
   cairo_set_source_rgba(cr, black.r / 255.0, black.g / 255.0, black.b / 255.0, black.a / 255.0);
   cairo_stroke(cr);
 }
@@ -133,6 +156,7 @@ void paintDevice(cairo_t* cr, const EditText& text, const Font* font, const std:
                          font && font->italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
                          font && font->bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
   cairo_set_font_size(cr, text.height);
+  setFontOptions(cr, context.quality);
   cairo_font_extents_t extents;
   cairo_font_extents(cr, &extents);
   auto advance = [&](char32_t c) {
