@@ -39,21 +39,29 @@ struct ColorStop {
   Rgba color;
 };
 
-// The stops as Flash uses them: a ratio below the one before acts as that
-// one, and of several stops at one ratio only the first and the last count
-// (the colour changes there at once).
+// The stops as Flash uses them: the colour changes at once where several
+// stops share a ratio; of stops with equal ratios the last counts, and a
+// ratio below the one before acts as that one, where the first such stop
+// counts.
 std::vector<ColorStop> colorStops(const Gradient& g, const ColorTransform& transform) {
   std::vector<ColorStop> stops;
-  double previous = 0;
+  bool clamped_run = false;
   for (const GradientStop& stop : g.stops) {
-    const double offset = std::max(previous, stop.ratio / 255.0);
+    const double ratio = stop.ratio / 255.0;
     const Rgba color = transform.apply(stop.color);
-    if (stops.size() >= 2 && stops[stops.size() - 1].offset == offset && stops[stops.size() - 2].offset == offset) {
-      stops.back().color = color;
-    } else {
-      stops.push_back({offset, color});
+    if (stops.empty() || ratio > stops.back().offset) {
+      stops.push_back({ratio, color});
+      clamped_run = false;
+      continue;
     }
-    previous = offset;
+    const double offset = stops.back().offset;
+    const bool run = stops.size() >= 2 && stops[stops.size() - 2].offset == offset;
+    if (!run) {
+      stops.push_back({offset, color});
+      clamped_run = ratio < offset;
+    } else if (!clamped_run && ratio == offset) {
+      stops.back().color = color;
+    }
   }
   return stops;
 }
