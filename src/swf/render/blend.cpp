@@ -48,9 +48,8 @@ void compositePixels(cairo_surface_t* dst, cairo_surface_t* src, BlendMode mode)
         const std::uint32_t dc = channel(dp, shift), sc = channel(sp, shift);
         std::uint32_t v;
         if (mode == BlendMode::Subtract) {
-          // The source colour taken off the colour below, then laid over it.
-          const std::uint32_t sub = dc > sc ? dc - sc : 0;
-          v = (sub * sa + dc * (255 - sa) + 127) / 255;
+          // The (premultiplied) source colour taken off the colour below.
+          v = dc > sc ? dc - sc : 0;
         } else {  // Invert
           v = ((da - std::min(dc, da)) * sa + dc * (255 - sa) + 127) / 255;
         }

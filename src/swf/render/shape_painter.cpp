@@ -35,11 +35,18 @@ cairo_line_join_t joinOf(JoinStyle join) {
   return CAIRO_LINE_JOIN_ROUND;
 }
 
-// Line width in device pixels: scaled with the object unless the style asks
-// otherwise, never thinner than one pixel.
+// Line width in device pixels: scaled with the object (only vertically or
+// only horizontally when the style says so, not at all with both flags, but
+// always with the stage), never thinner than one pixel.
 double deviceWidth(const LineStyle& line, const Matrix& device, const PaintContext& context) {
   double scale = std::sqrt(std::abs(device.a * device.d - device.b * device.c));
-  if (line.no_hscale || line.no_vscale) scale = context.stage_scale;
+  if (line.no_hscale && line.no_vscale) {
+    scale = context.stage_scale;
+  } else if (line.no_hscale) {
+    scale = std::hypot(device.c, device.d);
+  } else if (line.no_vscale) {
+    scale = std::hypot(device.a, device.b);
+  }
   const double width = line.width * scale;
   return std::isfinite(width) ? std::max(1.0, width) : 1.0;
 }
