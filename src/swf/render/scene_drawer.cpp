@@ -1,5 +1,6 @@
 #include "swf/render/scene_drawer.h"
 
+#include <cmath>
 #include <variant>
 
 #include "swf/render/bitmap_painter.h"
@@ -80,7 +81,13 @@ void SceneDrawer::drawObject(cairo_t* cr, const DisplayObject& object, const Mat
     return;
   }
   Layer& layer = layers_.acquire();
-  drawCharacter(layer.cr.get(), object, matrix, transform);
+  // Filtered objects are drawn at whole device pixels.
+  Matrix placed = matrix;
+  if (!object.filters.empty()) {
+    placed.tx = std::floor(placed.tx);
+    placed.ty = std::floor(placed.ty);
+  }
+  drawCharacter(layer.cr.get(), object, placed, transform);
   if (!object.filters.empty()) {
     applyFilters(layer.surface.get(), object.filters, context_.stage_scale * 20.0);
   }

@@ -51,6 +51,27 @@ double deviceWidth(const LineStyle& line, const Matrix& device, const PaintConte
   return std::isfinite(width) ? std::max(1.0, width) : 1.0;
 }
 
+// The smaller of the two factors by which `m` stretches lengths.
+double smallerScale(const Matrix& m) {
+  const double p = m.a * m.a + m.b * m.b + m.c * m.c + m.d * m.d;
+  const double det = m.a * m.d - m.b * m.c;
+  const double q = std::sqrt(std::max(0.0, p * p - 4 * det * det));
+  return std::sqrt(std::max(0.0, (p - q) / 2));
+}
+
+// Lines that scale are stroked in shape space, so that the pen stretches
+// with the shape; thinner than a pixel, and lines that keep their width,
+// are stroked in device space.
+void setPen(cairo_t* cr, const LineStyle& style, const Matrix& device, const PaintContext& context) {
+  const bool scales = !style.no_hscale && !style.no_vscale;
+  if (scales && style.width * smallerScale(device) >= 1.0) {
+    cairo_set_line_width(cr, style.width);
+    return;
+  }
+  cairo_identity_matrix(cr);
+  cairo_set_line_width(cr, deviceWidth(style, device, context));
+}
+
 // A matrix squeezed flat or broken draws nothing (and would put Cairo into
 // an error state).
 bool drawable(const Matrix& m) {
@@ -112,8 +133,7 @@ void paintShape(cairo_t* cr, CachedShape& shape, const Matrix& device, const Col
       } else {
         setSolid(cr, style.color, transform, context);
       }
-      cairo_identity_matrix(cr);
-      cairo_set_line_width(cr, deviceWidth(style, device, context));
+      setPen(cr, style, device, context);
       cairo_set_line_cap(cr, capOf(style.start_cap));
       cairo_set_line_join(cr, joinOf(style.join));
       cairo_set_miter_limit(cr, std::max(1.0, style.miter_limit));
