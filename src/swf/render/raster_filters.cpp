@@ -3,29 +3,57 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <type_traits>
 #include <variant>
 
 namespace tarnwick::swf::render {
 namespace {
 
-// A surface's pixels as four float planes (premultiplied, 0..1).
+// A rectangle of a surface's pixels as four float planes (premultiplied,
+// 0..1).
 struct Planes {
+  int x0 = 0, y0 = 0;  // where the rectangle lies on the surface
   int w = 0, h = 0;
   std::vector<float> c[4];  // b, g, r, a
 
   float& at(int k, int x, int y) { return c[k][static_cast<std::size_t>(y) * w + x]; }
 };
 
-Planes readPlanes(cairo_surface_t* s) {
-  cairo_surface_flush(s);
+struct Box {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // x1, y1 exclusive
+  bool empty() const { return x1 <= x0 || y1 <= y0; }
+};
+
+// The pixels of the surface that are not transparent.
+Box contentBox(cairo_surface_t* s) {
+  const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
+  const int stride = cairo_image_surface_get_stride(s);
+  const unsigned char* data = cairo_image_surface_get_data(s);
+  Box box{w, h, 0, 0};
+  for (int y = 0; y < h; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    for (int x = 0; x < w; ++x) {
+      if (row[x] == 0) continue;
+      box.x0 = std::min(box.x0, x);
+      box.x1 = std::max(box.x1, x + 1);
+      box.y0 = std::min(box.y0, y);
+      box.y1 = std::max(box.y1, y + 1);
+    }
+  }
+  return box;
+}
+
+Planes readPlanes(cairo_surface_t* s, const Box& box) {
   Planes p;
-  p.w = cairo_image_surface_get_width(s);
-  p.h = cairo_image_surface_get_height(s);
+  p.x0 = box.x0;
+  p.y0 = box.y0;
+  p.w = box.x1 - box.x0;
+  p.h = box.y1 - box.y0;
   const int stride = cairo_image_surface_get_stride(s);
   const unsigned char* data = cairo_image_surface_get_data(s);
   for (auto& plane : p.c) plane.resize(static_cast<std::size_t>(p.w) * p.h);
   for (int y = 0; y < p.h; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y + p.y0) * stride) + p.x0;
     for (int x = 0; x < p.w; ++x) {
       for (int k = 0; k < 4; ++k) p.at(k, x, y) = ((row[x] >> (8 * k)) & 0xFF) / 255.0f;
     }
@@ -37,7 +65,7 @@ void writePlanes(Planes& p, cairo_surface_t* s) {
   const int stride = cairo_image_surface_get_stride(s);
   unsigned char* data = cairo_image_surface_get_data(s);
   for (int y = 0; y < p.h; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y + p.y0) * stride) + p.x0;
     for (int x = 0; x < p.w; ++x) {
       const float a = std::clamp(p.at(3, x, y), 0.0f, 1.0f);
       std::uint32_t v = static_cast<std::uint32_t>(std::lround(a * 255)) << 24;
@@ -259,8 +287,45 @@ void convolution(Planes& p, const ConvolutionFilter& f) {
 
 }  // namespace
 
+// How far the filters can carry colour beyond the object, in pixels; -1
+// when they can colour every pixel (colour matrix, convolution).
+int reach(const std::vector<Filter>& filters, double scale) {
+  double total = 2;
+  auto spread = [&](double bx, double by, double distance, int passes) {
+    total += (std::max(bx, by) / 2.0 + 1.0) * std::clamp(passes, 1, 15) * scale + std::abs(distance) * scale;
+  };
+  for (const Filter& f : filters) {
+    if (std::holds_alternative<ColorMatrixFilter>(f) || std::holds_alternative<ConvolutionFilter>(f)) return -1;
+    std::visit(
+        [&](const auto& x) {
+          using T = std::decay_t<decltype(x)>;
+          if constexpr (std::is_same_v<T, BlurFilter>) {
+            spread(x.blur_x, x.blur_y, 0, x.passes);
+          } else if constexpr (std::is_same_v<T, GlowFilter>) {
+            spread(x.blur_x, x.blur_y, 0, x.passes);
+          } else if constexpr (std::is_same_v<T, DropShadowFilter> || std::is_same_v<T, BevelFilter> ||
+                               std::is_same_v<T, GradientFilter>) {
+            spread(x.blur_x, x.blur_y, x.distance, x.passes);
+          }
+        },
+        f);
+  }
+  return static_cast<int>(std::min(total, 1.0e6));
+}
+
 void applyFilters(cairo_surface_t* layer, const std::vector<Filter>& filters, double pixel_scale) {
-  Planes p = readPlanes(layer);
+  cairo_surface_flush(layer);
+  const int w = cairo_image_surface_get_width(layer), h = cairo_image_surface_get_height(layer);
+  // Only the object and the margin its filters can reach are worked on.
+  const int margin = reach(filters, pixel_scale);
+  Box box{0, 0, w, h};
+  if (margin >= 0) {
+    box = contentBox(layer);
+    if (box.empty()) return;
+    box = {std::max(0, box.x0 - margin), std::max(0, box.y0 - margin), std::min(w, box.x1 + margin),
+           std::min(h, box.y1 + margin)};
+  }
+  Planes p = readPlanes(layer, box);
   for (const Filter& filter : filters) {
     if (const auto* blur = std::get_if<BlurFilter>(&filter)) {
       for (auto& plane : p.c) boxBlur(plane, p.w, p.h, blur->blur_x * pixel_scale, blur->blur_y * pixel_scale, blur->passes);
