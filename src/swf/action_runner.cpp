@@ -35,8 +35,9 @@ class ActionRunner {
   // Executes one action; returns false to end the block.
   bool execute(const Action& action, std::span<const std::uint8_t> code, std::size_t& pc);
 
-  void push(Value v) {
-    if (stack_.size() < kMaxStack) stack_.push_back(std::move(v));
+  template <class T>
+  void push(T&& v) {
+    if (stack_.size() < kMaxStack) stack_.emplace_back(std::forward<T>(v));
   }
   Value pop() {
     if (stack_.empty()) return Undefined{};
@@ -58,7 +59,7 @@ class ActionRunner {
     else push(b ? 1.0 : 0.0);
   }
 
-  void push(std::span<const std::uint8_t> data);
+  void pushAll(std::span<const std::uint8_t> data);
   void setTarget(const std::string& path);
   void gotoFrame2(const Value& frame, bool play, std::uint32_t bias);
   void gotoFrameNumber(Timeline& target, double one_based, std::uint32_t bias);
@@ -109,7 +110,7 @@ void ActionRunner::skipActions(std::span<const std::uint8_t> code, std::size_t& 
   for (int i = 0; i < count && decode(code, pc, action); ++i) pc = action.next;
 }
 
-void ActionRunner::push(std::span<const std::uint8_t> data) {
+void ActionRunner::pushAll(std::span<const std::uint8_t> data) {
   ByteReader in(data);
   while (!in.atEnd()) {
     switch (in.u8()) {
@@ -258,7 +259,7 @@ bool ActionRunner::execute(const Action& action, std::span<const std::uint8_t> c
     }
 
     // Stack and control flow.
-    case 0x96: push(action.data); return true;
+    case 0x96: pushAll(action.data); return true;
     case 0x17: pop(); return true;
     case 0x4C: {  // PushDuplicate
       Value top = pop();

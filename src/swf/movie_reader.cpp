@@ -17,7 +17,7 @@ namespace tarnwick::swf {
 namespace {
 
 // Bounds on what one file may claim.
-constexpr std::size_t kMaxBodyBytes = std::size_t{128} << 20;
+constexpr std::size_t kMaxBodyBytes = std::size_t{64} << 20;
 constexpr std::int64_t kMaxTotalBitmapPixels = std::int64_t{1} << 26;
 constexpr std::size_t kMaxWarnings = 64;
 constexpr std::size_t kMaxFileBytes = std::size_t{256} << 20;

@@ -39,7 +39,7 @@ void Player::SetMovie(const std::string& path) {
     load_error_ = e.what();
     return;
   }
-  reset();
+  reset(false);
   ready_state_ = kReadyStateComplete;
 }
 
@@ -55,12 +55,12 @@ void Player::LoadBytes(std::span<const std::uint8_t> bytes, const std::string& n
     load_error_ = e.what();
     return;
   }
-  reset();
+  reset(false);
   ready_state_ = kReadyStateComplete;
 }
 
-void Player::reset() {
-  engine_ = std::make_unique<TimelineEngine>(movie_);
+void Player::reset(bool force_root) {
+  engine_ = std::make_unique<TimelineEngine>(movie_, force_root);
   ticks_ = 0;
 }
 
@@ -106,8 +106,8 @@ void Player::seek(std::uint32_t frame) {
   const bool in_step = ticks_ == current;
   if (in_step && frame == current) return;
   const bool playing = IsPlaying();
-  if (!in_step || frame < current) reset();
-  while (engine_->root().currentFrame() < frame) {
+  if (!in_step || frame < current) reset(true);
+  while (ticks_ < frame) {
     engine_->tick(true);
     ++ticks_;
   }

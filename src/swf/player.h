@@ -85,7 +85,7 @@ class Player {
   StageView view(int width, int height) const;
 
  private:
-  void reset();
+  void reset(bool force_root);
   void seek(std::uint32_t frame);
 
   std::string movie_path_;

@@ -12,7 +12,7 @@ namespace {
 // Bounds that keep a hostile movie from exhausting the stack, the memory or
 // the time of one tick.
 constexpr int kMaxNesting = 64;
-constexpr std::int64_t kMaxLiveObjects = 50000;
+constexpr std::int64_t kMaxLiveObjects = 20000;
 constexpr int kMaxScriptsPerTick = 10000;
 constexpr std::int64_t kMaxInstructionsPerTick = 200000;
 
@@ -33,12 +33,14 @@ std::int64_t countObjects(const DisplayList& list) {
 
 }  // namespace
 
-TimelineEngine::TimelineEngine(std::shared_ptr<const Movie> movie) : movie_(std::move(movie)) {
+TimelineEngine::TimelineEngine(std::shared_ptr<const Movie> movie, bool force_root) : movie_(std::move(movie)) {
   root_ = std::make_shared<Timeline>();
   root_->frames_ = &movie_->frames();
   root_->frame_count_ = movie_->frameCount();
+  forcing_root_ = force_root;
   enterFrame(*root_, 0, true, nullptr);
   runScripts();
+  forcing_root_ = false;
 }
 
 void TimelineEngine::tick(bool force_root) {

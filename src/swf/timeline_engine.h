@@ -15,8 +15,9 @@ namespace tarnwick::swf {
 
 class TimelineEngine {
  public:
-  // Puts the main timeline on frame 0 and runs its scripts.
-  explicit TimelineEngine(std::shared_ptr<const Movie> movie);
+  // Puts the main timeline on frame 0 and runs its scripts; with
+  // `force_root` they cannot move the main timeline away from it.
+  explicit TimelineEngine(std::shared_ptr<const Movie> movie, bool force_root = false);
 
   const Timeline& root() const { return *root_; }
   void setRootPlaying(bool playing) { root_->playing_ = playing; }

@@ -293,6 +293,22 @@ void MovieWriter::defineBitsLossless2(std::uint16_t id, int width, const std::ve
   tag(36, w.data());
 }
 
+void MovieWriter::defineBitsLossless(std::uint16_t id, int version, int format, int width, int height,
+                                     const std::vector<std::uint8_t>& raw, int palette_entries) {
+  uLongf size = compressBound(raw.size());
+  std::vector<std::uint8_t> packed(size);
+  compress(packed.data(), &size, raw.data(), raw.size());
+  packed.resize(size);
+  BitWriter w;
+  w.u16(id);
+  w.u8(static_cast<std::uint32_t>(format));
+  w.u16(static_cast<std::uint32_t>(width));
+  w.u16(static_cast<std::uint32_t>(height));
+  if (format == 3) w.u8(static_cast<std::uint32_t>(palette_entries - 1));
+  w.bytes(packed);
+  tag(version == 2 ? 36 : 20, w.data());
+}
+
 void MovieWriter::defineBitsJpeg(std::uint16_t id, int width, int height, const std::vector<std::uint8_t>& rgb,
                                  const std::vector<std::uint8_t>& alpha) {
   const std::vector<std::uint8_t> jpeg = encodeJpeg(width, height, rgb);

@@ -102,6 +102,10 @@ class MovieWriter : public TimelineWriter {
   // DefineBitsLossless2 (32-bit, straight alpha given, premultiplied in the
   // file) from rows of 0xAARRGGBB pixels.
   void defineBitsLossless2(std::uint16_t id, int width, const std::vector<std::uint32_t>& argb);
+  // DefineBitsLossless (version 1) or DefineBitsLossless2 (version 2) of
+  // any format: `raw` is the data before compression, colour table first.
+  void defineBitsLossless(std::uint16_t id, int version, int format, int width, int height,
+                          const std::vector<std::uint8_t>& raw, int palette_entries = 0);
   // DefineBitsJPEG2 (or DefineBitsJPEG3 with an alpha plane) of an RGB image.
   void defineBitsJpeg(std::uint16_t id, int width, int height, const std::vector<std::uint8_t>& rgb,
                       const std::vector<std::uint8_t>& alpha = {});

@@ -4,16 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "cli/info_command.h"
 #include "swf/player.h"
 
 namespace tarnwick::swf {
@@ -33,10 +34,17 @@ std::vector<fs::path> movies(const fs::path& folder, bool nested) {
   return out;
 }
 
+// Processor time of this thread, so that a busy machine does not count.
+double cpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
 // Loads a movie, plays a few frames and seeks about; a load that fails must
 // say why. The time bound only catches hangs.
 void exercise(const fs::path& file) {
-  const auto start = std::chrono::steady_clock::now();
+  const double start = cpuSeconds();
   Player player;
   player.SetMovie(file.string());
   if (player.ReadyState() == Player::kReadyStateComplete) {
@@ -47,7 +55,7 @@ void exercise(const fs::path& file) {
   } else {
     EXPECT_FALSE(player.LoadError().empty()) << file;
   }
-  const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds = cpuSeconds() - start;
   EXPECT_LT(seconds, 2.0) << file << " took " << seconds << " s";
 }
 
@@ -87,32 +95,49 @@ std::string run(const std::string& command) {
 
 // The numbers after "key": a single number or a list of them.
 std::vector<double> numbers(const std::string& json, const std::string& key) {
-  std::smatch m;
-  const std::regex pattern("\"" + key + "\"\\s*:\\s*(\\[[^\\]]*\\]|[-0-9.eE]+)");
-  if (!std::regex_search(json, m, pattern)) return {};
+  std::size_t at = json.find("\"" + key + "\"");
+  if (at == std::string::npos) return {};
+  at = json.find(':', at);
+  if (at == std::string::npos) return {};
+  const char* p = json.c_str() + at + 1;
+  while (*p == ' ' || *p == '\n') ++p;
+  const bool list = *p == '[';
+  if (list) ++p;
   std::vector<double> out;
-  const std::string text = m[1];
-  const std::regex number("[-0-9.eE]+");
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), number); it != std::sregex_iterator(); ++it) {
-    out.push_back(std::stod(it->str()));
+  for (;;) {
+    while (*p == ' ' || *p == '\n' || *p == ',') ++p;
+    char* end = nullptr;
+    const double value = std::strtod(p, &end);
+    if (end == p) break;
+    out.push_back(value);
+    p = end;
+    if (!list) break;
   }
   return out;
 }
 
+std::string info(const fs::path& file) {
+  std::ostringstream out, err;
+  const std::vector<std::string> args = {file.string(), "--json"};
+  EXPECT_EQ(cli::runInfo(args, out, err), 0) << file << ": " << err.str();
+  return out.str();
+}
+
 TEST(Corpus, InfoCommandAgreesWithTheVisualMetadata) {
   if (!fs::is_directory(kCorpus / "visual")) GTEST_SKIP() << "no corpus at " << kCorpus;
-  int checked = 0;
-  for (const auto& file : movies(kCorpus / "visual", true)) {
+  const auto files = movies(kCorpus / "visual", true);
+  ASSERT_FALSE(files.empty());
+  for (const auto& file : files) {
     const std::string expected = slurp(file.parent_path() / "info.json");
-    const std::string got = run(std::string(TARNWICK_CLI) + " info '" + file.string() + "' --json");
+    const std::string got = info(file);
     for (const char* key : {"frame_size_px", "frame_rate", "frame_count"}) {
       const auto want = numbers(expected, key);
       ASSERT_FALSE(want.empty()) << file << " " << key;
       EXPECT_EQ(numbers(got, key), want) << file << " " << key << "\n" << got;
     }
-    ++checked;
   }
-  EXPECT_GT(checked, 0);
+  // The program itself prints the same as the command run in-process.
+  EXPECT_EQ(run(std::string(TARNWICK_CLI) + " info '" + files.front().string() + "' --json"), info(files.front()));
 }
 
 }  // namespace

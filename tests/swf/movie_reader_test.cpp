@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <png.h>
 #include <zlib.h>
 
 #include <cstring>
@@ -136,6 +137,69 @@ TEST(MovieReader, DecodesBitmapsToStraightAlpha) {
   }
 }
 
+// B, G, R, A of one pixel of a 32-bit picture.
+std::vector<int> bgra(const Picture& p, int x, int y) {
+  const auto row = p.row(y);
+  return {row[x * 4], row[x * 4 + 1], row[x * 4 + 2], row[x * 4 + 3]};
+}
+
+TEST(MovieReader, DecodesEveryLosslessFormat) {
+  MovieWriter writer;
+  // 8-bit indexed, 3 pixels wide: rows padded to 4 bytes; index 2 is past the table.
+  writer.defineBitsLossless(1, 1, 3, 3, 2, {10, 20, 30, 40, 50, 60, 0, 1, 2, 0, 1, 1, 0, 0}, 2);
+  writer.defineBitsLossless(2, 2, 3, 3, 1, {10, 20, 30, 255, 0, 0, 0, 0, 0, 1, 1, 0}, 2);
+  // 15-bit: red and white, rows padded to 4 bytes.
+  writer.defineBitsLossless(3, 1, 4, 1, 2, {0x7C, 0x00, 0, 0, 0x7F, 0xFF, 0, 0});
+  // 24-bit with a pad byte first.
+  writer.defineBitsLossless(4, 1, 5, 1, 1, {0, 1, 2, 3});
+  const auto movie = Movie::fromBytes(writer.bytes());
+  ASSERT_TRUE(movie->warnings().empty()) << movie->warnings().front();
+  const Picture& indexed = movie->find<Bitmap>(1)->picture;
+  EXPECT_EQ(bgra(indexed, 0, 0), (std::vector<int>{30, 20, 10, 255}));
+  EXPECT_EQ(bgra(indexed, 1, 0), (std::vector<int>{60, 50, 40, 255}));
+  EXPECT_EQ(bgra(indexed, 1, 1), (std::vector<int>{60, 50, 40, 255}));
+  EXPECT_EQ(bgra(indexed, 2, 1), (std::vector<int>{30, 20, 10, 255}));
+  const Picture& indexed_alpha = movie->find<Bitmap>(2)->picture;
+  EXPECT_EQ(bgra(indexed_alpha, 0, 0), (std::vector<int>{30, 20, 10, 255}));
+  EXPECT_EQ(bgra(indexed_alpha, 1, 0)[3], 0);
+  EXPECT_EQ(bgra(movie->find<Bitmap>(3)->picture, 0, 0), (std::vector<int>{0, 0, 255, 255}));
+  EXPECT_EQ(bgra(movie->find<Bitmap>(3)->picture, 0, 1), (std::vector<int>{255, 255, 255, 255}));
+  EXPECT_EQ(bgra(movie->find<Bitmap>(4)->picture, 0, 0), (std::vector<int>{3, 2, 1, 255}));
+}
+
+TEST(MovieReader, DecodesPngAndGifInsideJpegTags) {
+  // A 2 x 1 GIF: red, then the transparent second colour.
+  const Bytes gif = {'G', 'I', 'F', '8', '9', 'a', 2, 0, 1, 0, 0x80, 0, 0, 255, 0, 0, 0, 0, 255,
+                     0x21, 0xF9, 4, 1, 0, 0, 1, 0, 0x2C, 0, 0, 0, 0, 2, 0, 1, 0, 0, 2, 2, 0x44, 0x0A, 0, 0x3B};
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = 2;
+  image.height = 1;
+  image.format = PNG_FORMAT_RGBA;
+  const std::uint8_t pixels[] = {0, 255, 0, 255, 0, 0, 255, 64};
+  png_alloc_size_t size = 0;
+  ASSERT_TRUE(png_image_write_get_memory_size(image, size, 0, pixels, 0, nullptr));
+  Bytes png(size);
+  ASSERT_TRUE(png_image_write_to_memory(&image, png.data(), &size, 0, pixels, 0, nullptr));
+  png.resize(size);
+
+  MovieWriter writer;
+  Bytes body = {1, 0};
+  body.insert(body.end(), gif.begin(), gif.end());
+  writer.tag(21, body);
+  body = {2, 0};
+  body.insert(body.end(), png.begin(), png.end());
+  writer.tag(21, body);
+  const auto movie = Movie::fromBytes(writer.bytes());
+  ASSERT_TRUE(movie->warnings().empty()) << movie->warnings().front();
+  const Picture& from_gif = movie->find<Bitmap>(1)->picture;
+  EXPECT_EQ(bgra(from_gif, 0, 0), (std::vector<int>{0, 0, 255, 255}));
+  EXPECT_EQ(bgra(from_gif, 1, 0)[3], 0);
+  const Picture& from_png = movie->find<Bitmap>(2)->picture;
+  EXPECT_EQ(bgra(from_png, 0, 0), (std::vector<int>{0, 255, 0, 255}));
+  EXPECT_EQ(bgra(from_png, 1, 0), (std::vector<int>{255, 0, 0, 64}));
+}
+
 TEST(MovieReader, KeepsSpriteTimelinesAndCountsNestedTags) {
   TimelineWriter sprite;
   sprite.place(1, 1);
@@ -191,7 +255,7 @@ TEST(MovieReader, SkipsDamagedTagsAndKeepsTheRest) {
 }
 
 TEST(MovieReader, BoundsWhatACompressedBombMayClaim) {
-  // 200 MB of zeros in a few hundred kilobytes.
+  // 80 MB of zeros in a few hundred kilobytes.
   z_stream z{};
   deflateInit(&z, 1);
   Bytes packed(1 << 20);
@@ -200,10 +264,10 @@ TEST(MovieReader, BoundsWhatACompressedBombMayClaim) {
   const Bytes zeros(1 << 20, 0);
   Bytes body = {0x00, 0x00, 0x0C, 0x01, 0x00};  // empty stage, 12 fps, 1 frame
   body.resize(1 << 20, 0);
-  for (int i = 0; i < 200; ++i) {
+  for (int i = 0; i < 80; ++i) {
     z.next_in = const_cast<Bytef*>(i == 0 ? body.data() : zeros.data());
     z.avail_in = static_cast<uInt>(zeros.size());
-    deflate(&z, i == 199 ? Z_FINISH : Z_NO_FLUSH);
+    deflate(&z, i == 79 ? Z_FINISH : Z_NO_FLUSH);
   }
   packed.resize(packed.size() - z.avail_out);
   deflateEnd(&z);

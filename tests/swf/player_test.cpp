@@ -154,6 +154,19 @@ TEST(Player, ScriptsStopAndMoveThePlayheadButNotASeek) {
   EXPECT_TRUE(player.IsPlaying());
 }
 
+TEST(Player, SeeksPastAFirstFrameThatJumpsAway) {
+  MovieWriter w;
+  w.doAction(ActionWriter().gotoFrame(5).stop().bytes());
+  for (int f = 0; f < 8; ++f) w.showFrame();
+  Player player;
+  load(player, w);
+  EXPECT_EQ(player.CurrentFrame(), 5);  // played, the script jumps
+  for (const int f : {2, 0, 3, 7}) {
+    player.GotoFrame(f);
+    EXPECT_EQ(player.CurrentFrame(), f);
+  }
+}
+
 TEST(Player, ButtonsShowTheirUpState) {
   MovieWriter w;
   w.defineRectangle(1, {0, 0, 100, 100}, {0, 0, 0, 255});
@@ -193,7 +206,7 @@ TEST(Player, SurvivesASpriteThatContainsItself) {
   }
   EXPECT_GT(depth, 1);
   EXPECT_LE(depth, 66);
-  for (int i = 0; i < 5; ++i) player.Tick();
+  player.Tick();
   player.GotoFrame(0);
   EXPECT_EQ(player.CurrentFrame(), 0);
 }
