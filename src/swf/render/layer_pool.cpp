@@ -1,6 +1,28 @@
 #include "swf/render/layer_pool.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace tarnwick::swf::render {
+
+PixelBox contentBox(cairo_surface_t* surface) {
+  cairo_surface_flush(surface);
+  const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  PixelBox box{w, h, 0, 0};
+  for (int y = 0; y < h; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    for (int x = 0; x < w; ++x) {
+      if (row[x] == 0) continue;
+      box.x0 = std::min(box.x0, x);
+      box.x1 = std::max(box.x1, x + 1);
+      box.y0 = std::min(box.y0, y);
+      box.y1 = std::max(box.y1, y + 1);
+    }
+  }
+  return box;
+}
 
 void LayerPool::prepare(int width, int height, cairo_antialias_t antialias) {
   if (width != width_ || height != height_) layers_.clear();

@@ -17,6 +17,15 @@ struct Layer {
   bool in_use = false;
 };
 
+// A rectangle of pixels; x1 and y1 are exclusive.
+struct PixelBox {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool empty() const { return x1 <= x0 || y1 <= y0; }
+};
+
+// The pixels of an image surface that are not transparent.
+PixelBox contentBox(cairo_surface_t* surface);
+
 class LayerPool {
  public:
   // Surfaces of another size are dropped.

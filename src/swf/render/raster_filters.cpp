@@ -6,6 +6,8 @@
 #include <type_traits>
 #include <variant>
 
+#include "swf/render/layer_pool.h"
+
 namespace tarnwick::swf::render {
 namespace {
 
@@ -19,31 +21,7 @@ struct Planes {
   float& at(int k, int x, int y) { return c[k][static_cast<std::size_t>(y) * w + x]; }
 };
 
-struct Box {
-  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;  // x1, y1 exclusive
-  bool empty() const { return x1 <= x0 || y1 <= y0; }
-};
-
-// The pixels of the surface that are not transparent.
-Box contentBox(cairo_surface_t* s) {
-  const int w = cairo_image_surface_get_width(s), h = cairo_image_surface_get_height(s);
-  const int stride = cairo_image_surface_get_stride(s);
-  const unsigned char* data = cairo_image_surface_get_data(s);
-  Box box{w, h, 0, 0};
-  for (int y = 0; y < h; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-    for (int x = 0; x < w; ++x) {
-      if (row[x] == 0) continue;
-      box.x0 = std::min(box.x0, x);
-      box.x1 = std::max(box.x1, x + 1);
-      box.y0 = std::min(box.y0, y);
-      box.y1 = std::max(box.y1, y + 1);
-    }
-  }
-  return box;
-}
-
-Planes readPlanes(cairo_surface_t* s, const Box& box) {
+Planes readPlanes(cairo_surface_t* s, const PixelBox& box) {
   Planes p;
   p.x0 = box.x0;
   p.y0 = box.y0;
@@ -318,7 +296,7 @@ void applyFilters(cairo_surface_t* layer, const std::vector<Filter>& filters, do
   const int w = cairo_image_surface_get_width(layer), h = cairo_image_surface_get_height(layer);
   // Only the object and the margin its filters can reach are worked on.
   const int margin = reach(filters, pixel_scale);
-  Box box{0, 0, w, h};
+  PixelBox box{0, 0, w, h};
   if (margin >= 0) {
     box = contentBox(layer);
     if (box.empty()) return;

@@ -33,6 +33,20 @@ void applyMask(LayerPool& layers, const ActiveMask& m) {
   layers.release(*m.content);
 }
 
+// A cached bitmap with a background colour is opaque over its whole box.
+void paintBackground(Layer& layer, const Rgba& color) {
+  const PixelBox box = contentBox(layer.surface.get());
+  if (box.empty()) return;
+  cairo_t* cr = layer.cr.get();
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_rectangle(cr, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+  cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OVER);
+  cairo_set_source_rgb(cr, color.r / 255.0, color.g / 255.0, color.b / 255.0);
+  cairo_fill(cr);
+  cairo_restore(cr);
+}
+
 }  // namespace
 
 void SceneDrawer::drawTimeline(cairo_t* cr, const Timeline& timeline, const Matrix& matrix,
@@ -76,7 +90,8 @@ void SceneDrawer::drawTimeline(cairo_t* cr, const Timeline& timeline, const Matr
 void SceneDrawer::drawObject(cairo_t* cr, const DisplayObject& object, const Matrix& matrix,
                              const ColorTransform& transform) {
   const bool blended = object.blend_mode != BlendMode::Normal;
-  if (context_.mask || (!blended && object.filters.empty())) {
+  const bool backed = object.cache_as_bitmap && object.background_color.has_value();
+  if (context_.mask || (!blended && !backed && object.filters.empty())) {
     drawCharacter(cr, object, matrix, transform);
     return;
   }
@@ -91,6 +106,7 @@ void SceneDrawer::drawObject(cairo_t* cr, const DisplayObject& object, const Mat
   if (!object.filters.empty()) {
     applyFilters(layer.surface.get(), object.filters, context_.stage_scale * 20.0);
   }
+  if (backed) paintBackground(layer, *object.background_color);
   compositeLayer(cr, layer.surface.get(), object.blend_mode);
   layers_.release(layer);
 }
