@@ -13,7 +13,7 @@ constexpr std::size_t kMaxMorphFrames = 512;
 CachedShape::CachedShape(ShapeGeometry g)
     : geometry(std::move(g)), fills(geometry.fills.size()), lines(geometry.lines.size()) {}
 
-void CharacterCache::use(const Movie* movie) {
+void CharacterCache::use(const std::shared_ptr<const Movie>& movie) {
   if (movie == movie_) return;
   movie_ = movie;
   shapes_.clear();

@@ -37,8 +37,10 @@ struct CachedShape {
 class CharacterCache {
  public:
   // Drops everything when `movie` is not the movie of the cached entries.
-  void use(const Movie* movie);
-  const Movie* movie() const { return movie_; }
+  // The cache keeps its movie alive, so that no other movie can take its
+  // place in memory while entries point into it.
+  void use(const std::shared_ptr<const Movie>& movie);
+  const Movie* movie() const { return movie_.get(); }
 
   CachedShape& shape(const Shape& shape);
   CachedShape& morph(const MorphShape& morph, std::uint16_t ratio);
@@ -50,7 +52,7 @@ class CharacterCache {
   FillSource& placedBitmap(const Bitmap& bitmap) { return placed_bitmaps_[&bitmap]; }
 
  private:
-  const Movie* movie_ = nullptr;
+  std::shared_ptr<const Movie> movie_;
   std::unordered_map<const void*, std::unique_ptr<CachedShape>> shapes_;
   std::map<std::pair<const void*, std::uint16_t>, std::unique_ptr<CachedShape>> morphs_;
   std::map<std::pair<const void*, std::uint32_t>, std::unique_ptr<CachedShape>> glyphs_;

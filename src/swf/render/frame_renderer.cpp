@@ -55,7 +55,7 @@ void FrameRenderer::drawStage(const Player& player, int width, int height, const
   const cairo_antialias_t antialias = antialiasOf(options.quality);
   cairo_set_antialias(cr, antialias);
   layers_.prepare(width, height, antialias);
-  cache_.use(player.movie().get());
+  cache_.use(player.movie());
   PaintContext context;
   context.cache = &cache_;
   context.quality = options.quality;

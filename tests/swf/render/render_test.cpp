@@ -234,6 +234,23 @@ TEST(Render, ThirtyTwoBitOutputCarriesAlphaAndStraightColour) {
   EXPECT_NEAR(row[5 * 4 + 0], 127, 2);
 }
 
+// The renderer's caches belong to one movie: loading another movie with
+// the same character ids shows the new one.
+TEST(Render, ARendererFollowsTheMovieItsPlayerHolds) {
+  Renderer renderer;
+  Player player;
+  Picture picture;
+  for (const Rgba& colour : {kRed, kBlue, kRed}) {
+    MovieWriter w = smallStage();
+    w.defineRectangle(1, {0, 0, 200, 200}, colour);
+    w.place(1, 1);
+    w.showFrame();
+    load(player, w);
+    renderer.render(player, picture, 10, 10);
+    EXPECT_EQ(pixel(picture, 5, 5), rgb(colour));
+  }
+}
+
 TEST(Render, PlayerWithoutMovieGivesBlackAndBadSizesAreRefused) {
   Player player;
   Picture picture;
