@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "swf/render/fill_paint.h"
 #include "swf/render/shape_painter.h"
@@ -74,7 +76,6 @@ void setFontOptions(cairo_t* cr, Quality quality) {
 struct LineMetrics {
   double ascent = 0;
   double descent = 0;
-  double leading = 0;
 };
 
 // Places lines inside the field by its alignment, margins and gutter.
@@ -116,67 +117,147 @@ void paintBorder(cairo_t* cr, const EditText& text, const Matrix& device, const 
   cairo_stroke(cr);
 }
 
-void paintEmbedded(cairo_t* cr, const EditText& text, const Font& font, const std::u32string& content,
-                   const Matrix& device, const Rgba& color, const ColorTransform& transform,
-                   const PaintContext& context) {
-  const double scale = static_cast<double>(text.height) / std::max(1, font.em_square);
-  auto advance = [&](char32_t c) {
-    const std::ptrdiff_t i = glyphIndex(font, c);
-    if (i < 0) return 0.0;
-    return font.has_layout ? font.glyphs[static_cast<std::size_t>(i)].advance * scale : text.height * 0.5;
-  };
-  const LineMetrics metrics{font.has_layout ? font.ascent * scale : text.height * 0.8,
-                            font.has_layout ? font.descent * scale : text.height * 0.2,
-                            static_cast<double>(text.leading)};
-  const double wrap = text.word_wrap ? text.bounds.width() - 2 * kGutter - text.left_margin - text.right_margin : 0;
-  double baseline = text.bounds.ymin + kGutter + metrics.ascent;
-  for (const std::u32string& line : breakLines(content, wrap, advance)) {
-    double width = 0;
-    for (char32_t c : line) width += advance(c);
-    double x = lineStart(text, width);
-    for (char32_t c : line) {
-      const std::ptrdiff_t i = glyphIndex(font, c);
-      if (i >= 0) {
-        if (CachedShape* glyph = context.cache->glyph(font, static_cast<std::uint32_t>(i))) {
-          paintSolidShape(cr, *glyph, device * translateScale(x, baseline, scale), color, transform, context);
-        }
+// The embedded font for one style: the movie's font of the same name with
+// the style's weight and slant, else the field's own font.
+const Font* styledFont(const PaintContext& context, const Font& base, const TextStyle& style) {
+  if (base.bold == style.bold && base.italic == style.italic) return &base;
+  if (const Movie* movie = context.cache->movie()) {
+    for (const auto& [id, character] : movie->dictionary()) {
+      const auto* font = std::get_if<Font>(&character);
+      if (font && font->name == base.name && font->bold == style.bold && font->italic == style.italic &&
+          !font->glyphs.empty()) {
+        return font;
       }
-      x += advance(c);
     }
-    baseline += metrics.ascent + metrics.descent + metrics.leading;
   }
+  return &base;
 }
 
-void paintDevice(cairo_t* cr, const EditText& text, const Font* font, const std::u32string& content,
-                 const Matrix& device, const Rgba& color, const ColorTransform& transform,
-                 const PaintContext& context) {
-  const cairo_matrix_t m = toCairo(device);
-  cairo_set_matrix(cr, &m);
-  cairo_select_font_face(cr, systemFamily(font ? font->name : std::string()),
-                         font && font->italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
-                         font && font->bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-  cairo_set_font_size(cr, text.height);
-  setFontOptions(cr, context.quality);
-  cairo_font_extents_t extents;
-  cairo_font_extents(cr, &extents);
-  auto advance = [&](char32_t c) {
-    cairo_text_extents_t e;
-    cairo_text_extents(cr, encodeUtf8(std::u32string(1, c)).c_str(), &e);
-    return e.x_advance;
-  };
-  const double wrap = text.word_wrap ? text.bounds.width() - 2 * kGutter - text.left_margin - text.right_margin : 0;
-  const Rgba c = context.mask ? Rgba{0, 0, 0, 255} : transform.apply(color);
-  cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
-  double baseline = text.bounds.ymin + kGutter + extents.ascent;
-  for (const std::u32string& line : breakLines(content, wrap, advance)) {
-    const std::string utf8 = encodeUtf8(line);
-    cairo_text_extents_t e;
-    cairo_text_extents(cr, utf8.c_str(), &e);
-    cairo_move_to(cr, lineStart(text, e.x_advance), baseline);
-    cairo_show_text(cr, utf8.c_str());
-    baseline += extents.ascent + extents.descent + text.leading;
+// One way of drawing characters: embedded glyphs or a system font.
+class GlyphSource {
+ public:
+  virtual ~GlyphSource() = default;
+  virtual LineMetrics metrics() = 0;
+  virtual double advance(char32_t c, const TextStyle& style) = 0;
+  virtual void draw(char32_t c, const TextStyle& style, double x, double baseline) = 0;
+};
+
+class EmbeddedGlyphs final : public GlyphSource {
+ public:
+  EmbeddedGlyphs(cairo_t* cr, const StyledText& text, const Font& base, double height, const Matrix& device,
+                 const ColorTransform& transform, const PaintContext& context)
+      : cr_(cr), base_(base), height_(height), device_(device), transform_(transform), context_(context),
+        styles_(text.styles) {
+    for (const TextStyle& style : text.styles) fonts_.push_back(styledFont(context, base, style));
   }
-  cairo_new_path(cr);
+  LineMetrics metrics() override {
+    const double scale = height_ / std::max(1, base_.em_square);
+    return {base_.has_layout ? base_.ascent * scale : height_ * 0.8,
+            base_.has_layout ? base_.descent * scale : height_ * 0.2};
+  }
+  double advance(char32_t c, const TextStyle& style) override {
+    const Font& font = fontFor(style);
+    const std::ptrdiff_t i = glyphIndex(font, c);
+    if (i < 0) return 0.0;
+    return font.has_layout ? font.glyphs[static_cast<std::size_t>(i)].advance * scaleFor(font, style) : style.size * 0.5;
+  }
+  void draw(char32_t c, const TextStyle& style, double x, double baseline) override {
+    const Font& font = fontFor(style);
+    const std::ptrdiff_t i = glyphIndex(font, c);
+    if (i < 0) return;
+    if (CachedShape* glyph = context_.cache->glyph(font, static_cast<std::uint32_t>(i))) {
+      paintSolidShape(cr_, *glyph, device_ * translateScale(x, baseline, scaleFor(font, style)), style.color,
+                      transform_, context_);
+    }
+  }
+ private:
+  const Font& fontFor(const TextStyle& style) const {
+    for (std::size_t i = 0; i < fonts_.size(); ++i) {
+      if (styles_[i] == style) return *fonts_[i];
+    }
+    return base_;
+  }
+  static double scaleFor(const Font& font, const TextStyle& style) {
+    return style.size / std::max(1, font.em_square);
+  }
+
+  cairo_t* cr_;
+  const Font& base_;
+  double height_;
+  const Matrix& device_;
+  const ColorTransform& transform_;
+  const PaintContext& context_;
+  const std::vector<TextStyle>& styles_;
+  std::vector<const Font*> fonts_;  // parallel to styles_
+};
+
+class SystemGlyphs final : public GlyphSource {
+ public:
+  SystemGlyphs(cairo_t* cr, const Font* font, double height, const Matrix& device, const ColorTransform& transform,
+               const PaintContext& context)
+      : cr_(cr), family_(systemFamily(font ? font->name : std::string())), height_(height), transform_(transform),
+        context_(context) {
+    const cairo_matrix_t m = toCairo(device);
+    cairo_set_matrix(cr, &m);
+    setFontOptions(cr, context.quality);
+    base_.bold = font && font->bold;
+    base_.italic = font && font->italic;
+    base_.size = height;
+  }
+  LineMetrics metrics() override {
+    select(base_);
+    cairo_font_extents_t extents;
+    cairo_font_extents(cr_, &extents);
+    return {extents.ascent, extents.descent};
+  }
+  double advance(char32_t c, const TextStyle& style) override {
+    select(style);
+    cairo_text_extents_t e;
+    cairo_text_extents(cr_, encodeUtf8(std::u32string(1, c)).c_str(), &e);
+    return e.x_advance;
+  }
+  void draw(char32_t c, const TextStyle& style, double x, double baseline) override {
+    select(style);
+    const Rgba color = context_.mask ? Rgba{0, 0, 0, 255} : transform_.apply(style.color);
+    cairo_set_source_rgba(cr_, color.r / 255.0, color.g / 255.0, color.b / 255.0, color.a / 255.0);
+    cairo_move_to(cr_, x, baseline);
+    cairo_show_text(cr_, encodeUtf8(std::u32string(1, c)).c_str());
+    cairo_new_path(cr_);
+  }
+
+ private:
+  void select(const TextStyle& style) {
+    cairo_select_font_face(cr_, family_, style.italic || base_.italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+                           style.bold || base_.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr_, style.size > 0 ? style.size : height_);
+  }
+
+  cairo_t* cr_;
+  const char* family_;
+  double height_;
+  const ColorTransform& transform_;
+  const PaintContext& context_;
+  TextStyle base_;
+};
+
+// Lays the characters out line by line inside the field and draws them.
+void layOut(const EditText& field, const StyledText& text, GlyphSource& glyphs) {
+  auto advance = [&](std::size_t i) { return glyphs.advance(text.text[i], text.styles[text.style[i]]); };
+  const double wrap =
+      field.word_wrap ? field.bounds.width() - 2 * kGutter - field.left_margin - field.right_margin : 0;
+  const LineMetrics metrics = glyphs.metrics();
+  double baseline = field.bounds.ymin + kGutter + metrics.ascent;
+  for (const LineRange& line : breakLines(text.text, wrap, advance)) {
+    double width = 0;
+    for (std::size_t i = line.begin; i < line.end; ++i) width += advance(i);
+    double x = lineStart(field, width);
+    for (std::size_t i = line.begin; i < line.end; ++i) {
+      const TextStyle& style = text.styles[text.style[i]];
+      glyphs.draw(text.text[i], style, x, baseline);
+      x += advance(i);
+    }
+    baseline += metrics.ascent + metrics.descent + field.leading;
+  }
 }
 
 }  // namespace
@@ -209,14 +290,18 @@ void paintEditText(cairo_t* cr, const EditText& text, const Matrix& device, cons
   cairo_set_matrix(cr, &m);
   cairo_rectangle(cr, text.bounds.xmin, text.bounds.ymin, text.bounds.width(), text.bounds.height());
   cairo_clip(cr);
-  const std::u32string content = decodeUtf8(text.html ? plainFromHtml(text.initial_text) : text.initial_text);
-  const Rgba color = text.color.value_or(Rgba{0, 0, 0, 255});
+  TextStyle base;
+  base.color = text.color.value_or(Rgba{0, 0, 0, 255});
+  base.size = text.height;
+  const StyledText content = text.html ? styledFromHtml(text.initial_text, base) : styledPlain(text.initial_text, base);
   const Font* font = text.font_id ? fontOf(context, *text.font_id) : nullptr;
-  if (!content.empty()) {
+  if (!content.text.empty()) {
     if (font && text.use_outlines && !font->glyphs.empty()) {
-      paintEmbedded(cr, text, *font, content, device, color, transform, context);
+      EmbeddedGlyphs glyphs(cr, content, *font, text.height, device, transform, context);
+      layOut(text, content, glyphs);
     } else {
-      paintDevice(cr, text, font, content, device, color, transform, context);
+      SystemGlyphs glyphs(cr, font, text.height, device, transform, context);
+      layOut(text, content, glyphs);
     }
   }
   cairo_restore(cr);

@@ -5,10 +5,35 @@
 namespace tarnwick::swf::render {
 namespace {
 
-TEST(TextLayout, HtmlBecomesPlainTextWithLineBreaks) {
-  EXPECT_EQ(plainFromHtml("<p align=\"left\"><font size=\"12\">a &amp; b</font></p><p>c<br/>d</p>"),
-            "a & b\nc\nd");
-  EXPECT_EQ(plainFromHtml("x &lt;y&gt; &unknown; <b"), "x <y> &unknown; ");
+// The characters of each line.
+std::vector<std::u32string> lines(const std::u32string& text, double wrap) {
+  std::vector<std::u32string> out;
+  for (const LineRange& r : breakLines(text, wrap, [](std::size_t) { return 1.0; })) {
+    out.push_back(text.substr(r.begin, r.end - r.begin));
+  }
+  return out;
+}
+
+TEST(TextLayout, HtmlTagsSetTheStyleOfEachCharacter) {
+  TextStyle base;
+  base.color = {0, 0, 0, 255};
+  base.size = 240;
+  const StyledText t = styledFromHtml(
+      "<p align=\"left\"><font color=\"#ff8000\" size=\"30\">a &amp; <b>b<i>c</i></b></font></p><p>d<br/>e</p>", base);
+  EXPECT_EQ(t.text, U"a & bc\nd\ne");
+  ASSERT_EQ(t.style.size(), t.text.size());
+  const TextStyle& a = t.styles[t.style[0]];
+  EXPECT_EQ(a.color, (Rgba{255, 128, 0, 255}));
+  EXPECT_EQ(a.size, 600);
+  EXPECT_FALSE(a.bold);
+  const TextStyle& b = t.styles[t.style[4]];
+  EXPECT_TRUE(b.bold);
+  EXPECT_FALSE(b.italic);
+  const TextStyle& c = t.styles[t.style[5]];
+  EXPECT_TRUE(c.bold);
+  EXPECT_TRUE(c.italic);
+  EXPECT_EQ(t.styles[t.style[7]], base);  // after </font>
+  EXPECT_EQ(styledFromHtml("x &lt;y&gt; &unknown; <b", base).text, U"x <y> &unknown; ");
 }
 
 TEST(TextLayout, Utf8DecodesAndBadBytesStandForThemselves) {
@@ -17,11 +42,10 @@ TEST(TextLayout, Utf8DecodesAndBadBytesStandForThemselves) {
 }
 
 TEST(TextLayout, LinesBreakAtNewlinesAndWrapAtSpaces) {
-  const auto unit = [](char32_t) { return 1.0; };
-  EXPECT_EQ(breakLines(U"ab\r\ncd\ref", 0, unit), (std::vector<std::u32string>{U"ab", U"cd", U"ef"}));
-  EXPECT_EQ(breakLines(U"one two three", 7, unit),
-            (std::vector<std::u32string>{U"one two", U"three"}));
-  EXPECT_EQ(breakLines(U"abcdefgh", 3, unit), (std::vector<std::u32string>{U"abc", U"def", U"gh"}));
+  EXPECT_EQ(lines(U"ab\r\ncd\ref", 0), (std::vector<std::u32string>{U"ab", U"cd", U"ef"}));
+  EXPECT_EQ(lines(U"one two three", 7), (std::vector<std::u32string>{U"one two", U"three"}));
+  EXPECT_EQ(lines(U"abcdefgh", 3), (std::vector<std::u32string>{U"abc", U"def", U"gh"}));
+  EXPECT_EQ(lines(U"", 3), (std::vector<std::u32string>{U""}));
 }
 
 }  // namespace
