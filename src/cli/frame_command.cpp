@@ -9,6 +9,10 @@
 #include "swf/player.h"
 #include "swf/render/render.h"
 
+// Fontconfig, which Cairo uses for system fonts, keeps its configuration
+// until the process ends; sanitizer builds are told so.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+
 namespace tarnwick::cli {
 namespace {
 

@@ -243,8 +243,8 @@ class SystemGlyphs final : public GlyphSource {
 // Lays the characters out line by line inside the field and draws them.
 void layOut(const EditText& field, const StyledText& text, GlyphSource& glyphs) {
   auto advance = [&](std::size_t i) { return glyphs.advance(text.text[i], text.styles[text.style[i]]); };
-  const double wrap =
-      field.word_wrap ? field.bounds.width() - 2 * kGutter - field.left_margin - field.right_margin : 0;
+  // Text wraps where it would run into the right gutter's outer edge.
+  const double wrap = field.word_wrap ? field.bounds.width() - kGutter - field.left_margin - field.right_margin : 0;
   const LineMetrics metrics = glyphs.metrics();
   double baseline = field.bounds.ymin + kGutter + metrics.ascent;
   for (const LineRange& line : breakLines(text.text, wrap, advance)) {

@@ -10,6 +10,10 @@
 #include "swf/render/render.h"
 #include "tools/fidelity/fidelity_run.h"
 
+// Fontconfig, which Cairo uses for system fonts, keeps its configuration
+// until the process ends; the leak checker is told so.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+
 namespace tarnwick::fidelity {
 namespace {
 
