@@ -61,11 +61,7 @@ void FrameRenderer::drawStage(const Player& player, int width, int height, const
   context.quality = options.quality;
   context.stage_scale = view.scale;
   SceneDrawer drawer(context, layers_);
-  // Without anti-aliasing Flash leaves out a pixel whose centre lies exactly
-  // on a shape's left or top edge and takes it on the right or bottom edge;
-  // Cairo does the opposite, so the scene moves by a hair.
-  const double tie = options.quality == Quality::Low ? 1.0 / 256 : 0.0;
-  drawer.drawTimeline(cr, *root, Matrix{view.scale, 0, 0, view.scale, view.offset_x + tie, view.offset_y + tie},
+  drawer.drawTimeline(cr, *root, Matrix{view.scale, 0, 0, view.scale, view.offset_x, view.offset_y},
                       ColorTransform{});
   cairo_reset_clip(cr);
 }

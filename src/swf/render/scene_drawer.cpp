@@ -96,11 +96,15 @@ void SceneDrawer::drawObject(cairo_t* cr, const DisplayObject& object, const Mat
     return;
   }
   Layer& layer = layers_.acquire();
-  // Filtered objects are drawn at whole device pixels.
+  // Objects drawn through a cached bitmap land on whole device pixels:
+  // filtered ones on the pixel their origin falls in, others on the nearest.
   Matrix placed = matrix;
   if (!object.filters.empty()) {
     placed.tx = std::floor(placed.tx);
     placed.ty = std::floor(placed.ty);
+  } else if (object.cache_as_bitmap) {
+    placed.tx = std::round(placed.tx);
+    placed.ty = std::round(placed.ty);
   }
   drawCharacter(layer.cr.get(), object, placed, transform);
   if (!object.filters.empty()) {

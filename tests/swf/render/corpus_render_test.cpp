@@ -31,11 +31,12 @@ TEST(CorpusRender, FidelityRatesHoldTheirGround) {
   for (const Case& c : cases) results.push_back(runCase(c, std::nullopt));
   const Summary s = summarize(results);
   printSummary(s, std::cout);
-  // Reached so far: script-free near 76 %, strict 50 %; all cases near 50 %.
-  EXPECT_GE(s.script_free.nearRate(), 75.0);
-  EXPECT_GE(s.script_free.strictRate(), 49.0);
-  EXPECT_GE(s.all.nearRate(), 49.0);
-  EXPECT_GE(s.all.strictRate(), 35.0);
+  // Reached: script-free near 87 of 113 (77.0 %), strict 58 (51.3 %); all
+  // cases near 153 of 303 (50.5 %), strict 112 (37.0 %). One case of slack.
+  EXPECT_GE(s.script_free.nearRate(), 76.0);
+  EXPECT_GE(s.script_free.strictRate(), 50.4);
+  EXPECT_GE(s.all.nearRate(), 50.1);
+  EXPECT_GE(s.all.strictRate(), 36.6);
 }
 
 TEST(CorpusRender, RobustnessMoviesRenderWithinBounds) {
