@@ -103,7 +103,8 @@ SurfacePtr bitmapSurface(const Picture& picture, const ColorTransform& transform
     auto* dst = reinterpret_cast<std::uint32_t*>(base + static_cast<std::ptrdiff_t>(y) * stride);
     for (int x = 0; x < w; ++x) {
       Rgba c{src[4 * x + 2], src[4 * x + 1], src[4 * x], src[4 * x + 3]};
-      if (!identity) c = transform.apply(c);
+      // Flash leaves fully transparent pixels alone, whatever the transform adds.
+      if (!identity && c.a != 0) c = transform.apply(c);
       const std::uint32_t a = c.a;
       auto pre = [a](std::uint32_t v) { return (v * a + 127) / 255; };
       dst[x] = (a << 24) | (pre(c.r) << 16) | (pre(c.g) << 8) | pre(c.b);

@@ -31,12 +31,12 @@ TEST(CorpusRender, FidelityRatesHoldTheirGround) {
   for (const Case& c : cases) results.push_back(runCase(c, std::nullopt));
   const Summary s = summarize(results);
   printSummary(s, std::cout);
-  // Reached: script-free near 87 of 113 (77.0 %), strict 58 (51.3 %); all
-  // cases near 153 of 303 (50.5 %), strict 112 (37.0 %). One case of slack.
-  EXPECT_GE(s.script_free.nearRate(), 76.0);
-  EXPECT_GE(s.script_free.strictRate(), 50.4);
-  EXPECT_GE(s.all.nearRate(), 50.1);
-  EXPECT_GE(s.all.strictRate(), 36.6);
+  // Reached: script-free near 89 of 113 (78.8 %), strict 60 (53.1 %); all
+  // cases near 155 of 303 (51.2 %), strict 114 (37.6 %). One case of slack.
+  EXPECT_GE(s.script_free.nearRate(), 77.8);
+  EXPECT_GE(s.script_free.strictRate(), 52.2);
+  EXPECT_GE(s.all.nearRate(), 50.8);
+  EXPECT_GE(s.all.strictRate(), 37.2);
 }
 
 TEST(CorpusRender, RobustnessMoviesRenderWithinBounds) {
