@@ -18,9 +18,10 @@ std::string pixels(std::int32_t twips) {
   return s;
 }
 
+// Enough digits to print any 8.8 fixed-point value exactly.
 std::string number(double value) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.4g", value);
+  std::snprintf(text, sizeof text, "%.12g", value);
   return text;
 }
 

@@ -129,9 +129,4 @@ Rgba ByteReader::rgba() {
   return {b[0], b[1], b[2], b[3]};
 }
 
-Rgba ByteReader::argb() {
-  auto b = bytes(4);
-  return {b[1], b[2], b[3], b[0]};
-}
-
 }  // namespace tarnwick::swf

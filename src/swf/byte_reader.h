@@ -55,7 +55,6 @@ class ByteReader {
   ColorTransform colorTransform(bool with_alpha);
   Rgba rgb();
   Rgba rgba();
-  Rgba argb();
 
  private:
   std::span<const std::uint8_t> data_;

@@ -27,30 +27,22 @@ Player::Player() = default;
 Player::~Player() = default;
 
 void Player::SetMovie(const std::string& path) {
-  movie_path_ = path;
-  movie_.reset();
-  engine_.reset();
-  load_error_.clear();
-  ready_state_ = 0;
-  if (path.empty()) return;
-  try {
-    movie_ = Movie::fromFile(path);
-  } catch (const swf::LoadError& e) {
-    load_error_ = e.what();
-    return;
-  }
-  reset(false);
-  ready_state_ = kReadyStateComplete;
+  load(path, path.empty() ? MovieSource{} : [&path] { return Movie::fromFile(path); });
 }
 
 void Player::LoadBytes(std::span<const std::uint8_t> bytes, const std::string& name) {
+  load(name, [bytes] { return Movie::fromBytes(bytes); });
+}
+
+void Player::load(const std::string& name, const MovieSource& read) {
   movie_path_ = name;
   movie_.reset();
   engine_.reset();
   load_error_.clear();
   ready_state_ = 0;
+  if (!read) return;
   try {
-    movie_ = Movie::fromBytes(bytes);
+    movie_ = read();
   } catch (const swf::LoadError& e) {
     load_error_ = e.what();
     return;

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -59,6 +60,8 @@ class Player {
   // Relative zoom: 0 restores the view of the whole stage, 50 doubles the
   // size of what is shown, 200 halves it.
   void Zoom(int factor);
+  // Kept for the host to read back; view() always fits the whole stage
+  // (mode 0, "show all"), the one mode the program sets.
   void SetScaleMode(int mode) { scale_mode_ = mode; }
   int GetScaleMode() const { return scale_mode_; }
   // Colour override as "RRGGBB" or "#RRGGBB"; anything else leaves the
@@ -77,7 +80,8 @@ class Player {
   double FrameRate() const;
   int TickIntervalMs() const;
 
-  // For the renderer.
+  // For the renderer. root() is null without a movie; it stays valid until
+  // the next call that loads, seeks or ticks (a seek back rebuilds it).
   const std::shared_ptr<const Movie>& movie() const { return movie_; }
   const Timeline* root() const;
   Rgba stageColor() const;
@@ -85,6 +89,9 @@ class Player {
   StageView view(int width, int height) const;
 
  private:
+  using MovieSource = std::function<std::shared_ptr<const Movie>()>;
+  // Unloads, then loads what `read` gives (nothing when it is empty).
+  void load(const std::string& name, const MovieSource& read);
   void reset(bool force_root);
   void seek(std::uint32_t frame);
 

@@ -43,14 +43,16 @@ TimelineEngine::TimelineEngine(std::shared_ptr<const Movie> movie, bool force_ro
   forcing_root_ = false;
 }
 
+// Children move on before their parent, so that a clip placed by this
+// tick's frame shows its own first frame.
 void TimelineEngine::tick(bool force_root) {
   forcing_root_ = force_root;
+  advanceChildren(*root_);
   if (force_root) {
     if (root_->current_ + 1 < root_->frame_count_) enterFrame(*root_, root_->current_ + 1, true, nullptr);
   } else {
     advance(*root_);
   }
-  advanceChildren(*root_);
   runScripts();
   forcing_root_ = false;
 }
@@ -73,8 +75,8 @@ void TimelineEngine::advanceChildren(Timeline& timeline) {
   }
   for (const auto& child : children) {
     if (child->removed_) continue;
-    advance(*child);
     advanceChildren(*child);
+    advance(*child);
   }
 }
 

@@ -30,7 +30,6 @@ class TimelineEngine {
   int swfVersion() const { return movie_->header().version; }
   std::shared_ptr<Timeline> resolveTarget(const std::shared_ptr<Timeline>& self, std::string_view path) const;
   bool isRemoved(const Timeline& timeline) const { return timeline.removed_; }
-  bool isRoot(const Timeline& timeline) const { return &timeline == root_.get(); }
   std::uint32_t frameCount(const Timeline& timeline) const { return timeline.frameCount(); }
   std::uint32_t currentFrame(const Timeline& timeline) const { return timeline.current_; }
   std::string_view name(const Timeline& timeline) const;

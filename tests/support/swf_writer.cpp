@@ -329,6 +329,45 @@ void MovieWriter::defineBitsJpeg(std::uint16_t id, int width, int height, const 
   tag(35, w.data());
 }
 
+void MovieWriter::defineBitsWithTables(std::uint16_t id, int width, int height,
+                                       const std::vector<std::uint8_t>& rgb) {
+  jpeg_compress_struct cinfo;
+  jpeg_error_mgr err;
+  cinfo.err = jpeg_std_error(&err);
+  jpeg_create_compress(&cinfo);
+  cinfo.image_width = static_cast<JDIMENSION>(width);
+  cinfo.image_height = static_cast<JDIMENSION>(height);
+  cinfo.input_components = 3;
+  cinfo.in_color_space = JCS_RGB;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, 90, TRUE);
+  auto capture = [&](auto write) {
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&cinfo, &buffer, &size);
+    write();
+    std::vector<std::uint8_t> out(buffer, buffer + size);
+    std::free(buffer);
+    return out;
+  };
+  const auto tables = capture([&] { jpeg_write_tables(&cinfo); });
+  const auto image = capture([&] {
+    jpeg_suppress_tables(&cinfo, TRUE);
+    jpeg_start_compress(&cinfo, FALSE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+      JSAMPROW row = const_cast<JSAMPROW>(rgb.data() + static_cast<std::size_t>(cinfo.next_scanline) * width * 3);
+      jpeg_write_scanlines(&cinfo, &row, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+  });
+  jpeg_destroy_compress(&cinfo);
+  tag(8, tables);
+  BitWriter w;
+  w.u16(id);
+  w.bytes(image);
+  tag(6, w.data());
+}
+
 std::vector<std::uint8_t> MovieWriter::bytes(Compression compression) const {
   BitWriter body;
   body.rect(frame_);

@@ -110,6 +110,10 @@ class MovieWriter : public TimelineWriter {
   void defineBitsJpeg(std::uint16_t id, int width, int height, const std::vector<std::uint8_t>& rgb,
                       const std::vector<std::uint8_t>& alpha = {});
 
+  // JPEGTables with the tables of an RGB image, and DefineBits with the
+  // image coded without them.
+  void defineBitsWithTables(std::uint16_t id, int width, int height, const std::vector<std::uint8_t>& rgb);
+
   // Header frame count; by default the number of ShowFrame tags written.
   void declareFrameCount(std::uint16_t count) { declared_frames_ = count; }
 

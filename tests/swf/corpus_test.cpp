@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -16,6 +17,7 @@
 
 #include "cli/info_command.h"
 #include "swf/player.h"
+#include "swf/swf_parser.h"
 
 namespace tarnwick::swf {
 namespace {
@@ -42,8 +44,9 @@ double cpuSeconds() {
 }
 
 // Loads a movie, plays a few frames and seeks about; a load that fails must
-// say why. The time bound only catches hangs.
-void exercise(const fs::path& file) {
+// say why (visual movies must load). The time bound only catches hangs.
+// Returns the time taken.
+double exercise(const fs::path& file, bool must_load) {
   const double start = cpuSeconds();
   Player player;
   player.SetMovie(file.string());
@@ -53,29 +56,35 @@ void exercise(const fs::path& file) {
     player.GotoFrame(1);
     EXPECT_GE(player.TotalFrames(), 1) << file;
   } else {
+    EXPECT_FALSE(must_load) << file << ": " << player.LoadError();
     EXPECT_FALSE(player.LoadError().empty()) << file;
   }
   const double seconds = cpuSeconds() - start;
   EXPECT_LT(seconds, 2.0) << file << " took " << seconds << " s";
+  return seconds;
+}
+
+// Exercises every file and notes the slowest in the test's output.
+void exerciseAll(const std::vector<fs::path>& files, bool must_load) {
+  EXPECT_FALSE(files.empty());
+  double slowest = 0;
+  fs::path slowest_file;
+  for (const auto& file : files) {
+    const double seconds = exercise(file, must_load);
+    if (seconds > slowest) slowest = seconds, slowest_file = file;
+  }
+  ::testing::Test::RecordProperty("slowest_seconds", std::to_string(slowest));
+  std::cout << files.size() << " movies, slowest " << slowest << " s of processor time: " << slowest_file << "\n";
 }
 
 TEST(Corpus, RobustnessMoviesLoadOrAreRefusedWithAReason) {
   if (!fs::is_directory(kCorpus / "robustness")) GTEST_SKIP() << "no corpus at " << kCorpus;
-  const auto files = movies(kCorpus / "robustness", false);
-  EXPECT_FALSE(files.empty());
-  for (const auto& file : files) exercise(file);
+  exerciseAll(movies(kCorpus / "robustness", false), false);
 }
 
 TEST(Corpus, VisualMoviesLoad) {
   if (!fs::is_directory(kCorpus / "visual")) GTEST_SKIP() << "no corpus at " << kCorpus;
-  const auto files = movies(kCorpus / "visual", true);
-  EXPECT_FALSE(files.empty());
-  for (const auto& file : files) {
-    exercise(file);
-    Player player;
-    player.SetMovie(file.string());
-    EXPECT_EQ(player.ReadyState(), Player::kReadyStateComplete) << file << ": " << player.LoadError();
-  }
+  exerciseAll(movies(kCorpus / "visual", true), true);
 }
 
 std::string slurp(const fs::path& file) {
@@ -138,6 +147,23 @@ TEST(Corpus, InfoCommandAgreesWithTheVisualMetadata) {
   }
   // The program itself prints the same as the command run in-process.
   EXPECT_EQ(run(std::string(TARNWICK_CLI) + " info '" + files.front().string() + "' --json"), info(files.front()));
+}
+
+TEST(Corpus, HeaderReaderFindsTheFrameSizeOfEveryVisualMovie) {
+  if (!fs::is_directory(kCorpus / "visual")) GTEST_SKIP() << "no corpus at " << kCorpus;
+  int checked = 0;
+  for (const auto& file : movies(kCorpus / "visual", true)) {
+    const std::string expected = slurp(file.parent_path() / "info.json");
+    if (expected.find("\"signature\": \"ZWS\"") != std::string::npos) continue;  // only FWS and CWS are inflated
+    const FrameSizeRect r = TSWFParser().ReadFrameSize(file.string());
+    const auto want = numbers(expected, "frame_rect_twips");
+    EXPECT_EQ((std::vector<double>{static_cast<double>(r.left), static_cast<double>(r.top),
+                                   static_cast<double>(r.right), static_cast<double>(r.bottom)}),
+              want)
+        << file;
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
 }
 
 }  // namespace

@@ -109,6 +109,7 @@ TEST(MovieReader, DecodesBitmapsToStraightAlpha) {
   for (std::size_t i = 0; i < rgb.size(); i += 3) rgb[i] = 200, rgb[i + 1] = 100, rgb[i + 2] = 50;
   writer.defineBitsJpeg(2, 16, 8, rgb);
   writer.defineBitsJpeg(3, 16, 8, rgb, std::vector<std::uint8_t>(16 * 8, 77));
+  writer.defineBitsWithTables(4, 16, 8, rgb);
   const auto movie = Movie::fromBytes(writer.bytes());
 
   const Bitmap* lossless = movie->find<Bitmap>(1);
@@ -125,14 +126,14 @@ TEST(MovieReader, DecodesBitmapsToStraightAlpha) {
   EXPECT_EQ(pixel(p, 0, 1)[3], 0);
   EXPECT_NEAR(pixel(p, 1, 1)[0], 0xFF, 4);
 
-  for (const std::uint16_t id : {2, 3}) {
+  for (const std::uint16_t id : {2, 3, 4}) {
     const Bitmap* jpeg = movie->find<Bitmap>(id);
     ASSERT_NE(jpeg, nullptr) << id;
     ASSERT_EQ(jpeg->picture.width(), 16);
     ASSERT_EQ(jpeg->picture.height(), 8);
     const std::uint8_t* px = pixel(jpeg->picture, 5, 5);
     // The JPEG's colours count as premultiplied by the alpha plane.
-    const int a = id == 2 ? 255 : 77;
+    const int a = id == 3 ? 77 : 255;
     auto straight = [a](int c) { return std::min(255, (c * 255 + a / 2) / a); };
     const double tolerance = 6.0 * 255 / a;
     EXPECT_NEAR(px[2], straight(200), tolerance);

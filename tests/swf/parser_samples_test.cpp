@@ -3,11 +3,14 @@
 // a renderer uses are compared with those values.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 #include "support/swf_writer.h"
+#include "swf/byte_reader.h"
 #include "swf/movie.h"
 
 namespace tarnwick::swf {
@@ -263,6 +266,82 @@ TEST_F(ParserSamples, PlaceObjects) {
   ASSERT_NE(m, nullptr);
   EXPECT_FLOAT_EQ(m->matrix[0], -0.5895693898200989f);
   EXPECT_FLOAT_EQ(m->matrix[18], 1.0f);
+}
+
+// The integer after "key": in a flat JSON object.
+std::int64_t field(const std::string& json, const std::string& key) {
+  const std::size_t at = json.find("\"" + key + "\":");
+  EXPECT_NE(at, std::string::npos) << key;
+  return at == std::string::npos ? 0 : std::strtoll(json.c_str() + at + key.size() + 3, nullptr, 10);
+}
+
+std::string text(const fs::path& file) {
+  std::ifstream in(file);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+std::vector<std::uint8_t> bytes(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST_F(ParserSamples, BasicRecords) {
+  const fs::path various = kTags.parent_path() / "various";
+  int checked = 0;
+  for (const auto& entry : fs::directory_iterator(various / "rect")) {
+    const auto data = bytes(entry.path() / "input.bytes");
+    const std::string json = text(entry.path() / "value.json");
+    ByteReader in(data);
+    const Rect r = in.rect();
+    EXPECT_EQ(r, (Rect{static_cast<std::int32_t>(field(json, "x_min")), static_cast<std::int32_t>(field(json, "y_min")),
+                       static_cast<std::int32_t>(field(json, "x_max")), static_cast<std::int32_t>(field(json, "y_max"))}))
+        << entry.path();
+    ++checked;
+  }
+  for (const auto& entry : fs::directory_iterator(various / "matrix")) {
+    const auto data = bytes(entry.path() / "input.bytes");
+    const std::string json = text(entry.path() / "value.json");
+    ByteReader in(data);
+    const Matrix m = in.matrix();
+    EXPECT_EQ(m.a, field(json, "scale_x") / 65536.0) << entry.path();
+    EXPECT_EQ(m.d, field(json, "scale_y") / 65536.0) << entry.path();
+    EXPECT_EQ(m.b, field(json, "rotate_skew0") / 65536.0) << entry.path();
+    EXPECT_EQ(m.c, field(json, "rotate_skew1") / 65536.0) << entry.path();
+    EXPECT_EQ(m.tx, field(json, "translate_x")) << entry.path();
+    EXPECT_EQ(m.ty, field(json, "translate_y")) << entry.path();
+    ++checked;
+  }
+  for (const auto& entry : fs::directory_iterator(various / "color-transform-with-alpha")) {
+    const auto data = bytes(entry.path() / "input.bytes");
+    const std::string json = text(entry.path() / "value.json");
+    ByteReader in(data);
+    const ColorTransform cx = in.colorTransform(true);
+    EXPECT_EQ(cx.r_mult, field(json, "red_mult") / 256.0);
+    EXPECT_EQ(cx.a_mult, field(json, "alpha_mult") / 256.0);
+    EXPECT_EQ(cx.g_add, field(json, "green_add"));
+    EXPECT_EQ(cx.a_add, field(json, "alpha_add"));
+    ++checked;
+  }
+  EXPECT_GT(checked, 10);
+}
+
+TEST_F(ParserSamples, WholeMovieHeaders) {
+  int checked = 0;
+  for (const auto& entry : fs::directory_iterator(kTags.parent_path() / "movies")) {
+    const std::string ast = text(entry.path() / "ast.json");
+    const auto movie = Movie::fromFile(entry.path() / "main.swf");
+    const MovieHeader& h = movie->header();
+    EXPECT_EQ(h.version, field(ast, "swf_version")) << entry.path();
+    EXPECT_EQ(h.frame_size.xmax, field(ast, "x_max")) << entry.path();
+    EXPECT_EQ(h.frame_size.ymax, field(ast, "y_max")) << entry.path();
+    EXPECT_EQ(h.frame_rate_raw, field(ast, "frame_rate")) << entry.path();
+    EXPECT_EQ(h.frame_count, field(ast, "frame_count")) << entry.path();
+    for (const auto& w : movie->warnings()) ADD_FAILURE() << entry.path() << ": " << w;
+    ++checked;
+  }
+  EXPECT_GT(checked, 0);
 }
 
 // Damaged and odd tag bodies: read or skipped with a reason, never a crash.

@@ -126,6 +126,36 @@ TEST(Player, NestedSpritesAdvanceOnEveryTick) {
   EXPECT_EQ(spriteFrame(), 4u % 3);
 }
 
+TEST(Player, ClipsStartOnTheirFirstFrameWhereTheyArePlaced) {
+  TimelineWriter inner;
+  for (int f = 0; f < 4; ++f) inner.showFrame();
+  TimelineWriter outer;
+  outer.showFrame();
+  outer.place(1, 3);  // the inner clip appears on the outer clip's second frame
+  for (int f = 0; f < 4; ++f) outer.showFrame();
+  MovieWriter w;
+  w.defineSprite(3, inner);
+  w.defineSprite(4, outer);
+  w.showFrame();
+  w.place(1, 4);  // the outer clip appears on frame 1
+  for (int f = 0; f < 5; ++f) w.showFrame();
+  Player player;
+  load(player, w);
+  for (int frame = 1; frame <= 4; ++frame) {
+    player.GotoFrame(frame);
+    const Timeline* outer_clip = player.root()->displayList().at(1).children();
+    ASSERT_NE(outer_clip, nullptr);
+    EXPECT_EQ(outer_clip->currentFrame(), static_cast<unsigned>(frame - 1)) << frame;
+    const auto& inner_list = outer_clip->displayList();
+    if (frame == 1) {
+      EXPECT_TRUE(inner_list.empty());
+    } else {
+      ASSERT_EQ(inner_list.size(), 1u) << frame;
+      EXPECT_EQ(inner_list.at(1).children()->currentFrame(), static_cast<unsigned>(frame - 2)) << frame;
+    }
+  }
+}
+
 TEST(Player, ScriptsStopAndMoveThePlayheadButNotASeek) {
   MovieWriter w;
   w.showFrame();
