@@ -65,7 +65,8 @@ void SceneDrawer::drawTimeline(cairo_t* cr, const Timeline& timeline, const Matr
       target = masks[open].outer;
       applyMask(layers_, masks[open]);
     }
-    if (object.clip_depth > 0) {
+    // Inside a mask, masks of its own count as more mask.
+    if (object.clip_depth > 0 && !context_.mask) {
       if (open == kMaxOpenMasks) continue;
       Layer& mask = layers_.acquire();
       const bool was_mask = context_.mask;
@@ -77,7 +78,7 @@ void SceneDrawer::drawTimeline(cairo_t* cr, const Timeline& timeline, const Matr
       target = content.cr.get();
       continue;
     }
-    if (!object.visible) continue;
+    if (!object.visible && object.clip_depth == 0) continue;
     drawObject(target, object, matrix * object.matrix, transform * object.color_transform);
   }
   while (open > 0) {

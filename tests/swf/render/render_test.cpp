@@ -154,6 +154,36 @@ TEST(Render, NestedMasksIntersect) {
   EXPECT_EQ(pixel(picture, 2, 7), (Rgb{255, 255, 255}));
 }
 
+// A sprite used as a mask masks with everything it holds, its own masks too.
+TEST(Render, MasksInsideAMaskAddToIt) {
+  MovieWriter w = smallStage();
+  w.defineRectangle(1, {0, 0, 100, 100}, kRed);      // top left
+  w.defineRectangle(2, {100, 100, 200, 200}, kRed);  // bottom right
+  w.defineRectangle(3, {0, 0, 200, 200}, kBlue);
+  TimelineWriter mask_sprite;
+  Placement inner_mask;
+  inner_mask.character_id = 1;
+  inner_mask.clip_depth = 2;
+  mask_sprite.place(1, inner_mask);
+  mask_sprite.place(2, 2);
+  mask_sprite.showFrame();
+  w.defineSprite(4, mask_sprite);
+  Placement mask;
+  mask.character_id = 4;
+  mask.clip_depth = 2;
+  w.place(1, mask);
+  w.place(2, 3);
+  w.showFrame();
+  Player player;
+  load(player, w);
+  Picture picture;
+  render(player, picture, 10, 10, {Quality::Low});
+  EXPECT_EQ(pixel(picture, 2, 2), rgb(kBlue));
+  EXPECT_EQ(pixel(picture, 7, 7), rgb(kBlue));
+  EXPECT_EQ(pixel(picture, 7, 2), (Rgb{255, 255, 255}));
+  EXPECT_EQ(pixel(picture, 2, 7), (Rgb{255, 255, 255}));
+}
+
 TEST(Render, InvisibleObjectsAndButtonsWithoutUpStateDrawNothing) {
   MovieWriter w = smallStage();
   w.defineRectangle(1, {0, 0, 100, 100}, kRed);
