@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/frame_command.h"
 #include "cli/info_command.h"
 
 namespace {
@@ -11,7 +12,9 @@ namespace {
 constexpr const char* kUsage =
     "usage: tarnwick-cli <command> [arguments]\n"
     "commands:\n"
-    "  info MOVIE.swf [--json]   header, frame size and rate, frame count, tag counts\n";
+    "  info MOVIE.swf [--json]   header, frame size and rate, frame count, tag counts\n"
+    "  frame MOVIE.swf (--frame N | --ticks N) [--size WxH] [--quality low|medium|high] -o OUT.png\n"
+    "                            one frame rendered as a PNG picture\n";
 
 }  // namespace
 
@@ -23,6 +26,7 @@ int main(int argc, char** argv) {
   }
   const std::span<const std::string> rest = std::span(args).subspan(1);
   if (args[0] == "info") return tarnwick::cli::runInfo(rest, std::cout, std::cerr);
+  if (args[0] == "frame") return tarnwick::cli::runFrame(rest, std::cout, std::cerr);
   std::cerr << "tarnwick-cli: unknown command \"" << args[0] << "\"\n" << kUsage;
   return 2;
 }

@@ -269,8 +269,17 @@ void applyAlphaPlane(Picture& picture, std::span<const std::uint8_t> compressed_
   const std::size_t pixels = static_cast<std::size_t>(picture.width()) * picture.height();
   const Inflated alpha = inflateZlib(compressed_alpha, pixels);
   if (alpha.bytes.size() < pixels) return;
+  // The colours of the JPEG are premultiplied by this alpha: they are
+  // brought back to straight colours.
   auto bytes = picture.bytes();
-  for (std::size_t i = 0; i < pixels; ++i) bytes[i * 4 + 3] = alpha.bytes[i];
+  for (std::size_t i = 0; i < pixels; ++i) {
+    const unsigned a = alpha.bytes[i];
+    for (std::size_t k = 0; k < 3; ++k) {
+      std::uint8_t& c = bytes[i * 4 + k];
+      c = a == 0 ? 0 : static_cast<std::uint8_t>(std::min(255u, (c * 255u + a / 2) / a));
+    }
+    bytes[i * 4 + 3] = static_cast<std::uint8_t>(a);
+  }
 }
 
 Picture decodeLossless(ByteReader& in, int version, std::int64_t max_pixels) {

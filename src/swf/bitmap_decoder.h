@@ -20,8 +20,9 @@ inline constexpr std::int64_t kMaxBitmapPixels = std::int64_t{1} << 24;
 Picture decodeImageData(std::span<const std::uint8_t> data,
                         std::span<const std::uint8_t> jpeg_tables, std::int64_t max_pixels);
 // Sets the alpha of `picture` from the zlib-compressed alpha plane of
-// DefineBitsJPEG3/4 (one byte per pixel); a plane that is short or corrupt
-// leaves the picture opaque.
+// DefineBitsJPEG3/4 (one byte per pixel) and turns the JPEG's colours, which
+// are premultiplied by that alpha, into straight ones; a plane that is short
+// or corrupt leaves the picture opaque.
 void applyAlphaPlane(Picture& picture, std::span<const std::uint8_t> compressed_alpha);
 // The body of DefineBitsLossless (version 1) or DefineBitsLossless2
 // (version 2) after the character id.

@@ -2,6 +2,7 @@
 #include <png.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "support/swf_writer.h"
@@ -131,10 +132,14 @@ TEST(MovieReader, DecodesBitmapsToStraightAlpha) {
     ASSERT_EQ(jpeg->picture.width(), 16);
     ASSERT_EQ(jpeg->picture.height(), 8);
     const std::uint8_t* px = pixel(jpeg->picture, 5, 5);
-    EXPECT_NEAR(px[2], 200, 6);
-    EXPECT_NEAR(px[1], 100, 6);
-    EXPECT_NEAR(px[0], 50, 6);
-    EXPECT_EQ(px[3], id == 3 ? 77 : 255);
+    // The JPEG's colours count as premultiplied by the alpha plane.
+    const int a = id == 3 ? 77 : 255;
+    auto straight = [a](int c) { return std::min(255, (c * 255 + a / 2) / a); };
+    const double tolerance = 6.0 * 255 / a;
+    EXPECT_NEAR(px[2], straight(200), tolerance);
+    EXPECT_NEAR(px[1], straight(100), tolerance);
+    EXPECT_NEAR(px[0], straight(50), tolerance);
+    EXPECT_EQ(px[3], a);
   }
 }
 
