@@ -36,6 +36,6 @@ inline constexpr std::string_view kUninstallKey =
 
 inline constexpr std::string_view kProductName = "Tarnwick";
 inline constexpr std::string_view kPublisher = "Tarnwick Software";
-inline constexpr std::string_view kWebAddress = "https://tarnwick.example.org";
+inline constexpr std::string_view kWebAddress = TARNWICK_HOME_PAGE;
 
 }  // namespace tarnwick::installation

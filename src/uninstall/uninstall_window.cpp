@@ -240,7 +240,7 @@ void TForm1::RemoveInstallation() {
                    .arg(skippedLines_);
   }
   Tell(this, "Tip", message, QMessageBox::Question);
-  environment_.openUrl(QUrl(Text(inst::kWebAddress) + "/"));
+  environment_.openUrl(QUrl(Text(inst::kWebAddress)));
   QApplication::processEvents();
   EndProgram();
 }

@@ -183,13 +183,13 @@ class SetupWizardTest : public QObject {
     QCOMPARE(desktopEntry == "older entry", !desktopIcon);
     const std::string webEntry = TemporaryHome::ReadFile(group + "Tarnwick on the Web.desktop");
     QVERIFY(webEntry.find("Type=Link\n") != std::string::npos);
-    QVERIFY(webEntry.find("URL=https://tarnwick.example.org\n") != std::string::npos);
+    QVERIFY(webEntry.find("URL=" TARNWICK_HOME_PAGE "\n") != std::string::npos);
     const std::string converterEntry = TemporaryHome::ReadFile(group + "Tarnwick.desktop");
     QVERIFY(converterEntry.find("Exec=\"" + f + "Tarnwick\"\n") != std::string::npos);
 
     const os::KeyStore::Values key =
         os::KeyStore::ForCurrentUser().ReadKey(installation::kUninstallKey);
-    const std::string web = "https://tarnwick.example.org";
+    const std::string web = TARNWICK_HOME_PAGE;
     QCOMPARE(key, (os::KeyStore::Values{{"DisplayName", "Tarnwick"},
                                         {"UninstallString", "\"" + f + "unin00000\""},
                                         {"DisplayIcon", f + "Tarnwick"},

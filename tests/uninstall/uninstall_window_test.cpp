@@ -123,7 +123,7 @@ class UninstallWindowTest : public QObject {
     QCOMPARE(answers.seen()[0].title, QString("Tip"));
     QCOMPARE(answers.seen()[0].text, kSuccess);
     QCOMPARE(answers.seen()[0].icon, QMessageBox::Question);
-    QCOMPARE(uninstaller.opened, QList<QUrl>{QUrl("https://tarnwick.example.org/")});
+    QCOMPARE(uninstaller.opened, QList<QUrl>{QUrl(TARNWICK_HOME_PAGE)});
     QCOMPARE(uninstaller.window->skippedLines(), 0);
   }
 
