@@ -1,0 +1,31 @@
+// GIF LZW image data encoder.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace tarnwick::gif {
+
+class TLZWEncoder {
+ public:
+  TLZWEncoder();
+
+  // Appends the image data of one frame: the LZW minimum code size
+  // max(bits, 2), the codes in data sub-blocks and the block terminator.
+  // Every index must be below colorLimit, else GIFException
+  // "Color not in color table" is thrown before anything is appended.
+  void Encode(std::vector<std::uint8_t>& out, int bits, int colorLimit,
+              std::span<const std::uint8_t> pixels, int width, int height);
+
+ private:
+  static constexpr std::uint32_t kSlots = 8192;  // power of two, about twice the 4094 codes
+  static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
+
+  void EncodeRun(std::span<const std::uint8_t> pixels, int codeSize);
+
+  std::vector<std::uint32_t> table_;  // (prefix << 8 | pixel) << 12 | code
+  std::vector<std::uint8_t> codes_;   // packed codes before sub-block framing
+};
+
+}  // namespace tarnwick::gif

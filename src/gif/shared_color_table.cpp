@@ -1,0 +1,197 @@
+// TGIFImage::BuildSharedColorTable: one global colour table for all frames.
+#include "gif/gif_image.h"
+#include "gif/quick_sort.h"
+
+#include <array>
+#include <cstdlib>
+#include <deque>
+
+namespace tarnwick::gif {
+namespace {
+
+struct UsageRecord {
+  std::uint32_t count = 0;
+  int oldIndex = 0;
+  int newIndex = -1;
+  Rgb color;
+  const UsageRecord* master = nullptr;  // set on duplicates of an earlier colour
+  std::uint32_t ColorNumber() const { return color.r + 256u * color.g + 65536u * color.b; }
+};
+
+// Usage of one colour table by the frames counted against it.
+struct THistogram {
+  const TGIFColorMap* map;
+  std::vector<UsageRecord> records;
+  std::vector<TGIFSubImage*> frames;
+};
+
+class TColorMapOptimizer {
+ public:
+  explicit TColorMapOptimizer(TGIFImage& image) : image_(image) {}
+  void Run();
+
+ private:
+  THistogram MakeHistogram(const TGIFColorMap& map) const;
+  void Count(THistogram& histogram, TGIFSubImage& frame);
+  void BuildTable();
+  void Apply();
+
+  TGIFImage& image_;
+  std::deque<THistogram> histograms_;  // stable addresses for the gathered records
+  std::vector<UsageRecord*> gathered_;
+  std::vector<Rgb> table_;
+  bool uses_transparency_ = false;
+  int transparent_index_ = -1;
+};
+
+THistogram TColorMapOptimizer::MakeHistogram(const TGIFColorMap& map) const {
+  THistogram h{&map, {}, {}};
+  h.records.resize(static_cast<std::size_t>(map.Count()));
+  for (int i = 0; i < map.Count(); ++i) {
+    h.records[static_cast<std::size_t>(i)].oldIndex = i;
+    h.records[static_cast<std::size_t>(i)].color = map[i];
+  }
+  return h;
+}
+
+void TColorMapOptimizer::Count(THistogram& histogram, TGIFSubImage& frame) {
+  histogram.frames.push_back(&frame);
+  TGIFGraphicControlExtension* gce = frame.Transparent() ? frame.GraphicControlExtension() : nullptr;
+  const int hidden = gce ? gce->TransparentColorIndex() : -1;
+  const int count = static_cast<int>(histogram.records.size());
+  std::array<std::uint32_t, 256> uses{};
+  bool sawHidden = false;
+  for (std::uint8_t& p : frame.Data()) {
+    if (p == hidden) {
+      sawHidden = true;
+      continue;
+    }
+    if (p >= count) {
+      image_.Warning(messages::kColorNotInTable);
+      p = 0;
+    }
+    ++uses[p];
+  }
+  for (int i = 0; i < count; ++i) histogram.records[static_cast<std::size_t>(i)].count += uses[static_cast<std::size_t>(i)];
+  if (sawHidden) {
+    uses_transparency_ = true;
+  } else if (gce != nullptr) {
+    gce->SetTransparentColorIndex(0);
+    gce->SetTransparent(false);
+  }
+}
+
+void TColorMapOptimizer::BuildTable() {
+  const auto byCount = [](const UsageRecord* a, const UsageRecord* b) { return a->count > b->count; };
+  for (THistogram& h : histograms_) {
+    QuickSort(h.records, [](const UsageRecord& a, const UsageRecord& b) { return a.count > b.count; });
+    std::size_t kept = 0;
+    while (kept < h.records.size() && h.records[kept].count > 0) ++kept;
+    h.records.resize(kept);
+    for (UsageRecord& r : h.records) gathered_.push_back(&r);
+  }
+
+  QuickSort(gathered_, [](const UsageRecord* a, const UsageRecord* b) {
+    return a->ColorNumber() > b->ColorNumber();
+  });
+  UsageRecord* distinct = nullptr;
+  for (UsageRecord* r : gathered_) {
+    if (distinct != nullptr && r->color == distinct->color) {
+      distinct->count += r->count;
+      r->count = 0;
+      r->master = distinct;
+    } else {
+      distinct = r;
+    }
+  }
+
+  QuickSort(gathered_, byCount);
+  const std::size_t limit = uses_transparency_ ? 255 : 256;
+  for (UsageRecord* r : gathered_) {
+    if (table_.size() == limit || r->count == 0) break;
+    r->newIndex = static_cast<int>(table_.size());
+    table_.push_back(r->color);
+  }
+  for (UsageRecord* r : gathered_) {
+    if (r->newIndex >= 0 || r->master != nullptr) continue;
+    int best = 0;
+    int bestDistance = -1;
+    for (std::size_t k = 0; k < table_.size(); ++k) {
+      const Rgb& c = table_[k];
+      const int distance = std::abs((c.r - r->color.r) + (c.g - r->color.g) + (c.b - r->color.b));
+      if (bestDistance < 0 || distance < bestDistance) {
+        bestDistance = distance;
+        best = static_cast<int>(k);
+      }
+    }
+    r->newIndex = best;
+  }
+  for (UsageRecord* r : gathered_) {
+    if (r->master != nullptr) r->newIndex = r->master->newIndex;
+  }
+  if (uses_transparency_) {
+    transparent_index_ = static_cast<int>(table_.size());
+    table_.push_back(Rgb{0, 0, 0});
+  }
+}
+
+void TColorMapOptimizer::Apply() {
+  // Old transparent indices, read before the tables change.
+  std::vector<std::vector<int>> hidden;
+  for (const THistogram& h : histograms_) {
+    std::vector<int>& list = hidden.emplace_back();
+    for (const TGIFSubImage* f : h.frames) {
+      list.push_back(f->Transparent() ? f->GraphicControlExtension()->TransparentColorIndex() : -1);
+    }
+  }
+  for (int i = 0; i < image_.Count(); ++i) image_.Images()[i].ColorMap.Clear();
+  image_.GlobalColorMap().Assign(table_);
+  image_.GlobalColorMap().SetSorted(true);
+
+  std::size_t hi = 0;
+  for (const THistogram& h : histograms_) {
+    std::array<std::uint8_t, 256> map{};
+    for (const UsageRecord& r : h.records) {
+      map[static_cast<std::size_t>(r.oldIndex)] = static_cast<std::uint8_t>(r.newIndex);
+    }
+    for (std::size_t fi = 0; fi < h.frames.size(); ++fi) {
+      TGIFSubImage& f = *h.frames[fi];
+      const int old = uses_transparency_ ? hidden[hi][fi] : -1;
+      for (std::uint8_t& p : f.Data()) {
+        p = p == old ? static_cast<std::uint8_t>(transparent_index_) : map[p];
+      }
+      if (old >= 0) f.GraphicControlExtension()->SetTransparentColorIndex(transparent_index_);
+    }
+    ++hi;
+  }
+  for (int i = 0; i < image_.Count(); ++i) image_.Images()[i].DropCachedPicture();
+}
+
+void TColorMapOptimizer::Run() {
+  const TGIFColorMap& global = image_.GlobalColorMap();
+  if (!global.Empty()) {
+    THistogram h = MakeHistogram(global);
+    for (int i = 0; i < image_.Count(); ++i) {
+      TGIFSubImage& f = image_.Images()[i];
+      if (!f.Empty() && f.ColorMap.Empty()) Count(h, f);
+    }
+    if (!h.frames.empty()) histograms_.push_back(std::move(h));
+  }
+  for (int i = 0; i < image_.Count(); ++i) {
+    TGIFSubImage& f = image_.Images()[i];
+    if (f.Empty() || f.ColorMap.Empty()) continue;
+    histograms_.push_back(MakeHistogram(f.ColorMap));
+    Count(histograms_.back(), f);
+  }
+  BuildTable();
+  Apply();
+}
+
+}  // namespace
+
+void TGIFImage::BuildSharedColorTable() {
+  TColorMapOptimizer optimizer(*this);
+  optimizer.Run();
+}
+
+}  // namespace tarnwick::gif
