@@ -4,6 +4,8 @@
 #include <array>
 #include <random>
 
+#include "imaging/color_depth.h"
+
 namespace tarnwick::imaging {
 namespace {
 
@@ -119,6 +121,12 @@ void ApplyEffect(Picture& picture, std::string_view effect) {
 }
 
 void ApplyEffect(Picture& picture, std::string_view effect, std::uint32_t noise_seed) {
+  if (effect == "Black/White") {
+    // The GIF image takes indexed pictures as they are; give it colours to reduce.
+    picture = RenderBlackAndWhite(picture.bitsPerPixel() == 24 ? picture : picture.toBgr24(),
+                                  gif::DitherKind::NearestColor);
+    return;
+  }
   using Rule = void (*)(Picture&, std::uint32_t);
   static constexpr std::pair<std::string_view, Rule> kRules[] = {
       {"GrayScale", [](Picture& p, std::uint32_t) { GrayScale(p); }},

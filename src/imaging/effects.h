@@ -12,8 +12,9 @@ namespace tarnwick::imaging {
 // Applies the effect named `effect` (exact, case-sensitive) to `picture` in
 // place; "None" and any other name leave it untouched. Every effect but
 // "Black/White" works on 24 bits (a picture of another depth is first
-// brought to 24 bits) and keeps that depth; "Black/White" leaves an 8-bit
-// picture of black (index 0) and white (index 1) with a 256-entry table.
+// brought to 24 bits) and keeps that depth; "Black/White" reduces through a
+// temporary GIF image and leaves an 8-bit picture of black (index 0) and
+// white (index 1) with a 256-entry table.
 void ApplyEffect(Picture& picture, std::string_view effect);
 
 // The same with the random sequence of "Noise" fixed by `noise_seed`.

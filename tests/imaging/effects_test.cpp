@@ -150,6 +150,33 @@ TEST(Effects, NoiseAddsOneGreyOffsetPerPixelWithinRange) {
   EXPECT_NE(a, b);
 }
 
+TEST(Effects, BlackWhiteGivesEightBitsOfPureBlackAndWhite) {
+  Picture p = Random(9, 7, 4);
+  p.row(0)[0] = p.row(0)[1] = p.row(0)[2] = 128;  // luminance just above the middle: white
+  p.row(0)[3] = p.row(0)[4] = p.row(0)[5] = 127;  // just below: black
+  ApplyEffect(p, "Black/White");
+  ASSERT_EQ(p.bitsPerPixel(), 8);
+  EXPECT_EQ(p.width(), 9);
+  EXPECT_EQ(p.height(), 7);
+  std::vector<Rgb> table(256, Rgb{0, 0, 0});
+  table[1] = {255, 255, 255};
+  EXPECT_EQ(p.palette(), table);
+  bool seen[2] = {false, false};
+  for (int y = 0; y < 7; ++y) {
+    for (int x = 0; x < 9; ++x) {
+      ASSERT_LE(p.indexAt(x, y), 1);
+      seen[p.indexAt(x, y)] = true;
+    }
+  }
+  EXPECT_TRUE(seen[0] && seen[1]);
+  EXPECT_EQ(p.indexAt(0, 0), 1);
+  EXPECT_EQ(p.indexAt(1, 0), 0);
+
+  Picture one = Flat(1, 1, {250, 250, 250});
+  ApplyEffect(one, "Black/White");
+  EXPECT_EQ(one.colorAt(0, 0), (Rgb{255, 255, 255}));
+}
+
 TEST(Effects, NoneAndUnknownNamesLeavePictureUntouched) {
   const Picture original = Random(7, 5, 3);
   for (const char* effect : {"None", "", "grayscale", "Black/white", "Blur ", "Sepia"}) {
