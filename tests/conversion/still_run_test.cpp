@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "conversion/converter.h"
+#include "conversion/messages.h"
+#include "gif_decoding.h"
+#include "png_decoding.h"
+#include "run_options.h"
+#include "scratch_folder.h"
+#include "test_host.h"
+
+namespace tarnwick::conversion {
+namespace {
+
+ConversionOptions PngOptions(const ScratchFolder& folder, std::int64_t end, double step) {
+  ConversionOptions options = Options(folder, 0, end, step);
+  options.format = OutputFormat::Png;
+  return options;
+}
+
+std::set<std::string> FilesIn(const ScratchFolder& folder) {
+  std::set<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+std::string Numbered(int index, int digits, const char* extension = "png") {
+  std::string number = std::to_string(index);
+  number.insert(0, static_cast<std::size_t>(digits) - number.size(), '0');
+  return "intro" + number + "." + extension;
+}
+
+std::int64_t FrameInPng(const ScratchFolder& folder, const std::string& name) {
+  return ShownFrame(DecodePng(folder.slashed() + name));
+}
+
+void WriteOld(const ScratchFolder& folder, int count, int digits) {
+  for (int i = 0; i < count; ++i) std::ofstream(folder.slashed() + Numbered(i, digits)) << "old";
+}
+
+TEST(StillRun, PicturesAreNumberedWithTheDigitsOfTheCountAndShowTheirFrames) {
+  struct Case { std::int64_t end; double step; int count; int digits; };
+  for (const Case c : {Case{10, 3, 3, 1}, Case{9, 1, 9, 1}, Case{12, 1, 12, 2},
+                       Case{100, 1, 100, 3}}) {
+    ScratchFolder folder;
+    TestHost host(300);
+    const RunReport report = Converter(host).Start(PngOptions(folder, c.end, c.step));
+    EXPECT_EQ(report.picture_count, c.count);
+    std::set<std::string> expected;
+    for (int i = 0; i < c.count; ++i) expected.insert(Numbered(i, c.digits));
+    EXPECT_EQ(FilesIn(folder), expected) << c.count;
+    EXPECT_EQ(report.files_written.size(), static_cast<std::size_t>(c.count));
+    for (int i = 0; i < c.count; ++i) {
+      EXPECT_EQ(FrameInPng(folder, Numbered(i, c.digits)), i * static_cast<int>(c.step))
+          << Numbered(i, c.digits);
+    }
+  }
+}
+
+TEST(StillRun, AnsweringNoKeepsThatFileAndTheNextPictureShowsItsOwnFrame) {
+  ScratchFolder folder;
+  WriteOld(folder, 10, 2);
+  TestHost host(300);
+  host.overwrite_answers = {kOk, kOk, kOk, kNo, kOk, kOk, kOk, kOk, kOk, kOk};
+  const RunReport report = Converter(host).Start(PngOptions(folder, 10, 1));
+  ASSERT_EQ(host.CountMessages(MessageKind::OverwriteQuery), 10);
+  EXPECT_EQ(host.messages[3].text, "intro03.png\ralready exist,overwrite currently file?");
+  EXPECT_EQ(report.pictures_skipped, 1);
+  EXPECT_EQ(ReadText(folder.slashed() + "intro03.png"), "old");
+  EXPECT_EQ(FrameInPng(folder, "intro02.png"), 2);
+  EXPECT_EQ(FrameInPng(folder, "intro04.png"), 4);
+  EXPECT_EQ(host.CountMessages(MessageKind::Confirm), 1);
+}
+
+TEST(StillRun, YesToAllWritesEveryLaterPictureWithoutAQuestion) {
+  ScratchFolder folder;
+  WriteOld(folder, 10, 2);
+  TestHost host(300);
+  host.overwrite_answers = {kNo, kYesToAll};
+  Converter(host).Start(PngOptions(folder, 10, 1));
+  EXPECT_EQ(host.CountMessages(MessageKind::OverwriteQuery), 2);
+  EXPECT_EQ(ReadText(folder.slashed() + "intro00.png"), "old");
+  for (int i = 1; i < 10; ++i) EXPECT_EQ(FrameInPng(folder, Numbered(i, 2)), i);
+}
+
+TEST(StillRun, CancelEndsTheLoopButTheRunStillReports) {
+  ScratchFolder folder;
+  WriteOld(folder, 3, 1);
+  TestHost host(300);
+  host.overwrite_answers = {kOk, kCancel};
+  const RunReport report = Converter(host).Start(PngOptions(folder, 10, 3));
+  EXPECT_EQ(report.outcome, RunOutcome::Cancelled);
+  EXPECT_EQ(FrameInPng(folder, "intro0.png"), 0);
+  EXPECT_EQ(ReadText(folder.slashed() + "intro1.png"), "old");
+  EXPECT_EQ(ReadText(folder.slashed() + "intro2.png"), "old");
+  EXPECT_EQ(host.progress_texts.back(), "100 %");
+  EXPECT_EQ(host.CountMessages(MessageKind::Confirm), 1);
+}
+
+TEST(StillRun, APictureThatCannotBeWrittenIsLostAndTheRunGoesOn) {
+  ScratchFolder folder;
+  std::filesystem::create_directories(folder.slashed() + "intro1.png/blocked");
+  TestHost host(300);
+  host.overwrite_answers = {kOk};
+  const RunReport report = Converter(host).Start(PngOptions(folder, 10, 3));
+  EXPECT_EQ(report.pictures_failed, 1);
+  ASSERT_EQ(report.errors.size(), 1u);
+  EXPECT_EQ(report.errors[0].rfind(folder.slashed() + "intro1.png: ", 0), 0u) << report.errors[0];
+  EXPECT_EQ(FrameInPng(folder, "intro0.png"), 0);
+  EXPECT_EQ(FrameInPng(folder, "intro2.png"), 6);
+}
+
+TEST(StillRun, ManualModeNamesItsPicturesByTheManualCount) {
+  ScratchFolder folder;
+  TestHost host(200, 0, 60);
+  ConversionOptions options = PngOptions(folder, 199, 1);
+  options.manual = true;
+  options.manual_count = 30;
+  Converter(host).Start(options);
+  std::set<std::string> expected;
+  for (int i = 0; i < 30; ++i) expected.insert(Numbered(i, 2));
+  EXPECT_EQ(FilesIn(folder), expected);
+  EXPECT_EQ(FrameInPng(folder, "intro29.png"), 29);
+}
+
+TEST(StillRun, StillGifWritesOneSingleImageFilePerPicture) {
+  ScratchFolder folder;
+  TestHost host(300);
+  ConversionOptions options = Options(folder, 0, 12, 1);
+  options.format = OutputFormat::StillGif;
+  Converter(host).Start(options);
+  EXPECT_EQ(FilesIn(folder).size(), 12u);
+  for (int i = 0; i < 12; ++i) {
+    EXPECT_EQ(FramesInGif(folder.slashed() + Numbered(i, 2, "gif")),
+              std::vector<std::int64_t>{i});
+  }
+}
+
+}  // namespace
+}  // namespace tarnwick::conversion
