@@ -246,8 +246,10 @@ bool ExceedsBestLimit(const ConversionOptions& options) {
   return pixels * count > kBestPixelLimit;
 }
 
-RunReport Converter::Start(const ConversionOptions& options) {
+RunReport Converter::Start(const ConversionOptions& given) {
   if (running_) return ReportOf(RunOutcome::AlreadyRunning);
+  ConversionOptions options = given;
+  if (!(options.frames_per_capture > 0)) options.frames_per_capture = 1;
   if (options.gif.quality == GifQuality::Best && ExceedsBestLimit(options)) {
     host_.ProcessEvents();
     host_.ShowMessage(MessageKind::Notice, kBestTooLargeText, {});

@@ -48,7 +48,8 @@ class Converter {
 
   // The start button: refuses "Best" above the pixel limit, otherwise runs
   // the conversion to its end. Does nothing while a run is going on (the host
-  // may call back into it while it processes events).
+  // may call back into it while it processes events). Frames per capture of
+  // 0 or less count as 1, as the run button sets them.
   RunReport Start(const ConversionOptions& options);
 
   bool running() const { return running_; }

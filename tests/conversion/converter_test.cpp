@@ -231,6 +231,14 @@ TEST(ConversionRun, TheMovieEndEndsTheLoop) {
   EXPECT_EQ(host.CountMessages(MessageKind::Confirm), 1);
 }
 
+TEST(ConversionRun, FramesPerCaptureOfZeroCountAsOne) {
+  ScratchFolder folder;
+  TestHost host(300, 2);
+  const RunReport report = Converter(host).Start(Options(folder, 2, 5, 0));
+  EXPECT_EQ(report.picture_count, 3);
+  EXPECT_EQ(host.grabbed_frames, (std::vector<std::int64_t>{2, 3, 4}));
+}
+
 TEST(ConversionRun, StartChecksRefuseWithTheirMessages) {
   ScratchFolder folder;
   struct Case { std::string folder; int width; std::string_view text; };

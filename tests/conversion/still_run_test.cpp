@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -139,6 +140,42 @@ TEST(StillRun, StillGifWritesOneSingleImageFilePerPicture) {
     EXPECT_EQ(FramesInGif(folder.slashed() + Numbered(i, 2, "gif")),
               std::vector<std::int64_t>{i});
   }
+}
+
+// Opens with ImageMagick's identify, when it is installed.
+bool IdentifyOpens(const std::string& file) {
+  if (!std::filesystem::exists("/usr/bin/identify")) return true;
+  return std::system(("/usr/bin/identify -quiet '" + file + "' > /dev/null 2>&1").c_str()) == 0;
+}
+
+TEST(StillRun, EveryFormatWritesItsKindOfFileUnderItsExtension) {
+  struct Case { OutputFormat format; std::string_view magic; };
+  ScratchFolder folder;
+  TestHost host(300);
+  Converter converter(host);
+  for (const Case c : {Case{OutputFormat::StillGif, "GIF8"}, Case{OutputFormat::Jpeg, "\xFF\xD8\xFF"},
+                       Case{OutputFormat::Bmp, "BM"}, Case{OutputFormat::Tga, ""},
+                       Case{OutputFormat::Tiff, "II*"}, Case{OutputFormat::Pcx, "\x0A"},
+                       Case{OutputFormat::Png, "\x89PNG"},
+                       Case{OutputFormat::Ico, std::string_view("\0\0\1\0", 4)}}) {
+    ConversionOptions options = Options(folder, 0, 2, 1);
+    options.format = c.format;
+    options.still.bmpColors = imaging::BmpColors::BlackWhiteDithered;
+    options.still.tiffCompression = imaging::TiffCompression::Lzw;
+    options.still.icoSize = 16;
+    const RunReport report = converter.Start(options);
+    const std::string extension(OutputExtension(c.format));
+    ASSERT_EQ(report.files_written,
+              (std::vector<std::string>{folder.slashed() + "intro0." + extension,
+                                        folder.slashed() + "intro1." + extension}))
+        << extension;
+    for (const std::string& file : report.files_written) {
+      EXPECT_EQ(ReadText(file).substr(0, c.magic.size()), c.magic) << file;
+      EXPECT_TRUE(IdentifyOpens(file)) << file;
+    }
+  }
+  // The first JPEG filled in the EXIF tags, and they stay for later runs.
+  EXPECT_EQ(converter.save_params().exifMake, "Kel");
 }
 
 }  // namespace
