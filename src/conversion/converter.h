@@ -2,6 +2,8 @@
 // to its surroundings only through a ConversionHost.
 #pragma once
 
+#include <chrono>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,8 @@ inline constexpr std::chrono::milliseconds kTimedCapturePause{60};
 // count of the work area (whatever the sampling mode) above kBestPixelLimit.
 bool ExceedsBestLimit(const ConversionOptions& options);
 
+// How Start ended. After Refused the dialog stays open without saving its
+// settings; after any outcome but AlreadyRunning it saves them and closes.
 enum class RunOutcome {
   AlreadyRunning,  // another run is going on; nothing was done
   Refused,         // "Best" is over the pixel limit; the message was shown, nothing written
@@ -36,7 +40,9 @@ struct RunReport {
   int pictures_skipped = 0;  // their file was not to be overwritten
   int pictures_failed = 0;   // lost to an error
   std::vector<std::string> files_written;
-  std::vector<std::string> errors;  // "file: cause", one per lost picture or file
+  // "file: cause" for every error the run dropped: a lost picture, a failed
+  // step to the next frame, an animation that could not be written.
+  std::vector<std::string> errors;
   std::string delay_text;    // the animation's delay in its shortest form, once used
 };
 

@@ -125,6 +125,22 @@ TEST(ConversionRun, CancelOverAnExistingAnimationEndsWithoutWritingOrReporting) 
   EXPECT_TRUE(host.grabbed_frames.empty());
 }
 
+TEST(ConversionRun, AnAnimationThatCannotBeWrittenIsReportedInsteadOfTheFinishQuestion) {
+  ScratchFolder folder;
+  std::filesystem::create_directories(folder.slashed() + "intro.gif/blocked");
+  TestHost host(300);
+  host.overwrite_answers = {kOk};
+  const RunReport report = Converter(host).Start(Options(folder, 0, 3, 1));
+  EXPECT_TRUE(report.files_written.empty());
+  ASSERT_EQ(report.errors.size(), 1u);
+  EXPECT_EQ(report.errors[0].rfind(folder.slashed() + "intro.gif: ", 0), 0u) << report.errors[0];
+  ASSERT_EQ(host.messages.size(), 2u);
+  EXPECT_EQ(host.messages[1].kind, MessageKind::Notice);
+  EXPECT_EQ(host.messages[1].text, report.errors[0]);
+  EXPECT_TRUE(std::filesystem::is_directory(folder.slashed() + "intro.gif/blocked"));
+  EXPECT_FALSE(host.busy);
+}
+
 TEST(ConversionRun, NoFinishQuestionWhenNothingWasMade) {
   ScratchFolder folder;
   TestHost host(300);
