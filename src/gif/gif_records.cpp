@@ -128,10 +128,13 @@ void TGIFHeader::SaveToStream(std::ostream& stream) const {
                                 'a'};
   AppendWord(out, Width);
   AppendWord(out, Height);
+  // Resolution and size fields follow the largest table of the image, as GIF89a
+  // advises when there is no global table; a global table's size field must
+  // describe that table, since exactly that many entries follow.
   const int bits = Image().LargestColorBits();
   std::uint8_t packed = static_cast<std::uint8_t>((((bits - 1) & 7) << 4) | ((bits - 1) & 7));
   if (!ColorMap.Empty()) {
-    packed |= 0x80;
+    packed = static_cast<std::uint8_t>((packed & 0x70) | 0x80 | ((ColorMap.BitsPerPixel() - 1) & 7));
     if (ColorMap.Sorted()) packed |= 0x08;
   }
   out.push_back(packed);
@@ -292,8 +295,11 @@ void TGIFSubImage::SaveToStream(std::ostream& stream) const {
     out.push_back(static_cast<std::uint8_t>(0x80 | (ColorMap.Sorted() ? 0x20 : 0) | ((bits - 1) & 7)));
     AppendColorTable(out, ColorMap);
   } else {
-    bits = Image().LargestColorBits();
-    limit = 1 << bits;
+    // The global table's own size; the largest of all tables only when there
+    // is no table for this frame at all.
+    const TGIFColorMap& global = Image().GlobalColorMap();
+    bits = global.Empty() ? Image().LargestColorBits() : global.BitsPerPixel();
+    limit = global.Empty() ? 1 << bits : global.Count();
     out.push_back(0x00);
   }
   TLZWEncoder encoder;

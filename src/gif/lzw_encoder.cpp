@@ -4,18 +4,24 @@
 #include "gif/gif_writer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace tarnwick::gif {
 namespace {
 
-inline std::uint32_t HomeSlot(std::uint32_t key) {
-  return (key * 0x9E3779B1u) >> 19;  // top 13 bits: 0..8191
+static_assert(std::endian::native == std::endian::little, "the bit writer stores little-endian words");
+
+// The pixel's share can be formed before the prefix is known, which keeps the
+// hash off the critical path of a run of hits.
+inline std::uint32_t HomeSlot(std::uint32_t prefix, std::uint32_t pixel) {
+  return (prefix ^ (pixel << 7)) & 0x7FFF;
 }
 
 }  // namespace
 
-TLZWEncoder::TLZWEncoder() : table_(kSlots, kEmpty) {}
+TLZWEncoder::TLZWEncoder()
+    : table_(kSlots, kEmpty), used_slots_(4096), run_child_(4096, kNoChild), last_pixel_(4096, 0) {}
 
 void TLZWEncoder::Encode(std::vector<std::uint8_t>& out, int bits, int colorLimit,
                          std::span<const std::uint8_t> pixels, int width, int height) {
@@ -58,44 +64,72 @@ void TLZWEncoder::EncodeRun(std::span<const std::uint8_t> pixels, int codeSize) 
   std::uint32_t limit = (1u << width) - 1;
   std::uint32_t next = firstFree;
   std::uint32_t* const table = table_.data();
+  std::uint16_t* const used = used_slots_.data();
+  std::uint32_t usedCount = 0;
 
+  // Branch-free bit writer: store all pending bits, keep the partial byte.
   const auto put = [&](std::uint32_t code) {
     acc |= static_cast<std::uint64_t>(code) << pending;
     pending += width;
-    if (pending >= 32) {
-      const auto word = static_cast<std::uint32_t>(acc);
-      out[0] = static_cast<std::uint8_t>(word);
-      out[1] = static_cast<std::uint8_t>(word >> 8);
-      out[2] = static_cast<std::uint8_t>(word >> 16);
-      out[3] = static_cast<std::uint8_t>(word >> 24);
-      out += 4;
-      acc >>= 32;
-      pending -= 32;
-    }
+    std::memcpy(out, &acc, sizeof acc);
+    const unsigned whole = pending >> 3;
+    out += whole;
+    acc >>= whole * 8;  // pending stays below 20 bits
+    pending &= 7;
   };
   const auto emitClear = [&] {
     put(clearCode);
     width = static_cast<unsigned>(codeSize) + 1;
     limit = (1u << width) - 1;
     next = firstFree;
-    std::fill_n(table, kSlots, kEmpty);
+    // Empty only the slots in use: far fewer than the whole table.
+    for (std::uint32_t i = 0; i < usedCount; ++i) table[used[i]] = kEmpty;
+    usedCount = 0;
+    std::fill(run_child_.begin(), run_child_.end(), kNoChild);
   };
   const auto emit = [&](std::uint32_t code) {
     put(code);
-    if (next > limit && width < 12) {
+    // At 12 bits the limit is 4095, which the next free code never passes.
+    if (next > limit) {
       ++width;
       limit = (1u << width) - 1;
     }
   };
+
+  // The dictionary is split in two exact parts: an entry (code, pixel) whose
+  // pixel repeats the last pixel of the code's string lives in run_child_
+  // (one load per pixel along a run), every other entry in the hash table.
+  std::uint16_t* const runChild = run_child_.data();
+  std::uint8_t* const lastPixel = last_pixel_.data();
+  for (std::uint32_t root = 0; root < clearCode; ++root) lastPixel[root] = static_cast<std::uint8_t>(root);
 
   if (!pixels.empty()) {
     emitClear();
     std::uint32_t prefix = pixels[0];
     const std::uint8_t* p = pixels.data() + 1;
     const std::uint8_t* const end = pixels.data() + pixels.size();
-    for (; p != end; ++p) {
-      const std::uint32_t key = (prefix << 8) | *p;
-      std::uint32_t slot = HomeSlot(key);
+    while (p != end) {
+      const std::uint32_t pixel = *p++;
+      if (pixel == lastPixel[prefix]) {
+        const std::uint32_t child = runChild[prefix];
+        if (child != kNoChild) {
+          prefix = child;
+          continue;
+        }
+        const std::uint32_t old = prefix;
+        emit(prefix);
+        prefix = pixel;
+        if (next >= 4095) {
+          emitClear();
+        } else {
+          runChild[old] = static_cast<std::uint16_t>(next);
+          lastPixel[next] = static_cast<std::uint8_t>(pixel);
+          ++next;
+        }
+        continue;
+      }
+      const std::uint32_t key = (prefix << 8) | pixel;
+      std::uint32_t slot = HomeSlot(prefix, pixel);
       for (;;) {
         const std::uint32_t entry = table[slot];
         if ((entry >> 12) == key) {
@@ -104,11 +138,13 @@ void TLZWEncoder::EncodeRun(std::span<const std::uint8_t> pixels, int codeSize) 
         }
         if (entry == kEmpty) {
           emit(prefix);
-          prefix = *p;
+          prefix = pixel;
           if (next >= 4095) {
             emitClear();
           } else {
             table[slot] = (key << 12) | next;
+            used[usedCount++] = static_cast<std::uint16_t>(slot);
+            lastPixel[next] = static_cast<std::uint8_t>(pixel);
             ++next;
           }
           break;
@@ -118,12 +154,9 @@ void TLZWEncoder::EncodeRun(std::span<const std::uint8_t> pixels, int codeSize) 
     }
     emit(prefix);
   }
+  for (std::uint32_t i = 0; i < usedCount; ++i) table[used[i]] = kEmpty;
   put(endCode);
-  while (pending > 0) {
-    *out++ = static_cast<std::uint8_t>(acc);
-    acc >>= 8;
-    pending = pending > 8 ? pending - 8 : 0;
-  }
+  if (pending > 0) *out++ = static_cast<std::uint8_t>(acc);
   codes_.resize(static_cast<std::size_t>(out - begin));
 }
 
