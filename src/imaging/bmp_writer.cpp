@@ -1,5 +1,6 @@
 #include "imaging/bmp_writer.h"
 
+#include <optional>
 #include <stdexcept>
 
 #include "imaging/byte_buffer.h"
@@ -7,7 +8,9 @@
 namespace tarnwick::imaging {
 
 void WriteBmp(std::FILE* out, const Picture& source, const BmpOptions& options) {
-  const Picture& picture = source.bitsPerPixel() == 32 ? source.toBgr24() : source;
+  std::optional<Picture> without_alpha;
+  if (source.bitsPerPixel() == 32) without_alpha = source.toBgr24();
+  const Picture& picture = without_alpha ? *without_alpha : source;
   if (options.os2 && (picture.width() > 0xFFFF || picture.height() > 0xFFFF)) {
     throw std::runtime_error("picture too large for an OS/2 bitmap");
   }

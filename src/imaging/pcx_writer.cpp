@@ -8,7 +8,8 @@ namespace tarnwick::imaging {
 
 std::vector<std::uint8_t> EncodePcx(const Picture& picture) {
   if (!picture.isIndexed()) throw std::invalid_argument("PCX takes an indexed picture");
-  if (picture.width() < 1 || picture.height() < 1 || picture.width() > 0xFFFF || picture.height() > 0xFFFF) {
+  // The even row length must fit 16 bits too.
+  if (picture.width() < 1 || picture.height() < 1 || picture.width() > 0xFFFE || picture.height() > 0xFFFF) {
     throw std::invalid_argument("picture size out of range for PCX");
   }
   // Every row holds an even number of bytes.

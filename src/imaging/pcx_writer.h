@@ -12,7 +12,7 @@ namespace tarnwick::imaging {
 
 // The PCX file of an indexed picture (1, 4 or 8 bits; the palette is padded
 // with black to 256 entries). Throws std::invalid_argument for a picture
-// above 8 bits or beyond 65535 pixels in either direction.
+// above 8 bits, an empty one, or one wider than 65534 or taller than 65535 pixels.
 std::vector<std::uint8_t> EncodePcx(const Picture& picture);
 
 // Writes EncodePcx(picture). Throws std::runtime_error when writing fails.

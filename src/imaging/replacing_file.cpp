@@ -1,6 +1,7 @@
 #include "imaging/replacing_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -31,6 +32,11 @@ ReplacingFile::ReplacingFile(std::filesystem::path target) : target_(std::move(t
     if (fd < 0) {
       if (errno == EEXIST) continue;
       throw WriteError(target_, SystemError("cannot create a file in its folder"));
+    }
+    // A replaced file keeps its rights.
+    struct stat existing {};
+    if (::stat(target_.c_str(), &existing) == 0 && S_ISREG(existing.st_mode)) {
+      ::fchmod(fd, existing.st_mode & 07777);
     }
     stream_ = ::fdopen(fd, "w+b");
     if (stream_ == nullptr) {

@@ -25,7 +25,6 @@ class ReplacingFile {
   ReplacingFile& operator=(const ReplacingFile&) = delete;
 
   std::FILE* stream() const { return stream_; }
-  const std::filesystem::path& target() const { return target_; }
   // Flushes, syncs and closes the temporary file and renames it over the
   // target. Throws WriteError when any of that fails.
   void Commit();

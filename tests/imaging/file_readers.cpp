@@ -76,6 +76,25 @@ Picture DecodeWithImageMagick(const std::filesystem::path& file, int image) {
   return p;
 }
 
+Picture DecodeWithFfmpeg(const std::filesystem::path& file, int width, int height) {
+  const std::string rgb =
+      RunTool(std::string("ffmpeg -v error -i ") + Quote(file) + " -frames:v 1 -f rawvideo -pix_fmt rgb24 -");
+  if (rgb.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3) {
+    throw std::runtime_error("unexpected pixel data size from ffmpeg for " + file.string());
+  }
+  Picture p(width, height, 24);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
+      auto* px = &p.row(y)[3 * static_cast<std::size_t>(x)];
+      px[0] = static_cast<std::uint8_t>(rgb[i + 2]);
+      px[1] = static_cast<std::uint8_t>(rgb[i + 1]);
+      px[2] = static_cast<std::uint8_t>(rgb[i]);
+    }
+  }
+  return p;
+}
+
 int LargestDifference(const Picture& a, const Picture& b) {
   if (a.width() != b.width() || a.height() != b.height()) return -1;
   const bool alpha = a.bitsPerPixel() == 32 && b.bitsPerPixel() == 32;

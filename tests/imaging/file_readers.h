@@ -1,5 +1,5 @@
-// Independent readers for written pictures: ImageMagick, libtiff's and
-// OpenJPEG's tools, exiftool. Used by the writer tests.
+// Independent readers for written pictures: ImageMagick, FFmpeg, libtiff's
+// and OpenJPEG's tools, exiftool. Used by the writer tests.
 #pragma once
 
 #include <filesystem>
@@ -38,6 +38,10 @@ std::map<std::string, std::string> Identify(const std::filesystem::path& file);
 // The pixels of one image of the file as ImageMagick decodes them, as a
 // 32-bit picture.
 Picture DecodeWithImageMagick(const std::filesystem::path& file, int image = 0);
+
+// The first image of the file as FFmpeg's decoders read it, at 24 bits;
+// width and height are the picture's expected size.
+Picture DecodeWithFfmpeg(const std::filesystem::path& file, int width, int height);
 
 // Largest difference of one channel between two pictures of the same size
 // (alpha only when both have it); -1 when the sizes differ.

@@ -98,6 +98,9 @@ TEST(Resample, FlatPictureStaysFlatToTheEdges) {
       EXPECT_EQ(Resample(flat, w, h, filter), FlatPicture(w, h, 200, 30, 255))
           << static_cast<int>(filter) << " " << w << "x" << h;
     }
+    // A single pixel, or a single row, spread over any size.
+    EXPECT_EQ(Resample(FlatPicture(1, 1, 9, 8, 7), 6, 5, filter), FlatPicture(6, 5, 9, 8, 7));
+    EXPECT_EQ(Resample(FlatPicture(9, 1, 9, 8, 7), 4, 3, filter), FlatPicture(4, 3, 9, 8, 7));
   }
 }
 

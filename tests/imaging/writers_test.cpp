@@ -24,6 +24,7 @@
 namespace tarnwick::imaging {
 namespace {
 
+using testing::DecodeWithFfmpeg;
 using testing::DecodeWithImageMagick;
 using testing::Identify;
 using testing::LargestDifference;
@@ -131,6 +132,9 @@ std::vector<Case> Cases() {
   };
 }
 
+// Test names already say which case failed; print that, not the bytes.
+void PrintTo(const Case& c, std::ostream* os) { *os << c.file; }
+
 class Writers : public ::testing::TestWithParam<Case> {};
 
 TEST_P(Writers, OutputOpensWithTheAskedForProperties) {
@@ -150,7 +154,13 @@ TEST_P(Writers, OutputOpensWithTheAskedForProperties) {
   }
   // Lossless formats give back every pixel; lossy ones stay close.
   EXPECT_LE(LargestDifference(c.picture, DecodeWithImageMagick(file)), c.tolerance);
+  // A second decoder for the formats FFmpeg reads.
+  const std::string ext = file.extension().string();
+  if (c.tolerance == 0 && ext != ".dcx" && ext != ".pxm") {
+    EXPECT_EQ(LargestDifference(c.picture, DecodeWithFfmpeg(file, kWidth, kHeight)), 0) << "FFmpeg";
+  }
   if (file.extension() == ".tif") RunTool(std::string("tiffinfo -D ") + Quote(file));
+  if (file.extension() == ".png") RunTool(std::string("pngfix ") + Quote(file));
   if (file.extension() == ".jp2" || file.extension() == ".j2k") {
     RunTool(std::string("opj_decompress -i ") + Quote(file) + " -o " + Quote(folder / "decoded.ppm"));
   }
