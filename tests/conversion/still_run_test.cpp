@@ -142,6 +142,37 @@ TEST(StillRun, StillGifWritesOneSingleImageFilePerPicture) {
   }
 }
 
+TEST(StillRun, PicturesAreResampledOnlyWhenTheOutputSizeDiffersFromTheMovie) {
+  for (const int movie_width : {8, 16}) {
+    ScratchFolder folder;
+    TestHost host(300);
+    ConversionOptions options = PngOptions(folder, 1, 1);
+    options.movie_width = movie_width;
+    options.movie_height = movie_width * 3 / 4;
+    options.filter = imaging::ResampleFilter::Smooth;  // a same-size pass softens edges
+    Converter(host).Start(options);
+    const Picture written = DecodePng(folder.slashed() + "intro0.png");
+    const Picture grabbed = SyntheticFrame(0, 8, 6);
+    EXPECT_EQ(written == grabbed, movie_width == 8) << "movie width " << movie_width;
+  }
+}
+
+TEST(StillRun, TheEffectIsAppliedToEveryPicture) {
+  ScratchFolder folder;
+  TestHost host(300);
+  ConversionOptions options = PngOptions(folder, 2, 1);
+  options.effect = "Invert";
+  Converter(host).Start(options);
+  for (int i = 0; i < 2; ++i) {
+    const Picture written = DecodePng(folder.slashed() + Numbered(i, 1));
+    const Rgb shown = SyntheticFrame(i, 8, 6).colorAt(4, 3);
+    EXPECT_EQ(written.colorAt(0, 0), (Rgb{0, 0, 0}));
+    EXPECT_EQ(written.colorAt(4, 3), (Rgb{static_cast<std::uint8_t>(255 - shown.r),
+                                          static_cast<std::uint8_t>(255 - shown.g),
+                                          static_cast<std::uint8_t>(255 - shown.b)}));
+  }
+}
+
 // Opens with ImageMagick's identify, when it is installed.
 bool IdentifyOpens(const std::string& file) {
   if (!std::filesystem::exists("/usr/bin/identify")) return true;
