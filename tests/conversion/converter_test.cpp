@@ -34,6 +34,7 @@ TEST(ConversionRun, AnimatedGifHoldsEveryStepOfTheWorkAreaInEachQuality) {
         << "quality " << static_cast<int>(quality);
     EXPECT_EQ(decoded.delays, (std::vector<int>{10, 10, 10}));
     EXPECT_TRUE(decoded.loops_forever);
+    EXPECT_TRUE(IdentifyOpens(gif));
     EXPECT_EQ(host.progress_texts,
               (std::vector<std::string>{"0 %", "25 %", "50 %", "75 %", "100 %"}));
     ASSERT_EQ(host.messages.size(), 1u);

@@ -1,5 +1,7 @@
 #include "run_options.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -33,6 +35,11 @@ std::string ReadText(const std::string& file) {
   std::ostringstream text;
   text << in.rdbuf();
   return text.str();
+}
+
+bool IdentifyOpens(const std::string& file) {
+  if (!std::filesystem::exists("/usr/bin/identify")) return true;
+  return std::system(("/usr/bin/identify -quiet '" + file + "' > /dev/null 2>&1").c_str()) == 0;
 }
 
 }  // namespace tarnwick::conversion

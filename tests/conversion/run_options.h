@@ -21,4 +21,7 @@ std::vector<std::int64_t> Range(std::int64_t first, std::int64_t last, std::int6
 
 std::string ReadText(const std::string& file);
 
+// Whether ImageMagick's identify opens the file; true when it is not installed.
+bool IdentifyOpens(const std::string& file);
+
 }  // namespace tarnwick::conversion

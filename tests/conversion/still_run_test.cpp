@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -171,12 +170,6 @@ TEST(StillRun, TheEffectIsAppliedToEveryPicture) {
                                           static_cast<std::uint8_t>(255 - shown.g),
                                           static_cast<std::uint8_t>(255 - shown.b)}));
   }
-}
-
-// Opens with ImageMagick's identify, when it is installed.
-bool IdentifyOpens(const std::string& file) {
-  if (!std::filesystem::exists("/usr/bin/identify")) return true;
-  return std::system(("/usr/bin/identify -quiet '" + file + "' > /dev/null 2>&1").c_str()) == 0;
 }
 
 TEST(StillRun, EveryFormatWritesItsKindOfFileUnderItsExtension) {
