@@ -5,16 +5,23 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <ostream>
+#include <string>
 
 namespace tarnwick::conversion {
 namespace {
 
 struct CountCase {
+  const char* name;
   std::int64_t start;
   std::int64_t end;
   double framesPerCapture;
   std::int32_t expected;
 };
+
+void PrintTo(const CountCase& c, std::ostream* os) {
+  *os << c.start << ".." << c.end << " every " << c.framesPerCapture;
+}
 
 class CaptureCountRule : public ::testing::TestWithParam<CountCase> {};
 
@@ -28,19 +35,20 @@ constexpr std::int64_t kBig = std::int64_t{1} << 40;
 INSTANTIATE_TEST_SUITE_P(
     Cases, CaptureCountRule,
     ::testing::Values(
-        CountCase{0, 99, 1.0, 99},        // whole movie, every frame
-        CountCase{0, 99, 4.0, 25},        // 24.75 rounds up
-        CountCase{0, 10, 4.0, 2},         // 2.5: tie goes to the even 2
-        CountCase{0, 14, 4.0, 4},         // 3.5: tie goes to the even 4
-        CountCase{0, 1, 2.0, 0},          // 0.5: tie goes to 0
-        CountCase{0, 3, 2.0, 2},          // 1.5: tie goes to 2
-        CountCase{5, 5, 1.0, 0},          // empty work area
-        CountCase{10, 3, 2.0, -4},        // start after end: -3.5 ties to -4
-        CountCase{kBig, kBig + 3000, 1000.0, 3},        // 64-bit frame numbers
-        CountCase{0, kBig, 1000.0, 1099511628},         // 64-bit span, 32-bit count
-        CountCase{0, kBig, 1.0, std::numeric_limits<std::int32_t>::max()},
-        CountCase{kBig, 0, 1.0, std::numeric_limits<std::int32_t>::min()},
-        CountCase{0, 0, 0.0, 0}));        // nothing opened yet: 0 / 0
+        CountCase{"whole_movie", 0, 99, 1.0, 99},        // whole movie, every frame
+        CountCase{"rounds_up", 0, 99, 4.0, 25},        // 24.75 rounds up
+        CountCase{"tie_2_5_to_2", 0, 10, 4.0, 2},         // 2.5: tie goes to the even 2
+        CountCase{"tie_3_5_to_4", 0, 14, 4.0, 4},         // 3.5: tie goes to the even 4
+        CountCase{"tie_0_5_to_0", 0, 1, 2.0, 0},          // 0.5: tie goes to 0
+        CountCase{"tie_1_5_to_2", 0, 3, 2.0, 2},          // 1.5: tie goes to 2
+        CountCase{"empty_area", 5, 5, 1.0, 0},          // empty work area
+        CountCase{"start_after_end", 10, 3, 2.0, -4},        // start after end: -3.5 ties to -4
+        CountCase{"frames_beyond_32_bits", kBig, kBig + 3000, 1000.0, 3},        // 64-bit frame numbers
+        CountCase{"span_beyond_32_bits", 0, kBig, 1000.0, 1099511628},         // 64-bit span, 32-bit count
+        CountCase{"count_clamped_high", 0, kBig, 1.0, std::numeric_limits<std::int32_t>::max()},
+        CountCase{"count_clamped_low", kBig, 0, 1.0, std::numeric_limits<std::int32_t>::min()},
+        CountCase{"nothing_opened", 0, 0, 0.0, 0}),         // nothing opened yet: 0 / 0
+    [](const ::testing::TestParamInfo<CountCase>& param) { return std::string(param.param.name); });
 
 TEST(CaptureCountRule, KeepsFullPrecisionOfHugeDifferences) {
   // 2^62 + 1 is not representable as a double; extended precision keeps the +1.

@@ -1,0 +1,31 @@
+#include "app/shell/program.h"
+
+#include <QApplication>
+
+#include "app/shell/window_geometry.h"
+
+namespace tarnwick::app {
+
+Program::Program()
+    : form1_(state_),
+      about_form_(&form1_),
+      logo_flash_(std::make_unique<Tlogo_flash>()),
+      sure_form_(state_, form1_.main_button3, &form1_) {
+  form1_.setAboutForm(&about_form_);
+}
+
+int Program::run() {
+  // The splash is up before the event loop runs; closing it must not end the
+  // program, closing the main window does.
+  QApplication::setQuitOnLastWindowClosed(false);
+  QObject::connect(&form1_, &TForm1::closed, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+
+  CenterWindowOnScreen(*logo_flash_);
+  logo_flash_->exec();
+  logo_flash_.reset();
+
+  form1_.show();
+  return QApplication::exec();
+}
+
+}  // namespace tarnwick::app

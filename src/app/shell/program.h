@@ -1,0 +1,37 @@
+#pragma once
+// The converter's start: creates every window once, in order, shows the
+// splash, then the main window, and runs until the main window closes.
+
+#include <memory>
+
+#include "app/shell/about_form.h"
+#include "app/shell/app_state.h"
+#include "app/shell/logo_flash.h"
+#include "app/shell/main_form.h"
+#include "app/shell/sure_form.h"
+
+namespace tarnwick::app {
+
+class Program {
+ public:
+  Program();
+
+  // Shows the splash modally, then the main window; returns the exit code of
+  // the event loop.
+  int run();
+
+  AppState& state() { return state_; }
+  TForm1& form1() { return form1_; }
+  Tabout_form& about_form() { return about_form_; }
+  Tsure_Form& sure_form() { return sure_form_; }
+  Tlogo_flash* logo_flash() { return logo_flash_.get(); }  // null once closed
+
+ private:
+  AppState state_;
+  TForm1 form1_;
+  Tabout_form about_form_;
+  std::unique_ptr<Tlogo_flash> logo_flash_;
+  Tsure_Form sure_form_;
+};
+
+}  // namespace tarnwick::app
