@@ -86,6 +86,11 @@ TEST(StillRun, YesToAllWritesEveryLaterPictureWithoutAQuestion) {
   EXPECT_EQ(host.CountMessages(MessageKind::OverwriteQuery), 2);
   EXPECT_EQ(ReadText(folder.slashed() + "intro00.png"), "old");
   for (int i = 1; i < 10; ++i) EXPECT_EQ(FrameInPng(folder, Numbered(i, 2)), i);
+  // The gauge divides by the count plus one: it never shows 100 % while running.
+  ASSERT_EQ(host.progress_texts.size(), 12u);
+  EXPECT_EQ(host.progress_texts[1], "9 %");
+  EXPECT_EQ(host.progress_texts[10], "91 %");
+  EXPECT_EQ(host.progress_texts[11], "100 %");
 }
 
 TEST(StillRun, CancelEndsTheLoopButTheRunStillReports) {
