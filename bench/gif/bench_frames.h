@@ -1,14 +1,14 @@
 // Index frames and pictures shared by the GIF benchmarks (550 x 400).
 #pragma once
 
-#include "gif/color_reduction.h"
-#include "picture/picture.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <random>
 #include <vector>
+
+#include "gif/color_reduction.h"
+#include "picture/picture.h"
 
 namespace tarnwick::gif::bench {
 
@@ -29,7 +29,8 @@ inline Picture TypicalPicture(int shift = 0) {
       int g = 40 + y * 200 / kHeight;
       int b = 200 - x * 150 / kWidth;
       if (x > 60 + shift * 4 && x < 200 + shift * 4 && y > 80 && y < 220) r = 250, g = 210, b = 30;
-      if ((x - 400) * (x - 400) + (y - 300 + shift) * (y - 300 + shift) < 2500) r = 20, g = 20, b = 140;
+      if ((x - 400) * (x - 400) + (y - 300 + shift) * (y - 300 + shift) < 2500)
+        r = 20, g = 20, b = 140;
       const int grain = static_cast<int>(random() % 7) - 3;
       row[3 * x] = static_cast<std::uint8_t>(std::clamp(b + grain, 0, 255));
       row[3 * x + 1] = static_cast<std::uint8_t>(std::clamp(g + grain, 0, 255));
@@ -52,8 +53,8 @@ inline std::vector<std::uint8_t> FlatFrame() {
 
 // The typical picture as the "Good" quality reduces it (web palette, Floyd-Steinberg).
 inline std::vector<std::uint8_t> WebFrame() {
-  const Picture reduced =
-      ReducePicture(TypicalPicture(), PaletteMode::PaletteWeb216, DitherKind::DiffuseFloydSteinberg);
+  const Picture reduced = ReducePicture(TypicalPicture(), PaletteMode::PaletteWeb216,
+                                        DitherKind::DiffuseFloydSteinberg);
   return std::vector<std::uint8_t>(reduced.bytes().begin(), reduced.bytes().end());
 }
 

@@ -1,13 +1,13 @@
 // Google Benchmark programs of the GIF unit.
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
 #include "bench_frames.h"
 #include "gif/color_reduction.h"
 #include "gif/gif_image.h"
 #include "gif/lzw_encoder.h"
 #include "giflib_encode.h"
-
-#include <benchmark/benchmark.h>
-
-#include <vector>
 
 namespace tarnwick::gif::bench {
 namespace {
@@ -66,7 +66,8 @@ void BM_CompactAndShareColorTable(benchmark::State& state) {
   static const std::vector<Picture> frames = [] {
     std::vector<Picture> reduced;
     for (int f = 0; f < 100; ++f) {
-      reduced.push_back(ReducePicture(TypicalPicture(f % 40), PaletteMode::PaletteWeb216, DitherKind::NearestColor));
+      reduced.push_back(ReducePicture(TypicalPicture(f % 40), PaletteMode::PaletteWeb216,
+                                      DitherKind::NearestColor));
     }
     return reduced;
   }();

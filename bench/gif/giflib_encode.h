@@ -1,13 +1,13 @@
 // Encodes one 8-bit index frame with giflib's encoder (EGifPutLine), for comparison.
 #pragma once
 
-#include "bench_frames.h"
-
 #include <gif_lib.h>
 
 #include <cstdint>
 #include <stdexcept>
 #include <vector>
+
+#include "bench_frames.h"
 
 namespace tarnwick::gif::bench {
 
@@ -17,7 +17,8 @@ inline int Collect(GifFileType* gif, const GifByteType* data, int length) {
   return length;
 }
 
-inline std::size_t EncodeWithGiflib(const std::vector<std::uint8_t>& pixels, std::vector<std::uint8_t>& out) {
+inline std::size_t EncodeWithGiflib(const std::vector<std::uint8_t>& pixels,
+                                    std::vector<std::uint8_t>& out) {
   out.clear();
   int error = 0;
   GifFileType* gif = EGifOpen(&out, Collect, &error);

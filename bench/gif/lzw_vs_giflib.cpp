@@ -1,15 +1,15 @@
 // Encodes the same 550 x 400 index frames with our LZW encoder and with
 // giflib's EGifPutLine in one run and prints our throughput relative to giflib.
-#include "bench_frames.h"
-#include "gif/lzw_encoder.h"
-#include "giflib_encode.h"
-
 #include <algorithm>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "bench_frames.h"
+#include "gif/lzw_encoder.h"
+#include "giflib_encode.h"
 
 namespace {
 
@@ -57,22 +57,24 @@ int main() {
     std::vector<std::uint8_t> pixels;
   };
   const Frame frames[] = {{"noise", NoiseFrame()}, {"flat", FlatFrame()}, {"web", WebFrame()}};
-  std::printf("%-6s %14s %14s %7s %10s %s\n", "frame", "ours Mpx/s", "giflib Mpx/s", "ratio", "data B",
-              "same data");
+  std::printf("%-6s %14s %14s %7s %10s %s\n", "frame", "ours Mpx/s", "giflib Mpx/s", "ratio",
+              "data B", "same data");
   double lowest = 1e9;
   for (const Frame& frame : frames) {
     TLZWEncoder encoder;
     std::vector<std::uint8_t> ours, theirs;
-    const auto [oursRate, giflibRate] = BestRates([&] { EncodeWithTarnwick(encoder, frame.pixels, ours); },
-                                                  [&] { EncodeWithGiflib(frame.pixels, theirs); });
+    const auto [oursRate, giflibRate] =
+        BestRates([&] { EncodeWithTarnwick(encoder, frame.pixels, ours); },
+                  [&] { EncodeWithGiflib(frame.pixels, theirs); });
     const double ratio = oursRate / giflibRate;
     lowest = std::min(lowest, ratio);
     // giflib's stream: header, screen, 256-entry table, image descriptor, data, trailer.
     const std::size_t header = 6 + 7 + 3 * 256 + 10;
-    const bool same = theirs.size() == header + ours.size() + 1 &&
-                      std::equal(ours.begin(), ours.end(), theirs.begin() + static_cast<long>(header));
-    std::printf("%-6s %14.1f %14.1f %6.2fx %10zu %s\n", frame.name, oursRate, giflibRate, ratio, ours.size(),
-                same ? "yes" : "NO");
+    const bool same =
+        theirs.size() == header + ours.size() + 1 &&
+        std::equal(ours.begin(), ours.end(), theirs.begin() + static_cast<long>(header));
+    std::printf("%-6s %14.1f %14.1f %6.2fx %10zu %s\n", frame.name, oursRate, giflibRate, ratio,
+                ours.size(), same ? "yes" : "NO");
   }
   std::printf("lowest ratio: %.2fx (goal 1.5x)\n", lowest);
   return 0;

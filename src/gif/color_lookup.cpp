@@ -6,7 +6,8 @@
 namespace tarnwick::gif {
 
 TNetscapeColorLookup::TNetscapeColorLookup() {
-  for (int v = 0; v < 256; ++v) level_[static_cast<std::size_t>(v)] = static_cast<std::uint8_t>((v + 3) / 51);
+  for (int v = 0; v < 256; ++v)
+    level_[static_cast<std::size_t>(v)] = static_cast<std::uint8_t>((v + 3) / 51);
   palette_.reserve(216);
   for (int r = 0; r < 6; ++r) {
     for (int g = 0; g < 6; ++g) {
@@ -25,7 +26,8 @@ TFastColorLookup::TFastColorLookup(std::vector<Rgb> palette)
   }
   for (std::size_t i = 0; i < palette_.size(); ++i) {
     const Rgb& c = palette_[i];
-    std::int16_t& cell = cache_[static_cast<std::size_t>((c.r >> 3) | ((c.g >> 3) << 5) | ((c.b >> 3) << 10))];
+    std::int16_t& cell =
+        cache_[static_cast<std::size_t>((c.r >> 3) | ((c.g >> 3) << 5) | ((c.b >> 3) << 10))];
     if (cell < 0) cell = static_cast<std::int16_t>(i);
   }
 }

@@ -1,11 +1,11 @@
 // Colour lookups: map a colour to a palette index (and that entry's colour).
 #pragma once
 
-#include "picture/picture.h"
-
 #include <array>
 #include <cstdint>
 #include <vector>
+
+#include "picture/picture.h"
 
 namespace tarnwick::gif {
 
@@ -45,7 +45,8 @@ class TFastColorLookup {
  public:
   explicit TFastColorLookup(std::vector<Rgb> palette);
   int Lookup(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-    std::int16_t& cell = cache_[static_cast<std::size_t>((r >> 3) | ((g >> 3) << 5) | ((b >> 3) << 10))];
+    std::int16_t& cell =
+        cache_[static_cast<std::size_t>((r >> 3) | ((g >> 3) << 5) | ((b >> 3) << 10))];
     if (cell < 0) cell = static_cast<std::int16_t>(Nearest(r, g, b));
     return cell;
   }

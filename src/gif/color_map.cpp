@@ -1,8 +1,8 @@
 #include "gif/color_map.h"
 
-#include "gif/gif_exception.h"
-
 #include <stdexcept>
+
+#include "gif/gif_exception.h"
 
 namespace tarnwick::gif {
 

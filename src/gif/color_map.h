@@ -1,10 +1,10 @@
 // A GIF colour table: up to 256 RGB entries and a "sorted by use" flag.
 #pragma once
 
-#include "picture/picture.h"
-
 #include <cstdint>
 #include <vector>
+
+#include "picture/picture.h"
 
 namespace tarnwick::gif {
 

@@ -1,14 +1,14 @@
 #include "gif/color_reduction.h"
 
-#include "gif/color_lookup.h"
-#include "gif/dither_engine.h"
-#include "gif/gif_exception.h"
-#include "gif/octree_quantizer.h"
-
 #include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
+
+#include "gif/color_lookup.h"
+#include "gif/dither_engine.h"
+#include "gif/gif_exception.h"
+#include "gif/octree_quantizer.h"
 
 namespace tarnwick::gif {
 namespace {
@@ -35,14 +35,14 @@ Picture Map(const Picture& source, DitherKind dither, Lookup& lookup) {
 
 }  // namespace
 
-Picture ReducePicture(const Picture& picture, PaletteMode mode, DitherKind dither, int paletteBits) {
+Picture ReducePicture(const Picture& picture, PaletteMode mode, DitherKind dither,
+                      int paletteBits) {
   std::optional<Picture> converted;
   if (picture.bitsPerPixel() != 24) converted = picture.toBgr24();
   const Picture& source = converted ? *converted : picture;
 
   switch (mode) {
-    case PaletteMode::PaletteNone:
-      return source;
+    case PaletteMode::PaletteNone: return source;
     case PaletteMode::PaletteWeb216: {
       TNetscapeColorLookup lookup;
       return Map(source, dither, lookup);

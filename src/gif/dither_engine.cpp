@@ -1,11 +1,11 @@
 #include "gif/dither_engine.h"
 
-#include "gif/color_lookup.h"
-
 #include <algorithm>
 #include <array>
 #include <stdexcept>
 #include <vector>
+
+#include "gif/color_lookup.h"
 
 namespace tarnwick::gif {
 namespace {
@@ -50,8 +50,9 @@ class TFloydSteinbergDitherer {
       const int input[3] = {p[2], p[1], p[0]};
       int v[3];
       for (int c = 0; c < 3; ++c) v[c] = Clamp255(input[c] + (carry[c] + e[c][x + 1] + 8) / 16);
-      const int index = lookup_.Lookup(static_cast<std::uint8_t>(v[0]), static_cast<std::uint8_t>(v[1]),
-                                       static_cast<std::uint8_t>(v[2]));
+      const int index =
+          lookup_.Lookup(static_cast<std::uint8_t>(v[0]), static_cast<std::uint8_t>(v[1]),
+                         static_cast<std::uint8_t>(v[2]));
       out[x] = static_cast<std::uint8_t>(index);
       const Rgb& q = lookup_.Color(index);
       const int palette[3] = {q.r, q.g, q.b};
@@ -92,8 +93,9 @@ class TStuckiDitherer {
       const int input[3] = {p[2], p[1], p[0]};
       int v[3];
       for (int c = 0; c < 3; ++c) v[c] = Clamp255(input[c] + (errors_[c][0][x + 2] + 21) / 42);
-      const int index = lookup_.Lookup(static_cast<std::uint8_t>(v[0]), static_cast<std::uint8_t>(v[1]),
-                                       static_cast<std::uint8_t>(v[2]));
+      const int index =
+          lookup_.Lookup(static_cast<std::uint8_t>(v[0]), static_cast<std::uint8_t>(v[1]),
+                         static_cast<std::uint8_t>(v[2]));
       out[x] = static_cast<std::uint8_t>(index);
       const Rgb& q = lookup_.Color(index);
       const int palette[3] = {q.r, q.g, q.b};

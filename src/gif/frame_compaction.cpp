@@ -1,10 +1,10 @@
 // TGIFImage::CompactFrames: shrinks an animation before it is written.
-#include "gif/gif_image.h"
-#include "gif/quick_sort.h"
-
 #include <algorithm>
 #include <array>
 #include <limits>
+
+#include "gif/gif_image.h"
+#include "gif/quick_sort.h"
 
 namespace tarnwick::gif {
 namespace {
@@ -47,7 +47,8 @@ void OrderByUse(TGIFColorMap& map, const std::vector<TGIFSubImage*>& frames) {
   for (const TGIFSubImage* f : frames) {
     for (const std::uint8_t p : f->Data()) ++counts[p];
   }
-  for (int i = 0; i < n; ++i) pairs[static_cast<std::size_t>(i)].count = counts[static_cast<std::size_t>(i)];
+  for (int i = 0; i < n; ++i)
+    pairs[static_cast<std::size_t>(i)].count = counts[static_cast<std::size_t>(i)];
 
   QuickSort(pairs, [](const UsagePair& a, const UsagePair& b) { return a.count > b.count; });
   bool inOrder = true;
@@ -103,6 +104,16 @@ int ChooseTransparentIndex(TGIFImage& image, TGIFSubImage& f) {
   return image.GlobalColorMap().Add(Rgb{0, 0, 0});
 }
 
+std::array<std::uint32_t, 256> PackedColors(const TGIFColorMap& map, std::uint32_t outside) {
+  std::array<std::uint32_t, 256> colors;
+  colors.fill(outside);
+  for (int i = 0; i < map.Count(); ++i) {
+    const Rgb& c = map[i];
+    colors[static_cast<std::size_t>(i)] = c.r | (c.g << 8) | (c.b << 16);
+  }
+  return colors;
+}
+
 // Makes the pixels of f that show what p already shows transparent.
 void HidePixels(TGIFImage& image, TGIFSubImage& f, const TGIFSubImage& p) {
   if (f.Empty() || p.Empty()) return;
@@ -119,23 +130,24 @@ void HidePixels(TGIFImage& image, TGIFSubImage& f, const TGIFSubImage& p) {
     return;
   }
   const int pHidden = p.Transparent() ? p.GraphicControlExtension()->TransparentColorIndex() : -1;
-  // Stays f's active table when black is appended to it below.
   const TGIFColorMap& fMap = f.ActiveColorMap();
   const TGIFColorMap& pMap = p.ActiveColorMap();
   const bool sameMap = &fMap == &pMap;
-  const int pCount = pMap.Count();
+  // Colours as numbers; indices outside a table get values that match nothing.
+  // Black appended to f's table below needs no entry: no pixel holds it yet.
+  const auto fColors = PackedColors(fMap, 0x01000000u);
+  const auto pColors = PackedColors(pMap, 0x02000000u);
 
   for (int y = area.top; y < area.bottom; ++y) {
-    std::uint8_t* fRow = f.Data().data() + static_cast<std::size_t>(y - f.Top()) * static_cast<std::size_t>(f.Width());
-    const std::uint8_t* pRow =
-        p.Data().data() + static_cast<std::size_t>(y - p.Top()) * static_cast<std::size_t>(p.Width());
+    std::uint8_t* fRow = f.Data().data() + static_cast<std::size_t>(y - f.Top()) *
+                                               static_cast<std::size_t>(f.Width());
+    const std::uint8_t* pRow = p.Data().data() + static_cast<std::size_t>(y - p.Top()) *
+                                                     static_cast<std::size_t>(p.Width());
     for (int x = area.left; x < area.right; ++x) {
       std::uint8_t& fp = fRow[x - f.Left()];
       const int pp = pRow[x - p.Left()];
       if (fp == t || pp == pHidden) continue;
-      bool equal = sameMap && fp == pp;
-      if (!equal) equal = fp < fMap.Count() && pp < pCount && fMap[fp] == pMap[pp];
-      if (!equal) continue;
+      if (!(sameMap && fp == pp) && fColors[fp] != pColors[static_cast<std::size_t>(pp)]) continue;
       if (t < 0) t = ChooseTransparentIndex(image, f);
       fp = static_cast<std::uint8_t>(t);
     }
@@ -160,7 +172,8 @@ void CropFrame(TGIFSubImage& f, int t) {
   const int h = f.Height();
   int left = w, top = h, right = -1, bottom = -1;
   for (int y = 0; y < h; ++y) {
-    const std::uint8_t* row = f.Data().data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+    const std::uint8_t* row =
+        f.Data().data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
     int first = 0;
     while (first < w && row[first] == t) ++first;
     if (first == w) continue;
@@ -179,9 +192,11 @@ void CropFrame(TGIFSubImage& f, int t) {
   const int ch = bottom - top + 1;
   std::vector<std::uint8_t> pixels(static_cast<std::size_t>(cw) * static_cast<std::size_t>(ch));
   for (int y = 0; y < ch; ++y) {
-    const std::uint8_t* src = f.Data().data() + static_cast<std::size_t>(top + y) * static_cast<std::size_t>(w) +
+    const std::uint8_t* src = f.Data().data() +
+                              static_cast<std::size_t>(top + y) * static_cast<std::size_t>(w) +
                               static_cast<std::size_t>(left);
-    std::copy_n(src, cw, pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(cw));
+    std::copy_n(src, cw,
+                pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(cw));
   }
   f.SetBounds(f.Left() + left, f.Top() + top, cw, ch, std::move(pixels));
 }
@@ -235,7 +250,8 @@ void TGIFImage::CompactFrames(CompactSteps steps, gif::PaletteMode reduction) {
       TGIFSubImage& f = images_[i];
       const TGIFSubImage& next = images_[i + 1];
       TGIFGraphicControlExtension* gce = f.GraphicControlExtension();
-      if (gce == nullptr || (gce->Disposal() != 2 && gce->Disposal() != 3) || next.Transparent()) continue;
+      if (gce == nullptr || (gce->Disposal() != 2 && gce->Disposal() != 3) || next.Transparent())
+        continue;
       const Rect common = Intersection(FrameRect(f), FrameRect(next));
       if (!common.Empty() && common == FrameRect(next)) gce->SetDisposal(0);
     }
@@ -245,7 +261,9 @@ void TGIFImage::CompactFrames(CompactSteps steps, gif::PaletteMode reduction) {
   if (steps.Contains(CompactStep::HideUnchanged)) {
     for (int i = images_.Count() - 1; i >= 1; --i) {
       int b = i - 1;
-      while (b > 0 && images_[b].GraphicControlExtension() != nullptr && DisposalOf(images_[b]) == 3) --b;
+      while (b > 0 && images_[b].GraphicControlExtension() != nullptr &&
+             DisposalOf(images_[b]) == 3)
+        --b;
       HidePixels(*this, images_[i], images_[b]);
     }
   }
@@ -261,8 +279,8 @@ void TGIFImage::CompactFrames(CompactSteps steps, gif::PaletteMode reduction) {
       if (i > 0) {
         if (TGIFGraphicControlExtension* before = images_[i - 1].GraphicControlExtension()) {
           // Handed-on delays saturate instead of wrapping around.
-          before->DelayTime = static_cast<std::uint16_t>(
-              std::min<unsigned>(before->DelayTime + delay, std::numeric_limits<std::uint16_t>::max()));
+          before->DelayTime = static_cast<std::uint16_t>(std::min<unsigned>(
+              before->DelayTime + delay, std::numeric_limits<std::uint16_t>::max()));
         }
       }
       images_.Delete(i);
@@ -276,7 +294,8 @@ void TGIFImage::CompactFrames(CompactSteps steps, gif::PaletteMode reduction) {
       TGIFExtensionList& list = f.Extensions();
       for (int e = list.Count() - 1; e >= 0; --e) {
         const bool isLoop = dynamic_cast<const TGIFAppExtNSLoop*>(&list[e]) != nullptr;
-        if (IsPassiveExtension(list[e]) || (isLoop && !(i == 0 && images_.Count() > 1))) list.Delete(e);
+        if (IsPassiveExtension(list[e]) || (isLoop && !(i == 0 && images_.Count() > 1)))
+          list.Delete(e);
       }
       if (const TGIFGraphicControlExtension* gce = f.GraphicControlExtension()) {
         const bool single = images_.Count() == 1;
@@ -292,10 +311,8 @@ void TGIFImage::CompactFrames(CompactSteps steps, gif::PaletteMode reduction) {
       case gif::PaletteMode::PaletteNone:
       case gif::PaletteMode::PaletteWeb216:
       case gif::PaletteMode::PaletteMonochrome:
-      case gif::PaletteMode::PaletteOctree:
-        break;
-      default:
-        throw GIFException(messages::kInvalidReduction);
+      case gif::PaletteMode::PaletteOctree: break;
+      default: throw GIFException(messages::kInvalidReduction);
     }
   }
   Progress("Optimizing...", 100);

@@ -44,7 +44,8 @@ std::filesystem::path CreateTemporaryBeside(const std::filesystem::path& target)
 int DefaultPaletteBits() { return g_default_palette_bits.load(); }
 void SetDefaultPaletteBits(int bits) { g_default_palette_bits.store(bits); }
 
-TGIFImage::TGIFImage() : PaletteBits(DefaultPaletteBits()), header_(*this), images_(*this), trailer_(*this) {}
+TGIFImage::TGIFImage()
+    : PaletteBits(DefaultPaletteBits()), header_(*this), images_(*this), trailer_(*this) {}
 
 void TGIFImage::Warning(const std::string& message) const {
   if (OnWarning) OnWarning(message);
@@ -110,7 +111,8 @@ int TGIFImage::Version() const {
 
 int TGIFImage::LargestColorBits() const {
   int bits = header_.ColorMap.BitsPerPixel();
-  for (int i = 0; i < images_.Count(); ++i) bits = std::max(bits, images_[i].ColorMap.BitsPerPixel());
+  for (int i = 0; i < images_.Count(); ++i)
+    bits = std::max(bits, images_[i].ColorMap.BitsPerPixel());
   return bits;
 }
 

@@ -15,21 +15,23 @@
 // stand. Records are created for their owner and then added to its list.
 #pragma once
 
-#include "gif/color_map.h"
-#include "gif/color_reduction.h"
-#include "gif/gif_exception.h"
-#include "picture/picture.h"
-
 #include <array>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <iosfwd>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "gif/color_map.h"
+#include "gif/color_reduction.h"
+#include "gif/gif_exception.h"
+#include "picture/picture.h"
 
 namespace tarnwick::gif {
 
@@ -53,7 +55,9 @@ class TGIFList {
   TGIFList& operator=(const TGIFList&) = delete;
 
   int Count() const { return static_cast<int>(items_.size()); }
-  Item& operator[](int index) const { return *items_[static_cast<std::size_t>(CheckedIndex(index))]; }
+  Item& operator[](int index) const {
+    return *items_[static_cast<std::size_t>(CheckedIndex(index))];
+  }
 
   // Appends an item made for this list's owner and returns it.
   template <class T>
@@ -195,7 +199,7 @@ class TGIFCommentExtension : public TGIFExtension {
 class TGIFHeader : public TGIFItem {
  public:
   using TGIFItem::TGIFItem;
-  // "GIF87a"/"GIF89a" and the logical screen descriptor (no colour table).
+  // "GIF87a"/"GIF89a", the logical screen descriptor and the global colour table.
   void SaveToStream(std::ostream& stream) const override;
 
   std::uint16_t Width = 0;
@@ -218,16 +222,15 @@ class TGIFSubImage : public TGIFItem {
   int Top() const { return top_; }
   int Width() const { return width_; }
   int Height() const { return height_; }
-  void SetLeft(int left);
-  void SetTop(int top);
   // A new size allocates fresh zero-filled pixels and grows the logical screen.
   void SetWidth(int width);
   void SetHeight(int height);
   bool Empty() const { return width_ == 0 || height_ == 0 || pixels_.empty(); }
 
-  // One colour index per pixel, rows from the top, Width() bytes each.
-  std::vector<std::uint8_t>& Data() { return pixels_; }
-  const std::vector<std::uint8_t>& Data() const { return pixels_; }
+  // One colour index per pixel, rows from the top, Width() bytes each. The
+  // size changes only with the frame's bounds.
+  std::span<std::uint8_t> Data() { return pixels_; }
+  std::span<const std::uint8_t> Data() const { return pixels_; }
   std::uint8_t Pixel(int x, int y) const {
     return pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
                    static_cast<std::size_t>(x)];

@@ -1,11 +1,11 @@
 // Stream records: extensions, header, frames and trailer, and their blocks.
-#include "gif/gif_image.h"
-#include "gif/gif_writer.h"
-#include "gif/lzw_encoder.h"
-
 #include <algorithm>
 #include <ostream>
 #include <unordered_map>
+
+#include "gif/gif_image.h"
+#include "gif/gif_writer.h"
+#include "gif/lzw_encoder.h"
 
 namespace tarnwick::gif {
 namespace {
@@ -124,8 +124,8 @@ void TGIFCommentExtension::SaveToStream(std::ostream& stream) const {
 void TGIFHeader::SaveToStream(std::ostream& stream) const {
   const int version = Image().Version();
   if (version == 0) throw GIFException(messages::kUnsupportedVersion);
-  std::vector<std::uint8_t> out{'G', 'I', 'F', '8', version == 1 ? std::uint8_t{'7'} : std::uint8_t{'9'},
-                                'a'};
+  std::vector<std::uint8_t> out{
+      'G', 'I', 'F', '8', version == 1 ? std::uint8_t{'7'} : std::uint8_t{'9'}, 'a'};
   AppendWord(out, Width);
   AppendWord(out, Height);
   // Resolution and size fields follow the largest table of the image, as GIF89a
@@ -134,7 +134,8 @@ void TGIFHeader::SaveToStream(std::ostream& stream) const {
   const int bits = Image().LargestColorBits();
   std::uint8_t packed = static_cast<std::uint8_t>((((bits - 1) & 7) << 4) | ((bits - 1) & 7));
   if (!ColorMap.Empty()) {
-    packed = static_cast<std::uint8_t>((packed & 0x70) | 0x80 | ((ColorMap.BitsPerPixel() - 1) & 7));
+    packed =
+        static_cast<std::uint8_t>((packed & 0x70) | 0x80 | ((ColorMap.BitsPerPixel() - 1) & 7));
     if (ColorMap.Sorted()) packed |= 0x08;
   }
   out.push_back(packed);
@@ -161,16 +162,6 @@ const TGIFColorMap& TGIFSubImage::ActiveColorMap() const {
 
 bool TGIFSubImage::Transparent() const {
   return graphic_control_ != nullptr && graphic_control_->Transparent();
-}
-
-void TGIFSubImage::SetLeft(int left) {
-  if (left < 0 || left > kMaxDimension) throw std::out_of_range("GIF frame position out of range");
-  left_ = left;
-}
-
-void TGIFSubImage::SetTop(int top) {
-  if (top < 0 || top > kMaxDimension) throw std::out_of_range("GIF frame position out of range");
-  top_ = top;
 }
 
 void TGIFSubImage::SetWidth(int width) {
@@ -237,7 +228,8 @@ void TGIFSubImage::Assign(const Picture& picture) {
     cached_picture_ = picture;
   } else {
     const TGIFImage& image = Image();
-    cached_picture_ = ReducePicture(picture, image.PaletteMode, image.DitherKind, image.PaletteBits);
+    cached_picture_ =
+        ReducePicture(picture, image.PaletteMode, image.DitherKind, image.PaletteBits);
   }
   Import(*cached_picture_);
 }
@@ -292,7 +284,8 @@ void TGIFSubImage::SaveToStream(std::ostream& stream) const {
   if (!ColorMap.Empty()) {
     bits = ColorMap.BitsPerPixel();
     limit = ColorMap.Count();
-    out.push_back(static_cast<std::uint8_t>(0x80 | (ColorMap.Sorted() ? 0x20 : 0) | ((bits - 1) & 7)));
+    out.push_back(
+        static_cast<std::uint8_t>(0x80 | (ColorMap.Sorted() ? 0x20 : 0) | ((bits - 1) & 7)));
     AppendColorTable(out, ColorMap);
   } else {
     // The global table's own size; the largest of all tables only when there

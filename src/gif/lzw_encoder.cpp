@@ -1,16 +1,17 @@
 #include "gif/lzw_encoder.h"
 
-#include "gif/gif_exception.h"
-#include "gif/gif_writer.h"
-
 #include <algorithm>
 #include <bit>
 #include <cstring>
 
+#include "gif/gif_exception.h"
+#include "gif/gif_writer.h"
+
 namespace tarnwick::gif {
 namespace {
 
-static_assert(std::endian::native == std::endian::little, "the bit writer stores little-endian words");
+static_assert(std::endian::native == std::endian::little,
+              "the bit writer stores little-endian words");
 
 // The pixel's share can be formed before the prefix is known, which keeps the
 // hash off the critical path of a run of hits.
@@ -101,7 +102,8 @@ void TLZWEncoder::EncodeRun(std::span<const std::uint8_t> pixels, int codeSize) 
   // (one load per pixel along a run), every other entry in the hash table.
   std::uint16_t* const runChild = run_child_.data();
   std::uint8_t* const lastPixel = last_pixel_.data();
-  for (std::uint32_t root = 0; root < clearCode; ++root) lastPixel[root] = static_cast<std::uint8_t>(root);
+  for (std::uint32_t root = 0; root < clearCode; ++root)
+    lastPixel[root] = static_cast<std::uint8_t>(root);
 
   if (!pixels.empty()) {
     emitClear();

@@ -19,7 +19,8 @@ class TLZWEncoder {
               std::span<const std::uint8_t> pixels, int width, int height);
 
  private:
-  static constexpr std::uint32_t kSlots = 32768;  // power of two, 8 times the 4094 codes: short probes
+  static constexpr std::uint32_t kSlots =
+      32768;  // power of two, 8 times the 4094 codes: short probes
   static constexpr std::uint32_t kEmpty = 0xFFFFFFFFu;
   static constexpr std::uint16_t kNoChild = 0xFFFF;
 
@@ -27,9 +28,9 @@ class TLZWEncoder {
 
   std::vector<std::uint32_t> table_;       // (prefix << 8 | pixel) << 12 | code
   std::vector<std::uint16_t> used_slots_;  // slots filled since the last clear
-  std::vector<std::uint16_t> run_child_;  // per code: the entry for its own last pixel
-  std::vector<std::uint8_t> last_pixel_;  // per code: the last pixel of its string
-  std::vector<std::uint8_t> codes_;       // packed codes before sub-block framing
+  std::vector<std::uint16_t> run_child_;   // per code: the entry for its own last pixel
+  std::vector<std::uint8_t> last_pixel_;   // per code: the last pixel of its string
+  std::vector<std::uint8_t> codes_;        // packed codes before sub-block framing
 };
 
 }  // namespace tarnwick::gif

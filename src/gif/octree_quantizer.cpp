@@ -5,7 +5,8 @@
 namespace tarnwick::gif {
 
 TColorQuantizer::TColorQuantizer(int maxColors) : max_colors_(maxColors) {
-  if (maxColors < 1 || maxColors > 256) throw std::invalid_argument("octree needs 1 to 256 colours");
+  if (maxColors < 1 || maxColors > 256)
+    throw std::invalid_argument("octree needs 1 to 256 colours");
 }
 
 std::int32_t TColorQuantizer::NewNode(int level) {
@@ -40,7 +41,8 @@ void TColorQuantizer::AddColor(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     for (int level = 0; !nodes_[static_cast<std::size_t>(node)].leaf; ++level) {
       const int shift = 7 - level;
       const int child = (((r >> shift) & 1) << 2) | (((g >> shift) & 1) << 1) | ((b >> shift) & 1);
-      std::int32_t next = nodes_[static_cast<std::size_t>(node)].children[static_cast<std::size_t>(child)];
+      std::int32_t next =
+          nodes_[static_cast<std::size_t>(node)].children[static_cast<std::size_t>(child)];
       if (next < 0) {
         next = NewNode(level + 1);  // may move nodes_: index again below
         nodes_[static_cast<std::size_t>(node)].children[static_cast<std::size_t>(child)] = next;

@@ -2,11 +2,11 @@
 // the colours added to it.
 #pragma once
 
-#include "picture/picture.h"
-
 #include <array>
 #include <cstdint>
 #include <vector>
+
+#include "picture/picture.h"
 
 namespace tarnwick::gif {
 

@@ -1,10 +1,10 @@
 // TGIFImage::BuildSharedColorTable: one global colour table for all frames.
-#include "gif/gif_image.h"
-#include "gif/quick_sort.h"
-
 #include <array>
 #include <cstdlib>
 #include <deque>
+
+#include "gif/gif_image.h"
+#include "gif/quick_sort.h"
 
 namespace tarnwick::gif {
 namespace {
@@ -56,7 +56,8 @@ THistogram TColorMapOptimizer::MakeHistogram(const TGIFColorMap& map) const {
 
 void TColorMapOptimizer::Count(THistogram& histogram, TGIFSubImage& frame) {
   histogram.frames.push_back(&frame);
-  TGIFGraphicControlExtension* gce = frame.Transparent() ? frame.GraphicControlExtension() : nullptr;
+  TGIFGraphicControlExtension* gce =
+      frame.Transparent() ? frame.GraphicControlExtension() : nullptr;
   const int hidden = gce ? gce->TransparentColorIndex() : -1;
   const int count = static_cast<int>(histogram.records.size());
   std::array<std::uint32_t, 256> uses{};
@@ -72,7 +73,8 @@ void TColorMapOptimizer::Count(THistogram& histogram, TGIFSubImage& frame) {
     }
     ++uses[p];
   }
-  for (int i = 0; i < count; ++i) histogram.records[static_cast<std::size_t>(i)].count += uses[static_cast<std::size_t>(i)];
+  for (int i = 0; i < count; ++i)
+    histogram.records[static_cast<std::size_t>(i)].count += uses[static_cast<std::size_t>(i)];
   if (sawHidden) {
     uses_transparency_ = true;
   } else if (gce != nullptr) {
@@ -82,9 +84,12 @@ void TColorMapOptimizer::Count(THistogram& histogram, TGIFSubImage& frame) {
 }
 
 void TColorMapOptimizer::BuildTable() {
-  const auto byCount = [](const UsageRecord* a, const UsageRecord* b) { return a->count > b->count; };
+  const auto byCount = [](const UsageRecord* a, const UsageRecord* b) {
+    return a->count > b->count;
+  };
   for (THistogram& h : histograms_) {
-    QuickSort(h.records, [](const UsageRecord& a, const UsageRecord& b) { return a.count > b.count; });
+    QuickSort(h.records,
+              [](const UsageRecord& a, const UsageRecord& b) { return a.count > b.count; });
     std::size_t kept = 0;
     while (kept < h.records.size() && h.records[kept].count > 0) ++kept;
     h.records.resize(kept);

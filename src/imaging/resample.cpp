@@ -170,14 +170,36 @@ Picture Resample(const Picture& source, int width, int height, ResampleFilter fi
   const Taps across = BuildTaps(source.width(), width, kernel, support);
   const Taps down = BuildTaps(source.height(), height, kernel, support);
 
-  Picture wide(width, source.height(), source.bitsPerPixel());
-  if (source.bitsPerPixel() == 32) {
-    FilterRows<4>(source, wide, across);
+  const int bits = source.bitsPerPixel();
+  auto filter_rows = [bits, &across](const Picture& in, Picture& out) {
+    if (bits == 32) {
+      FilterRows<4>(in, out, across);
+    } else {
+      FilterRows<3>(in, out, across);
+    }
+  };
+  // The row pass costs more per output value than the column pass (it cannot
+  // run along whole rows), so it goes where it has the fewer rows to do.
+  const auto average = [](const Taps& t) {
+    std::size_t n = 0;
+    for (int c : t.count) n += static_cast<std::size_t>(c);
+    return static_cast<double>(n) / static_cast<double>(t.count.size());
+  };
+  const double row_cost = 3.0 * average(across) * width;
+  const double column_cost = average(down) * height;
+  const double rows_first = row_cost * source.height() + column_cost * width;
+  const double columns_first = column_cost * source.width() + row_cost * height;
+
+  Picture target(width, height, bits);
+  if (rows_first <= columns_first) {
+    Picture wide(width, source.height(), bits);
+    filter_rows(source, wide);
+    FilterColumns(wide, target, down);
   } else {
-    FilterRows<3>(source, wide, across);
+    Picture tall(source.width(), height, bits);
+    FilterColumns(source, tall, down);
+    filter_rows(tall, target);
   }
-  Picture target(width, height, source.bitsPerPixel());
-  FilterColumns(wide, target, down);
   return target;
 }
 

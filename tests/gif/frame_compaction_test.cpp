@@ -1,12 +1,11 @@
-#include "gif/gif_image.h"
-
-#include "gif_decoder.h"
-#include "gif_test_util.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "gif/gif_image.h"
+#include "gif_decoder.h"
+#include "gif_test_util.h"
 
 namespace tarnwick::gif {
 namespace {
@@ -46,7 +45,8 @@ std::vector<Shown> Play(const testing::DecodedGif& gif) {
       for (int x = 0; x < f.width; ++x) {
         const int index = f.pixels[static_cast<std::size_t>(y * f.width + x)];
         if (index == f.transparentIndex) continue;
-        screen[static_cast<std::size_t>((f.top + y) * gif.width + f.left + x)] = colors.at(static_cast<std::size_t>(index));
+        screen[static_cast<std::size_t>((f.top + y) * gif.width + f.left + x)] =
+            colors.at(static_cast<std::size_t>(index));
       }
     }
     shown.push_back({screen, f.delay});
@@ -79,8 +79,8 @@ Picture Frame4x3(const Bytes& indices, std::vector<Rgb> palette = kPalette) {
 const Bytes kA{0, 0, 1, 1,  //
                0, 0, 1, 1,  //
                2, 2, 3, 3};
-const Bytes kB{0, 0, 1, 1,  //
-               0, 3, 3, 1,  //
+const Bytes kB{0, 0, 1, 1,   //
+               0, 3, 3, 1,   //
                2, 2, 0, 3};  // differs from A in (1,1), (2,1) and (2,2)
 
 TEST(CompactFrames, RepeatedFrameIsRemovedAndChangedFrameCropped) {
@@ -177,7 +177,8 @@ TEST(CompactFrames, ZeroDelayDropsControlBlocksOfOpaqueFramesOnly) {
 
 TEST(CompactFrames, SortingEqualCountsFollowsTheQuicksort) {
   // Five colours used once each: the sort's order of equal keys is 3 4 2 0 1.
-  const std::vector<Rgb> palette{Rgb{1, 0, 0}, Rgb{2, 0, 0}, Rgb{3, 0, 0}, Rgb{4, 0, 0}, Rgb{5, 0, 0}};
+  const std::vector<Rgb> palette{Rgb{1, 0, 0}, Rgb{2, 0, 0}, Rgb{3, 0, 0}, Rgb{4, 0, 0},
+                                 Rgb{5, 0, 0}};
   TGIFImage image;
   image.AppendFrame(IndexedPicture(5, 1, palette, {0, 1, 2, 3, 4}));
   image.CompactFrames({CompactStep::SortColorTables}, PaletteMode::PaletteNone);
@@ -185,21 +186,22 @@ TEST(CompactFrames, SortingEqualCountsFollowsTheQuicksort) {
   EXPECT_TRUE(frame.ColorMap.Sorted());
   EXPECT_EQ(frame.ColorMap.Colors(),
             (std::vector<Rgb>{palette[3], palette[4], palette[2], palette[0], palette[1]}));
-  EXPECT_EQ(frame.Data(), (Bytes{3, 4, 2, 0, 1}));
+  EXPECT_EQ(testing::Pixels(frame), (Bytes{3, 4, 2, 0, 1}));
 }
 
 TEST(CompactFrames, SortingByUseDropsUnusedUnlessAlreadyInOrder) {
   const std::vector<Rgb> palette{Rgb{1, 0, 0}, Rgb{2, 0, 0}, Rgb{3, 0, 0}, Rgb{4, 0, 0}};
   TGIFImage image;
-  image.AppendFrame(IndexedPicture(4, 1, palette, {2, 2, 2, 0}));  // 1 and 3 unused
+  image.AppendFrame(IndexedPicture(4, 1, palette, {2, 2, 2, 0}));        // 1 and 3 unused
   image.AppendFrame(IndexedPicture(6, 1, palette, {0, 0, 0, 1, 1, 2}));  // in use order; 3 unused
-  image.Images()[1].Extensions().Add(std::make_unique<TGIFGraphicControlExtension>(image.Images()[1]));
+  image.Images()[1].Extensions().Add(
+      std::make_unique<TGIFGraphicControlExtension>(image.Images()[1]));
   image.Images()[1].GraphicControlExtension()->SetTransparent(true);
   image.Images()[1].GraphicControlExtension()->SetTransparentColorIndex(1);
   image.CompactFrames({CompactStep::SortColorTables}, PaletteMode::PaletteNone);
 
   EXPECT_EQ(image.Images()[0].ColorMap.Colors(), (std::vector<Rgb>{palette[2], palette[0]}));
-  EXPECT_EQ(image.Images()[0].Data(), (Bytes{0, 0, 0, 1}));
+  EXPECT_EQ(testing::Pixels(image.Images()[0]), (Bytes{0, 0, 0, 1}));
   EXPECT_EQ(image.Images()[1].ColorMap.Count(), 4);
   EXPECT_TRUE(image.Images()[1].ColorMap.Sorted());
   EXPECT_EQ(image.Images()[1].GraphicControlExtension()->TransparentColorIndex(), 1);
@@ -208,7 +210,8 @@ TEST(CompactFrames, SortingByUseDropsUnusedUnlessAlreadyInOrder) {
 TEST(CompactFrames, HandedOnDelaysSaturate) {
   TGIFImage image;
   AppendFrames(image, {Frame4x3(kA), Frame4x3(kA), Frame4x3(kA)}, {65000, 400, 300});
-  image.CompactFrames({CompactStep::HideUnchanged, CompactStep::CropToChange}, PaletteMode::PaletteNone);
+  image.CompactFrames({CompactStep::HideUnchanged, CompactStep::CropToChange},
+                      PaletteMode::PaletteNone);
   ASSERT_EQ(image.Count(), 1);
   EXPECT_EQ(image.Images()[0].GraphicControlExtension()->DelayTime, 65535);
 }
@@ -224,11 +227,12 @@ TEST(CompactFrames, DropRedundantClearsUnusedTransparencyAndDisposalAndPassiveBl
   second.Extensions().Add(std::make_unique<TGIFCommentExtension>(second, "made by hand"));
   second.Extensions().Add(std::make_unique<TGIFAppExtNSLoop>(second));
   second.Extensions().Add(std::make_unique<TGIFUnknownAppExtension>(
-      second, std::array<std::uint8_t, 11>{'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', '1', '.', '0'}, Bytes{1, 2}));
+      second, std::array<std::uint8_t, 11>{'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', '1', '.', '0'},
+      Bytes{1, 2}));
   image.CompactFrames({CompactStep::DropRedundant}, PaletteMode::PaletteNone);
 
   EXPECT_EQ(first.GraphicControlExtension()->Disposal(), 0);  // frame 1 covers it and is opaque
-  EXPECT_TRUE(first.Transparent());                            // index 3 is used
+  EXPECT_TRUE(first.Transparent());                           // index 3 is used
   ASSERT_EQ(second.Extensions().Count(), 1);
   EXPECT_EQ(&second.Extensions()[0], second.GraphicControlExtension());
 
@@ -247,8 +251,9 @@ TEST(CompactFrames, HidingLooksPastRestoreToPreviousFrames) {
   TGIFGraphicControlExtension& last = *image.Images()[2].GraphicControlExtension();
   last.SetTransparent(true);  // keeps frame 1's disposal
   last.SetTransparentColorIndex(3);
-  image.CompactFrames({CompactStep::DropRedundant, CompactStep::HideUnchanged, CompactStep::CropToChange},
-                      PaletteMode::PaletteNone);
+  image.CompactFrames(
+      {CompactStep::DropRedundant, CompactStep::HideUnchanged, CompactStep::CropToChange},
+      PaletteMode::PaletteNone);
   ASSERT_EQ(image.Count(), 2);
   EXPECT_EQ(image.Images()[1].GraphicControlExtension()->Disposal(), 3);
   EXPECT_EQ(image.Images()[1].GraphicControlExtension()->DelayTime, 50);

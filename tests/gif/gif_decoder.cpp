@@ -18,7 +18,8 @@ struct Source {
 
 int ReadFromMemory(GifFileType* gif, GifByteType* out, int length) {
   auto* source = static_cast<Source*>(gif->UserData);
-  const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(length), source->bytes->size() - source->pos);
+  const std::size_t n =
+      std::min<std::size_t>(static_cast<std::size_t>(length), source->bytes->size() - source->pos);
   std::memcpy(out, source->bytes->data() + source->pos, n);
   source->pos += n;
   return static_cast<int>(n);
@@ -72,8 +73,9 @@ DecodedGif DecodeGif(const std::vector<std::uint8_t>& bytes) {
     frame.width = image.ImageDesc.Width;
     frame.height = image.ImageDesc.Height;
     frame.localColors = Colors(image.ImageDesc.ColorMap);
-    frame.pixels.assign(image.RasterBits, image.RasterBits + static_cast<std::size_t>(frame.width) *
-                                                                  static_cast<std::size_t>(frame.height));
+    frame.pixels.assign(image.RasterBits,
+                        image.RasterBits + static_cast<std::size_t>(frame.width) *
+                                               static_cast<std::size_t>(frame.height));
     GraphicsControlBlock gcb;
     if (DGifSavedExtensionToGCB(gif, i, &gcb) == GIF_OK) {
       for (int e = 0; e < image.ExtensionBlockCount; ++e) {
@@ -92,7 +94,8 @@ DecodedGif DecodeGif(const std::vector<std::uint8_t>& bytes) {
 DecodedGif DecodeGifFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   if (!file) throw std::runtime_error("cannot open " + path);
-  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                        std::istreambuf_iterator<char>());
   return DecodeGif(bytes);
 }
 

@@ -1,11 +1,11 @@
 // Decodes GIF bytes with giflib (an independent decoder) for the tests.
 #pragma once
 
-#include "picture/picture.h"
-
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "picture/picture.h"
 
 namespace tarnwick::gif::testing {
 

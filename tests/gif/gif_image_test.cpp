@@ -1,12 +1,12 @@
 #include "gif/gif_image.h"
 
-#include "gif_decoder.h"
-#include "gif_test_util.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "gif_decoder.h"
+#include "gif_test_util.h"
 
 namespace tarnwick::gif {
 namespace {
@@ -49,21 +49,25 @@ TEST(GifImage, FirstFrameSetsTheScreenSilentlyLargerOnesWarn) {
   EXPECT_EQ(image.AppendFrame(SolidPicture(3, 3, kRed)), 1);
   EXPECT_TRUE(warnings.empty());
   EXPECT_EQ(image.AppendFrame(SolidPicture(7, 6, kRed)), 2);
-  EXPECT_EQ(warnings, (Strings{"Image width too small for contained frames", "Image exceeds Logical Screen size",
-                               "Image height too small for contained frames", "Image exceeds Logical Screen size"}));
+  EXPECT_EQ(warnings, (Strings{"Image width too small for contained frames",
+                               "Image exceeds Logical Screen size",
+                               "Image height too small for contained frames",
+                               "Image exceeds Logical Screen size"}));
   EXPECT_EQ(image.Header().Width, 7);
   EXPECT_EQ(image.Header().Height, 6);
 }
 
 TEST(GifImage, TrueColourFrameGetsTheWebPaletteAndBlackPadding) {
   TGIFImage image;
-  image.AppendFrame(RgbPicture(2, 1, [](int x, int) { return x == 0 ? Rgb{255, 255, 255} : Rgb{0, 51, 102}; }));
+  image.AppendFrame(RgbPicture(2, 1, [](int x, int) {
+    return x == 0 ? Rgb{255, 255, 255} : Rgb{0, 51, 102};
+  }));
   const TGIFSubImage& frame = image.Images()[0];
   ASSERT_EQ(frame.ColorMap.Count(), 256);
   EXPECT_EQ(frame.ColorMap[7], (Rgb{0, 51, 51}));
   EXPECT_EQ(frame.ColorMap[215], (Rgb{255, 255, 255}));
   for (int i = 216; i < 256; ++i) EXPECT_EQ(frame.ColorMap[i], Rgb{});
-  EXPECT_EQ(frame.Data(), (std::vector<std::uint8_t>{215, 8}));
+  EXPECT_EQ(testing::Pixels(frame), (std::vector<std::uint8_t>{215, 8}));
   EXPECT_FALSE(frame.ColorMap.Sorted());
 }
 
@@ -73,7 +77,7 @@ TEST(GifImage, PalettedPicturesAreTakenAsTheyAre) {
   const Picture eight = IndexedPicture(3, 1, {Rgb{1, 2, 3}, Rgb{4, 5, 6}, Rgb{7, 8, 9}}, {2, 0, 1});
   image.AppendFrame(eight);
   EXPECT_EQ(image.Images()[0].ColorMap.Colors(), eight.palette());
-  EXPECT_EQ(image.Images()[0].Data(), (std::vector<std::uint8_t>{2, 0, 1}));
+  EXPECT_EQ(testing::Pixels(image.Images()[0]), (std::vector<std::uint8_t>{2, 0, 1}));
 
   Picture four(3, 2, 4);
   four.setPalette({kRed, kBlue, Rgb{9, 9, 9}});
@@ -86,9 +90,9 @@ TEST(GifImage, PalettedPicturesAreTakenAsTheyAre) {
   for (int x = 0; x < 10; ++x) one.setIndex(x, 0, x % 3 == 0 ? 1 : 0);
   image.AppendFrame(four);
   image.AppendFrame(one);
-  EXPECT_EQ(image.Images()[1].Data(), (std::vector<std::uint8_t>{0, 1, 2, 2, 1, 0}));
+  EXPECT_EQ(testing::Pixels(image.Images()[1]), (std::vector<std::uint8_t>{0, 1, 2, 2, 1, 0}));
   EXPECT_EQ(image.Images()[1].ColorMap.Count(), 3);
-  EXPECT_EQ(image.Images()[2].Data(), (std::vector<std::uint8_t>{1, 0, 0, 1, 0, 0, 1, 0, 0, 1}));
+  EXPECT_EQ(testing::Pixels(image.Images()[2]), (std::vector<std::uint8_t>{1, 0, 0, 1, 0, 0, 1, 0, 0, 1}));
 }
 
 TEST(GifImage, TrueColourWithoutReductionKeepsColoursInOrderOfAppearance) {
@@ -96,9 +100,11 @@ TEST(GifImage, TrueColourWithoutReductionKeepsColoursInOrderOfAppearance) {
   image.PaletteMode = PaletteMode::PaletteNone;
   image.AppendFrame(RgbPicture(4, 1, [](int x, int) { return x % 2 ? kBlue : Rgb{1, 2, 3}; }));
   EXPECT_EQ(image.Images()[0].ColorMap.Colors(), (std::vector<Rgb>{Rgb{1, 2, 3}, kBlue}));
-  EXPECT_EQ(image.Images()[0].Data(), (std::vector<std::uint8_t>{0, 1, 0, 1}));
+  EXPECT_EQ(testing::Pixels(image.Images()[0]), (std::vector<std::uint8_t>{0, 1, 0, 1}));
 
-  const Picture many = RgbPicture(257, 1, [](int x, int) { return Rgb{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(x >> 8), 0}; });
+  const Picture many = RgbPicture(257, 1, [](int x, int) {
+    return Rgb{static_cast<std::uint8_t>(x), static_cast<std::uint8_t>(x >> 8), 0};
+  });
   try {
     image.AppendFrame(many);
     FAIL() << "no exception";
@@ -122,7 +128,9 @@ TEST(GifImage, BlackAndWhiteRoundTripThroughLoadAndRender) {
   image.PaletteMode = PaletteMode::PaletteMonochrome;
   image.AppendFrame(SolidPicture(9, 9, kRed));
   image.AppendFrame(SolidPicture(9, 9, kRed));
-  const Picture picture = RgbPicture(6, 3, [](int x, int) { return x < 3 ? Rgb{200, 200, 200} : Rgb{20, 20, 20}; });
+  const Picture picture = RgbPicture(6, 3, [](int x, int) {
+    return x < 3 ? Rgb{200, 200, 200} : Rgb{20, 20, 20};
+  });
   image.LoadPicture(picture);
   EXPECT_EQ(image.Count(), 1);
   EXPECT_EQ(image.Header().Width, 6);

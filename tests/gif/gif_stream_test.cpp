@@ -1,9 +1,5 @@
-#include "gif/gif_image.h"
-
-#include "gif_decoder.h"
-#include "gif_test_util.h"
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -12,7 +8,9 @@
 #include <sstream>
 #include <string>
 
-#include <unistd.h>
+#include "gif/gif_image.h"
+#include "gif_decoder.h"
+#include "gif_test_util.h"
 
 namespace tarnwick::gif {
 namespace {
@@ -34,12 +32,12 @@ Bytes Slice(const Bytes& b, std::size_t from, std::size_t n) {
 TEST(GifStream, OneByOneFrameWholeFile) {
   TGIFImage image;
   image.AppendFrame(IndexedPicture(1, 1, {kRed}, {0}));
-  const Bytes expected{'G', 'I', 'F', '8', '7', 'a',
-                       0x01, 0x00, 0x01, 0x00, 0x00, 0x00, 0x00,              // screen, packed (B = 1)
+  const Bytes expected{'G',  'I',  'F',  '8',  '7',  'a',  0x01, 0x00, 0x01,
+                       0x00, 0x00, 0x00, 0x00,  // screen, packed (B = 1)
                        0x2C, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00, 0x01, 0x00,  // descriptor
-                       0x80,                                                 // local table, 2 entries
-                       0xFF, 0x00, 0x00, 0x00, 0x00, 0x00,                   // red, black padding
-                       0x02, 0x02, 0x44, 0x01, 0x00,                         // code size 2: Clear 0 End
+                       0x80,                                // local table, 2 entries
+                       0xFF, 0x00, 0x00, 0x00, 0x00, 0x00,  // red, black padding
+                       0x02, 0x02, 0x44, 0x01, 0x00,        // code size 2: Clear 0 End
                        0x3B};
   EXPECT_EQ(SaveToBytes(image), expected);
 }
@@ -92,7 +90,8 @@ TEST(GifStream, VersionRule) {
     }
     if (c.sortedLocal) image.Images()[0].ColorMap.SetSorted(true);
     if (c.extension) {
-      image.Images()[0].Extensions().Add(std::make_unique<TGIFGraphicControlExtension>(image.Images()[0]));
+      image.Images()[0].Extensions().Add(
+          std::make_unique<TGIFGraphicControlExtension>(image.Images()[0]));
     }
     EXPECT_EQ(SaveToBytes(image)[4], c.expected) << c.name;
   }
@@ -122,8 +121,8 @@ TEST(GifStream, ExtensionBlocksInListOrderBeforeTheDescriptor) {
   control.DelayTime = 0x1234;
 
   Bytes bytes = SaveToBytes(image);
-  const Bytes loopBlock{0x21, 0xFF, 0x0B, 'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E', '2', '.', '0',
-                        0x03, 0x01, 0x02, 0x01, 0x00};
+  const Bytes loopBlock{0x21, 0xFF, 0x0B, 'N', 'E',  'T',  'S',  'C',  'A', 'P',
+                        'E',  '2',  '.',  '0', 0x03, 0x01, 0x02, 0x01, 0x00};
   const Bytes controlBlock{0x21, 0xF9, 0x04, 0x09, 0x34, 0x12, 0x01, 0x00};
   std::size_t pos = 13;
   EXPECT_EQ(Slice(bytes, pos, loopBlock.size()), loopBlock);
@@ -152,7 +151,8 @@ TEST(GifStream, EmptyFrameWritesOnlyItsExtensions) {
   empty.Extensions().Add(std::make_unique<TGIFGraphicControlExtension>(empty)).DelayTime = 7;
   const Bytes bytes = SaveToBytes(image);
   // ... image data of frame 0, then the control block, then the trailer.
-  EXPECT_EQ(Slice(bytes, bytes.size() - 9, 9), (Bytes{0x21, 0xF9, 0x04, 0x00, 0x07, 0x00, 0x00, 0x00, 0x3B}));
+  EXPECT_EQ(Slice(bytes, bytes.size() - 9, 9),
+            (Bytes{0x21, 0xF9, 0x04, 0x00, 0x07, 0x00, 0x00, 0x00, 0x3B}));
   EXPECT_EQ(std::count(bytes.begin(), bytes.end(), 0x2C), 1);
 }
 
@@ -185,8 +185,9 @@ TEST(GifStream, GraphicControlLinkIsTheFirstExtensionCreated) {
 
   TGIFImage other;
   other.AppendFrame(IndexedPicture(1, 1, {kRed}, {0}));
-  EXPECT_THROW(frame.Extensions().Add(std::make_unique<TGIFGraphicControlExtension>(other.Images()[0])),
-               std::invalid_argument);
+  EXPECT_THROW(
+      frame.Extensions().Add(std::make_unique<TGIFGraphicControlExtension>(other.Images()[0])),
+      std::invalid_argument);
   EXPECT_EQ(frame.GraphicControlExtension(), nullptr);  // only the first one created links
   EXPECT_EQ(other.Images()[0].GraphicControlExtension(), nullptr);
   EXPECT_THROW(image.AppendFrame(std::make_unique<TGIFSubImage>(other)), std::invalid_argument);
@@ -203,7 +204,8 @@ TEST(GifStream, AnimationDecodesToTheEncodedIndicesAndColours) {
     const int colors = f % 2 == 0 ? 5 : 200;
     for (auto& p : pixels) p = static_cast<std::uint8_t>(random() % static_cast<unsigned>(colors));
     std::vector<Rgb> palette;
-    for (int i = 0; i < colors; ++i) palette.push_back(Rgb{static_cast<std::uint8_t>(i), 7, static_cast<std::uint8_t>(255 - i)});
+    for (int i = 0; i < colors; ++i)
+      palette.push_back(Rgb{static_cast<std::uint8_t>(i), 7, static_cast<std::uint8_t>(255 - i)});
     image.AppendFrame(IndexedPicture(w, h, palette, pixels));
     if (f % 2 == 0) image.Images()[f].ColorMap.Clear();  // uses the global table
     expected.push_back(pixels);
@@ -216,8 +218,11 @@ TEST(GifStream, AnimationDecodesToTheEncodedIndicesAndColours) {
   EXPECT_EQ(decoded.globalColors[3], (Rgb{9, 8, 7}));
   ASSERT_EQ(decoded.frames.size(), 4u);
   for (int f = 0; f < 4; ++f) {
-    EXPECT_EQ(decoded.frames[static_cast<std::size_t>(f)].pixels, expected[static_cast<std::size_t>(f)]) << f;
-    EXPECT_EQ(decoded.frames[static_cast<std::size_t>(f)].localColors.size(), f % 2 == 0 ? 0u : 256u);
+    EXPECT_EQ(decoded.frames[static_cast<std::size_t>(f)].pixels,
+              expected[static_cast<std::size_t>(f)])
+        << f;
+    EXPECT_EQ(decoded.frames[static_cast<std::size_t>(f)].localColors.size(),
+              f % 2 == 0 ? 0u : 256u);
   }
   EXPECT_EQ(decoded.frames[1].localColors[199], (Rgb{199, 7, 56}));
 }
@@ -226,14 +231,16 @@ class GifFileWriting : public ::testing::Test {
  protected:
   void SetUp() override {
     folder_ = std::filesystem::temp_directory_path() /
-              (std::string("tarnwick_gif_") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+              (std::string("tarnwick_gif_") +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
                std::to_string(getpid()));
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
   }
   void TearDown() override { std::filesystem::remove_all(folder_); }
   std::size_t FilesInFolder() const {
-    return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(folder_), {}));
+    return static_cast<std::size_t>(
+        std::distance(std::filesystem::directory_iterator(folder_), {}));
   }
   std::filesystem::path folder_;
 };
@@ -268,6 +275,13 @@ TEST_F(GifFileWriting, FailedWriteKeepsTheOldFileAndLeavesNoTemporary) {
   EXPECT_FALSE(std::filesystem::exists(folder_ / "none.gif"));
   EXPECT_EQ(FilesInFolder(), 1u);
   EXPECT_ANY_THROW(image.WriteToFile(folder_ / "missing" / "x.gif"));
+
+  // A folder in the way: the rename fails and the temporary goes away.
+  image.Images()[0].Data()[2] = 1;
+  std::filesystem::create_directory(folder_ / "taken.gif");
+  EXPECT_ANY_THROW(image.WriteToFile(folder_ / "taken.gif"));
+  EXPECT_TRUE(std::filesystem::is_directory(folder_ / "taken.gif"));
+  EXPECT_EQ(FilesInFolder(), 2u);
 }
 
 }  // namespace

@@ -1,15 +1,19 @@
 // Small builders shared by the GIF unit tests.
 #pragma once
 
-#include "gif/gif_image.h"
-#include "picture/picture.h"
-
 #include <cstdint>
 #include <functional>
 #include <sstream>
 #include <vector>
 
+#include "gif/gif_image.h"
+#include "picture/picture.h"
+
 namespace tarnwick::gif::testing {
+
+inline std::vector<std::uint8_t> Pixels(const TGIFSubImage& frame) {
+  return {frame.Data().begin(), frame.Data().end()};
+}
 
 inline std::vector<std::uint8_t> SaveToBytes(const TGIFImage& image) {
   std::ostringstream stream;
@@ -24,7 +28,8 @@ inline Picture IndexedPicture(int width, int height, std::vector<Rgb> palette,
   Picture p(width, height, 8);
   p.setPalette(std::move(palette));
   for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) p.setIndex(x, y, indices[static_cast<std::size_t>(y * width + x)]);
+    for (int x = 0; x < width; ++x)
+      p.setIndex(x, y, indices[static_cast<std::size_t>(y * width + x)]);
   }
   return p;
 }

@@ -1,10 +1,6 @@
 // Opens an animation written by the unit in gifsicle and ImageMagick.
-#include "gif/gif_image.h"
-
-#include "gif_decoder.h"
-#include "gif_test_util.h"
-
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -12,7 +8,9 @@
 #include <memory>
 #include <string>
 
-#include <unistd.h>
+#include "gif/gif_image.h"
+#include "gif_decoder.h"
+#include "gif_test_util.h"
 
 namespace tarnwick::gif {
 namespace {
@@ -30,7 +28,8 @@ class GifTools : public ::testing::Test {
  protected:
   void SetUp() override {
     path_ = std::filesystem::temp_directory_path() /
-            (std::string("tarnwick_tools_") + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+            (std::string("tarnwick_tools_") +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
              std::to_string(getpid()) + ".gif");
     // A box moving over a gradient, made and written as the conversion run does.
     for (int f = 0; f < 3; ++f) {
@@ -68,7 +67,7 @@ TEST_F(GifTools, GiflibSeesFramesDelaysLoopAndTable) {
     const auto& frame = decoded.frames[static_cast<std::size_t>(f)];
     EXPECT_EQ(frame.delay, 10 * (f + 1));
     EXPECT_EQ(frame.width, image_.Images()[f].Width());
-    EXPECT_EQ(frame.pixels, image_.Images()[f].Data());
+    EXPECT_EQ(frame.pixels, testing::Pixels(image_.Images()[f]));
   }
   EXPECT_EQ(decoded.globalColors.size(), std::size_t{1} << image_.GlobalColorMap().BitsPerPixel());
 }
@@ -78,7 +77,8 @@ TEST_F(GifTools, GifsicleInfo) {
   const std::string info = Output("/usr/bin/gifsicle --info '" + path_.string() + "' 2>&1");
   EXPECT_NE(info.find("3 images"), std::string::npos) << info;
   EXPECT_NE(info.find("logical screen 60x40"), std::string::npos) << info;
-  EXPECT_NE(info.find("global color table [" + std::to_string(1 << image_.GlobalColorMap().BitsPerPixel()) + "]"),
+  EXPECT_NE(info.find("global color table [" +
+                      std::to_string(1 << image_.GlobalColorMap().BitsPerPixel()) + "]"),
             std::string::npos)
       << info;
   EXPECT_NE(info.find("loop forever"), std::string::npos) << info;
@@ -102,8 +102,8 @@ TEST_F(GifTools, ImageMagickIdentify) {
   std::string expected;
   for (int f = 0; f < 3; ++f) {
     const TGIFSubImage& frame = image_.Images()[f];
-    expected += "60 40 " + std::to_string(frame.Width()) + " " + std::to_string(frame.Height()) + " +" +
-                std::to_string(frame.Left()) + " +" + std::to_string(frame.Top()) + " " +
+    expected += "60 40 " + std::to_string(frame.Width()) + " " + std::to_string(frame.Height()) +
+                " +" + std::to_string(frame.Left()) + " +" + std::to_string(frame.Top()) + " " +
                 std::to_string(10 * (f + 1)) + "|";
   }
   EXPECT_EQ(frames, expected);

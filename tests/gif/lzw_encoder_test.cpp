@@ -1,4 +1,3 @@
-#include "gif/gif_exception.h"
 #include "gif/lzw_encoder.h"
 
 #include <gif_lib.h>
@@ -8,6 +7,8 @@
 #include <random>
 #include <utility>
 #include <vector>
+
+#include "gif/gif_exception.h"
 
 namespace tarnwick::gif {
 namespace {
@@ -78,7 +79,8 @@ Bytes Pack(const std::vector<Code>& codes, unsigned codeSize) {
   for (std::size_t pos = 0; pos < data.size(); pos += 255) {
     const std::size_t n = std::min<std::size_t>(255, data.size() - pos);
     out.push_back(static_cast<std::uint8_t>(n));
-    out.insert(out.end(), data.begin() + static_cast<long>(pos), data.begin() + static_cast<long>(pos + n));
+    out.insert(out.end(), data.begin() + static_cast<long>(pos),
+               data.begin() + static_cast<long>(pos + n));
   }
   out.push_back(0);
   return out;
@@ -115,7 +117,8 @@ TEST(LzwEncoder, LateWidthSwitchWithCodeSizeEight) {
   // the next code still has 9 bits, the one after it 10.
   Bytes pixels;
   for (int round = 0; round < 4; ++round) {
-    for (int i = 0; i < 256; ++i) pixels.push_back(static_cast<std::uint8_t>((i * 7 + round) & 0xFF));
+    for (int i = 0; i < 256; ++i)
+      pixels.push_back(static_cast<std::uint8_t>((i * 7 + round) & 0xFF));
   }
   const auto codes = ReferenceCodes(pixels, 8);
   std::size_t first10 = 0;
@@ -151,11 +154,13 @@ TEST(LzwEncoder, MatchesReferenceAcrossCodeSizesAndContent) {
   }
   cases.push_back({8, 550, 400, Bytes(550 * 400, 17)});  // flat: long strings
   Bytes stripes(400 * 300);
-  for (std::size_t i = 0; i < stripes.size(); ++i) stripes[i] = static_cast<std::uint8_t>((i / 13) % 216);
+  for (std::size_t i = 0; i < stripes.size(); ++i)
+    stripes[i] = static_cast<std::uint8_t>((i / 13) % 216);
   cases.push_back({8, 400, 300, stripes});
   for (const Case& c : cases) {
     const unsigned codeSize = static_cast<unsigned>(std::max(c.bits, 2));
-    EXPECT_EQ(Encode(c.pixels, c.bits, c.width, c.height), Pack(ReferenceCodes(c.pixels, codeSize), codeSize))
+    EXPECT_EQ(Encode(c.pixels, c.bits, c.width, c.height),
+              Pack(ReferenceCodes(c.pixels, codeSize), codeSize))
         << c.bits << " bits " << c.width << "x" << c.height;
   }
 }
@@ -164,11 +169,14 @@ TEST(LzwEncoder, MatchesReferenceAcrossCodeSizesAndContent) {
 Bytes GiflibImageData(const Bytes& pixels, int bits, int width, int height) {
   Bytes file;
   int error = 0;
-  GifFileType* gif = EGifOpen(&file, [](GifFileType* g, const GifByteType* data, int length) {
-    auto* out = static_cast<Bytes*>(g->UserData);
-    out->insert(out->end(), data, data + length);
-    return length;
-  }, &error);
+  GifFileType* gif = EGifOpen(
+      &file,
+      [](GifFileType* g, const GifByteType* data, int length) {
+        auto* out = static_cast<Bytes*>(g->UserData);
+        out->insert(out->end(), data, data + length);
+        return length;
+      },
+      &error);
   std::vector<GifColorType> colors(static_cast<std::size_t>(1) << bits);
   ColorMapObject* map = GifMakeMapObject(1 << bits, colors.data());
   EGifPutScreenDesc(gif, width, height, bits, 0, map);
@@ -185,7 +193,8 @@ Bytes GiflibImageData(const Bytes& pixels, int bits, int width, int height) {
 TEST(LzwEncoder, MatchesGiflibsEncoder) {
   for (int bits = 2; bits <= 8; ++bits) {
     const Bytes pixels = Noise(211 * 97, 1 << bits, static_cast<unsigned>(bits) + 40);
-    EXPECT_EQ(Encode(pixels, bits, 211, 97), GiflibImageData(pixels, bits, 211, 97)) << bits << " bits";
+    EXPECT_EQ(Encode(pixels, bits, 211, 97), GiflibImageData(pixels, bits, 211, 97))
+        << bits << " bits";
   }
   const Bytes flat(300 * 200, 3);
   EXPECT_EQ(Encode(flat, 8, 300, 200), GiflibImageData(flat, 8, 300, 200));

@@ -1,12 +1,11 @@
-#include "gif/gif_image.h"
-
-#include "gif_decoder.h"
-#include "gif_test_util.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
+
+#include "gif/gif_image.h"
+#include "gif_decoder.h"
+#include "gif_test_util.h"
 
 namespace tarnwick::gif {
 namespace {
@@ -32,8 +31,8 @@ TEST(SharedColorTable, DuplicatesMergeAndTheTableFollowsTotalUse) {
   EXPECT_TRUE(image.GlobalColorMap().Sorted());
   EXPECT_TRUE(image.Images()[0].ColorMap.Empty());
   EXPECT_TRUE(image.Images()[1].ColorMap.Empty());
-  EXPECT_EQ(image.Images()[0].Data(), (Bytes{0, 0, 1, 0}));
-  EXPECT_EQ(image.Images()[1].Data(), (Bytes{1, 2, 1}));
+  EXPECT_EQ(testing::Pixels(image.Images()[0]), (Bytes{0, 0, 1, 0}));
+  EXPECT_EQ(testing::Pixels(image.Images()[1]), (Bytes{1, 2, 1}));
 
   const auto decoded = DecodeGif(SaveToBytes(image));
   EXPECT_EQ(decoded.globalColors, (std::vector<Rgb>{kRed, kGreen, kBlue, Rgb{}}));
@@ -56,8 +55,8 @@ TEST(SharedColorTable, TransparencyGetsTheLastEntryInBlack) {
   // Blue 3, green 1; index 2 of frame 1 is transparent, frame 2 never shows
   // its transparent index and loses its transparency.
   EXPECT_EQ(image.GlobalColorMap().Colors(), (std::vector<Rgb>{kBlue, kGreen, Rgb{}}));
-  EXPECT_EQ(image.Images()[0].Data(), (Bytes{0, 0, 1}));
-  EXPECT_EQ(image.Images()[1].Data(), (Bytes{0, 2, 2}));
+  EXPECT_EQ(testing::Pixels(image.Images()[0]), (Bytes{0, 0, 1}));
+  EXPECT_EQ(testing::Pixels(image.Images()[1]), (Bytes{0, 2, 2}));
   EXPECT_EQ(image.Images()[1].GraphicControlExtension()->TransparentColorIndex(), 2);
   EXPECT_FALSE(image.Images()[2].Transparent());
   EXPECT_EQ(image.Images()[2].GraphicControlExtension()->TransparentColorIndex(), 0);
@@ -72,7 +71,7 @@ TEST(SharedColorTable, IndexOutsideItsTableWarnsAndCountsAsZero) {
   image.BuildSharedColorTable();
   EXPECT_EQ(warnings, std::vector<std::string>{"Color not in color table"});
   EXPECT_EQ(image.GlobalColorMap().Colors(), (std::vector<Rgb>{kGreen, kRed}));
-  EXPECT_EQ(image.Images()[0].Data(), (Bytes{0, 0, 1}));
+  EXPECT_EQ(testing::Pixels(image.Images()[0]), (Bytes{0, 0, 1}));
 }
 
 TEST(SharedColorTable, WebPaletteAnimationKeepsItsLookAfterCompaction) {
@@ -80,7 +79,8 @@ TEST(SharedColorTable, WebPaletteAnimationKeepsItsLookAfterCompaction) {
   for (int f = 0; f < 4; ++f) {
     pictures.push_back(RgbPicture(40, 30, [f](int x, int y) {
       const bool box = x >= 5 + 6 * f && x < 15 + 6 * f && y >= 8 && y < 20;
-      return box ? Rgb{255, 204, 0} : Rgb{static_cast<std::uint8_t>(x * 6), static_cast<std::uint8_t>(y * 8), 102};
+      return box ? Rgb{255, 204, 0}
+                 : Rgb{static_cast<std::uint8_t>(x * 6), static_cast<std::uint8_t>(y * 8), 102};
     }));
   }
   TGIFImage image;
@@ -93,7 +93,8 @@ TEST(SharedColorTable, WebPaletteAnimationKeepsItsLookAfterCompaction) {
   std::vector<std::vector<Rgb>> reduced;
   for (int i = 0; i < image.Count(); ++i) {
     std::vector<Rgb> screen;
-    for (const std::uint8_t p : image.Images()[i].Data()) screen.push_back(image.Images()[i].ColorMap[p]);
+    for (const std::uint8_t p : image.Images()[i].Data())
+      screen.push_back(image.Images()[i].ColorMap[p]);
     reduced.push_back(screen);
   }
   image.CompactFrames(CompactSteps::All(), PaletteMode::PaletteNone);
@@ -110,7 +111,9 @@ TEST(SharedColorTable, WebPaletteAnimationKeepsItsLookAfterCompaction) {
     for (int y = 0; y < frame.height; ++y) {
       for (int x = 0; x < frame.width; ++x) {
         const int index = frame.pixels[static_cast<std::size_t>(y * frame.width + x)];
-        if (index != frame.transparentIndex) screen[static_cast<std::size_t>((frame.top + y) * 40 + frame.left + x)] = table.at(static_cast<std::size_t>(index));
+        if (index != frame.transparentIndex)
+          screen[static_cast<std::size_t>((frame.top + y) * 40 + frame.left + x)] =
+              table.at(static_cast<std::size_t>(index));
       }
     }
     EXPECT_EQ(screen, reduced[f]) << "frame " << f;

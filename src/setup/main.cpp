@@ -1,0 +1,19 @@
+// Setup: installs Tarnwick for the current user.
+#include <QApplication>
+
+#include "setup/embedded_payload.h"
+#include "setup/setup_window.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName("Setup-TARNWICK");
+  QFont font("Liberation Sans");
+  font.setPixelSize(12);
+  QApplication::setFont(font);
+  tarnwick::setup::TForm1 window(tarnwick::setup::EmbeddedPayload(),
+                                 tarnwick::setup::SystemEnvironment());
+  QObject::connect(&window, &tarnwick::setup::TForm1::programEnded, &app, &QApplication::quit,
+                   Qt::QueuedConnection);
+  window.show();
+  return QApplication::exec();
+}
