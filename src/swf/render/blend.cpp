@@ -1,0 +1,80 @@
+#include "swf/render/blend.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace tarnwick::swf::render {
+namespace {
+
+cairo_operator_t operatorOf(BlendMode mode) {
+  switch (mode) {
+    case BlendMode::Multiply: return CAIRO_OPERATOR_MULTIPLY;
+    case BlendMode::Screen: return CAIRO_OPERATOR_SCREEN;
+    case BlendMode::Lighten: return CAIRO_OPERATOR_LIGHTEN;
+    case BlendMode::Darken: return CAIRO_OPERATOR_DARKEN;
+    case BlendMode::Difference: return CAIRO_OPERATOR_DIFFERENCE;
+    case BlendMode::Add: return CAIRO_OPERATOR_ADD;
+    case BlendMode::Overlay: return CAIRO_OPERATOR_OVERLAY;
+    case BlendMode::HardLight: return CAIRO_OPERATOR_HARD_LIGHT;
+    case BlendMode::Alpha: return CAIRO_OPERATOR_DEST_IN;
+    case BlendMode::Erase: return CAIRO_OPERATOR_DEST_OUT;
+    default: return CAIRO_OPERATOR_OVER;
+  }
+}
+
+std::uint32_t channel(std::uint32_t pixel, int shift) { return (pixel >> shift) & 0xFF; }
+
+// Subtract and invert work on the premultiplied pixels directly.
+void compositePixels(cairo_surface_t* dst, cairo_surface_t* src, BlendMode mode) {
+  cairo_surface_flush(dst);
+  cairo_surface_flush(src);
+  const int w = std::min(cairo_image_surface_get_width(dst), cairo_image_surface_get_width(src));
+  const int h = std::min(cairo_image_surface_get_height(dst), cairo_image_surface_get_height(src));
+  unsigned char* dst_data = cairo_image_surface_get_data(dst);
+  const unsigned char* src_data = cairo_image_surface_get_data(src);
+  const int dst_stride = cairo_image_surface_get_stride(dst);
+  const int src_stride = cairo_image_surface_get_stride(src);
+  for (int y = 0; y < h; ++y) {
+    auto* d = reinterpret_cast<std::uint32_t*>(dst_data + static_cast<std::ptrdiff_t>(y) * dst_stride);
+    const auto* s = reinterpret_cast<const std::uint32_t*>(src_data + static_cast<std::ptrdiff_t>(y) * src_stride);
+    for (int x = 0; x < w; ++x) {
+      const std::uint32_t sp = s[x];
+      const std::uint32_t sa = sp >> 24;
+      if (sa == 0) continue;
+      const std::uint32_t dp = d[x];
+      const std::uint32_t da = dp >> 24;
+      std::uint32_t out = 0;
+      for (int shift = 0; shift < 24; shift += 8) {
+        const std::uint32_t dc = channel(dp, shift), sc = channel(sp, shift);
+        std::uint32_t v;
+        if (mode == BlendMode::Subtract) {
+          // The (premultiplied) source colour taken off the colour below.
+          v = dc > sc ? dc - sc : 0;
+        } else {  // Invert
+          v = ((da - std::min(dc, da)) * sa + dc * (255 - sa) + 127) / 255;
+        }
+        out |= std::min<std::uint32_t>(v, 255) << shift;
+      }
+      out |= da << 24;
+      d[x] = out;
+    }
+  }
+  cairo_surface_mark_dirty(dst);
+}
+
+}  // namespace
+
+void compositeLayer(cairo_t* target, cairo_surface_t* layer, BlendMode mode) {
+  if (mode == BlendMode::Subtract || mode == BlendMode::Invert) {
+    compositePixels(cairo_get_target(target), layer, mode);
+    return;
+  }
+  cairo_save(target);
+  cairo_identity_matrix(target);
+  cairo_set_source_surface(target, layer, 0, 0);
+  cairo_set_operator(target, operatorOf(mode));
+  cairo_paint(target);
+  cairo_restore(target);
+}
+
+}  // namespace tarnwick::swf::render

@@ -1,0 +1,60 @@
+#include "swf/render/layer_pool.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace tarnwick::swf::render {
+
+PixelBox contentBox(cairo_surface_t* surface) {
+  cairo_surface_flush(surface);
+  const int w = cairo_image_surface_get_width(surface), h = cairo_image_surface_get_height(surface);
+  const int stride = cairo_image_surface_get_stride(surface);
+  const unsigned char* data = cairo_image_surface_get_data(surface);
+  PixelBox box{w, h, 0, 0};
+  for (int y = 0; y < h; ++y) {
+    const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    for (int x = 0; x < w; ++x) {
+      if (row[x] == 0) continue;
+      box.x0 = std::min(box.x0, x);
+      box.x1 = std::max(box.x1, x + 1);
+      box.y0 = std::min(box.y0, y);
+      box.y1 = std::max(box.y1, y + 1);
+    }
+  }
+  return box;
+}
+
+void LayerPool::prepare(int width, int height, cairo_antialias_t antialias) {
+  if (width != width_ || height != height_) layers_.clear();
+  width_ = width;
+  height_ = height;
+  antialias_ = antialias;
+}
+
+Layer& LayerPool::acquire() {
+  Layer* found = nullptr;
+  for (auto& layer : layers_) {
+    if (!layer->in_use) {
+      found = layer.get();
+      break;
+    }
+  }
+  if (!found) {
+    auto layer = std::make_unique<Layer>();
+    layer->surface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_));
+    layer->cr.reset(cairo_create(layer->surface.get()));
+    found = layer.get();
+    layers_.push_back(std::move(layer));
+  }
+  cairo_t* cr = found->cr.get();
+  cairo_identity_matrix(cr);
+  cairo_reset_clip(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+  cairo_paint(cr);
+  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  cairo_set_antialias(cr, antialias_);
+  found->in_use = true;
+  return *found;
+}
+
+}  // namespace tarnwick::swf::render

@@ -1,0 +1,44 @@
+// Transparent drawing surfaces of the frame's size for masks, blend modes
+// and filters, kept between frames.
+#pragma once
+
+#include <cairo.h>
+
+#include <memory>
+#include <vector>
+
+#include "swf/render/cairo_handles.h"
+
+namespace tarnwick::swf::render {
+
+struct Layer {
+  SurfacePtr surface;
+  ContextPtr cr;
+  bool in_use = false;
+};
+
+// A rectangle of pixels; x1 and y1 are exclusive.
+struct PixelBox {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool empty() const { return x1 <= x0 || y1 <= y0; }
+};
+
+// The pixels of an image surface that are not transparent.
+PixelBox contentBox(cairo_surface_t* surface);
+
+class LayerPool {
+ public:
+  // Surfaces of another size are dropped.
+  void prepare(int width, int height, cairo_antialias_t antialias);
+  // A cleared layer; give it back with release().
+  Layer& acquire();
+  void release(Layer& layer) { layer.in_use = false; }
+
+ private:
+  int width_ = 0;
+  int height_ = 0;
+  cairo_antialias_t antialias_ = CAIRO_ANTIALIAS_DEFAULT;
+  std::vector<std::unique_ptr<Layer>> layers_;
+};
+
+}  // namespace tarnwick::swf::render

@@ -1,0 +1,59 @@
+// Drawing a player's current frame into a picture with Cairo.
+//
+// The whole stage is fitted into the target keeping its proportions and
+// centred; the stage is painted with the movie's background colour and the
+// strips around it black.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "picture/picture.h"
+#include "swf/player.h"
+
+namespace tarnwick::swf::render {
+
+// Stage quality: High and Medium anti-alias (High also smooths bitmaps);
+// Low covers a pixel when its centre is inside a shape.
+enum class Quality { Low, Medium, High };
+
+enum class PixelFormat {
+  Bgr24,   // blue, green, red
+  Bgra32,  // blue, green, red, straight alpha
+};
+
+struct RenderOptions {
+  Quality quality = Quality::High;
+  PixelFormat format = PixelFormat::Bgr24;
+};
+
+class FrameRenderer;
+
+// Keeps the paths, patterns and surfaces of the characters it has drawn, so
+// that drawing further frames of the same movie reuses them.
+class Renderer {
+ public:
+  Renderer();
+  ~Renderer();
+  Renderer(const Renderer&) = delete;
+  Renderer& operator=(const Renderer&) = delete;
+
+  // Draws the player's current frame at width x height into `target`, which
+  // is resized to that size and the format of `options`. A player without a
+  // movie gives a black picture. Throws std::invalid_argument for a size
+  // that is not positive or beyond Picture::kMaxPixels.
+  void render(const Player& player, Picture& target, int width, int height,
+              const RenderOptions& options = {});
+
+ private:
+  std::unique_ptr<FrameRenderer> impl_;
+};
+
+// One frame with a renderer of its own (nothing is kept between calls).
+void render(const Player& player, Picture& target, int width, int height,
+            const RenderOptions& options = {});
+
+// "low", "medium" or "high"; false for anything else.
+bool parseQuality(const std::string& text, Quality& quality);
+
+}  // namespace tarnwick::swf::render

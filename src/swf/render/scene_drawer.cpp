@@ -1,0 +1,138 @@
+#include "swf/render/scene_drawer.h"
+
+#include <cmath>
+#include <variant>
+
+#include "swf/render/bitmap_painter.h"
+#include "swf/render/blend.h"
+#include "swf/render/raster_filters.h"
+#include "swf/render/shape_painter.h"
+#include "swf/render/text_painter.h"
+
+namespace tarnwick::swf::render {
+namespace {
+
+// Sprites nested deeper than this are not drawn (a movie can nest them
+// without end through its own timelines).
+constexpr int kMaxNesting = 64;
+
+struct ActiveMask {
+  int clip_depth;
+  Layer* mask;
+  Layer* content;
+  cairo_t* outer;
+};
+
+void applyMask(LayerPool& layers, const ActiveMask& m) {
+  cairo_save(m.outer);
+  cairo_identity_matrix(m.outer);
+  cairo_set_source_surface(m.outer, m.content->surface.get(), 0, 0);
+  cairo_mask_surface(m.outer, m.mask->surface.get(), 0, 0);
+  cairo_restore(m.outer);
+  layers.release(*m.mask);
+  layers.release(*m.content);
+}
+
+// A cached bitmap with a background colour is opaque over its whole box.
+void paintBackground(Layer& layer, const Rgba& color) {
+  const PixelBox box = contentBox(layer.surface.get());
+  if (box.empty()) return;
+  cairo_t* cr = layer.cr.get();
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_rectangle(cr, box.x0, box.y0, box.x1 - box.x0, box.y1 - box.y0);
+  cairo_set_operator(cr, CAIRO_OPERATOR_DEST_OVER);
+  cairo_set_source_rgb(cr, color.r / 255.0, color.g / 255.0, color.b / 255.0);
+  cairo_fill(cr);
+  cairo_restore(cr);
+}
+
+}  // namespace
+
+void SceneDrawer::drawTimeline(cairo_t* cr, const Timeline& timeline, const Matrix& matrix,
+                               const ColorTransform& transform) {
+  if (nesting_ >= kMaxNesting) return;
+  ++nesting_;
+  // Masks open at this level, innermost last; a fixed array keeps drawing
+  // free of allocations.
+  constexpr int kMaxOpenMasks = 32;
+  ActiveMask masks[kMaxOpenMasks];
+  int open = 0;
+  cairo_t* target = cr;
+  for (const auto& [depth, object] : timeline.displayList()) {
+    while (open > 0 && depth > masks[open - 1].clip_depth) {
+      --open;
+      target = masks[open].outer;
+      applyMask(layers_, masks[open]);
+    }
+    // Inside a mask, masks of its own count as more mask.
+    if (object.clip_depth > 0 && !context_.mask) {
+      if (open == kMaxOpenMasks) continue;
+      Layer& mask = layers_.acquire();
+      const bool was_mask = context_.mask;
+      context_.mask = true;
+      drawObject(mask.cr.get(), object, matrix * object.matrix, transform);
+      context_.mask = was_mask;
+      Layer& content = layers_.acquire();
+      masks[open++] = {object.clip_depth, &mask, &content, target};
+      target = content.cr.get();
+      continue;
+    }
+    if (!object.visible && object.clip_depth == 0) continue;
+    drawObject(target, object, matrix * object.matrix, transform * object.color_transform);
+  }
+  while (open > 0) {
+    --open;
+    applyMask(layers_, masks[open]);
+  }
+  --nesting_;
+}
+
+void SceneDrawer::drawObject(cairo_t* cr, const DisplayObject& object, const Matrix& matrix,
+                             const ColorTransform& transform) {
+  const bool blended = object.blend_mode != BlendMode::Normal;
+  const bool backed = object.cache_as_bitmap && object.background_color.has_value();
+  if (context_.mask || (!blended && !backed && object.filters.empty())) {
+    drawCharacter(cr, object, matrix, transform);
+    return;
+  }
+  Layer& layer = layers_.acquire();
+  // Objects drawn through a cached bitmap land on whole device pixels:
+  // filtered ones on the pixel their origin falls in, others on the nearest.
+  Matrix placed = matrix;
+  if (!object.filters.empty()) {
+    placed.tx = std::floor(placed.tx);
+    placed.ty = std::floor(placed.ty);
+  } else if (object.cache_as_bitmap) {
+    placed.tx = std::round(placed.tx);
+    placed.ty = std::round(placed.ty);
+  }
+  drawCharacter(layer.cr.get(), object, placed, transform);
+  if (!object.filters.empty()) {
+    applyFilters(layer.surface.get(), object.filters, context_.stage_scale * 20.0);
+  }
+  if (backed) paintBackground(layer, *object.background_color);
+  compositeLayer(cr, layer.surface.get(), object.blend_mode);
+  layers_.release(layer);
+}
+
+void SceneDrawer::drawCharacter(cairo_t* cr, const DisplayObject& object, const Matrix& matrix,
+                                const ColorTransform& transform) {
+  CharacterCache& cache = *context_.cache;
+  const Character& character = *object.character;
+  if (const auto* shape = std::get_if<Shape>(&character)) {
+    paintShape(cr, cache.shape(*shape), matrix, transform, context_);
+  } else if (const auto* morph = std::get_if<MorphShape>(&character)) {
+    paintShape(cr, cache.morph(*morph, object.ratio), matrix, transform, context_);
+  } else if (const auto* text = std::get_if<Text>(&character)) {
+    paintText(cr, *text, matrix, transform, context_);
+  } else if (const auto* edit = std::get_if<EditText>(&character)) {
+    paintEditText(cr, *edit, matrix, transform, context_);
+  } else if (const auto* bitmap = std::get_if<Bitmap>(&character)) {
+    paintBitmap(cr, *bitmap, matrix, transform, context_);
+  } else if (const Timeline* children = object.children()) {
+    drawTimeline(cr, *children, matrix, transform);
+  }
+}
+
+}  // namespace tarnwick::swf::render

@@ -1,0 +1,35 @@
+// Walks display lists from the bottom up and draws every object: shapes,
+// morph shapes, texts, bitmaps, and the timelines of sprites and buttons,
+// with clip-depth masks, blend modes and filters.
+#pragma once
+
+#include <cairo.h>
+
+#include <vector>
+
+#include "swf/display_list.h"
+#include "swf/render/layer_pool.h"
+#include "swf/render/paint_context.h"
+
+namespace tarnwick::swf::render {
+
+class SceneDrawer {
+ public:
+  SceneDrawer(PaintContext context, LayerPool& layers) : context_(context), layers_(layers) {}
+
+  // `matrix` maps the timeline's space to device pixels.
+  void drawTimeline(cairo_t* cr, const Timeline& timeline, const Matrix& matrix,
+                    const ColorTransform& transform);
+
+ private:
+  void drawObject(cairo_t* cr, const DisplayObject& object, const Matrix& matrix,
+                  const ColorTransform& transform);
+  void drawCharacter(cairo_t* cr, const DisplayObject& object, const Matrix& matrix,
+                     const ColorTransform& transform);
+
+  PaintContext context_;
+  LayerPool& layers_;
+  int nesting_ = 0;
+};
+
+}  // namespace tarnwick::swf::render

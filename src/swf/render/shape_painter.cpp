@@ -1,0 +1,160 @@
+#include "swf/render/shape_painter.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "swf/render/fill_paint.h"
+
+namespace tarnwick::swf::render {
+namespace {
+
+void setSolid(cairo_t* cr, const Rgba& color, const ColorTransform& transform, const PaintContext& context) {
+  if (context.mask) {
+    cairo_set_source_rgba(cr, 0, 0, 0, 1);
+    return;
+  }
+  const Rgba c = transform.apply(color);
+  cairo_set_source_rgba(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
+}
+
+cairo_line_cap_t capOf(CapStyle cap) {
+  switch (cap) {
+    case CapStyle::None: return CAIRO_LINE_CAP_BUTT;
+    case CapStyle::Square: return CAIRO_LINE_CAP_SQUARE;
+    case CapStyle::Round: break;
+  }
+  return CAIRO_LINE_CAP_ROUND;
+}
+
+cairo_line_join_t joinOf(JoinStyle join) {
+  switch (join) {
+    case JoinStyle::Bevel: return CAIRO_LINE_JOIN_BEVEL;
+    case JoinStyle::Miter: return CAIRO_LINE_JOIN_MITER;
+    case JoinStyle::Round: break;
+  }
+  return CAIRO_LINE_JOIN_ROUND;
+}
+
+// Line width in device pixels: scaled with the object (only vertically or
+// only horizontally when the style says so, not at all with both flags, but
+// always with the stage), never thinner than one pixel.
+double deviceWidth(const LineStyle& line, const Matrix& device, const PaintContext& context) {
+  double scale = std::sqrt(std::abs(device.a * device.d - device.b * device.c));
+  if (line.no_hscale && line.no_vscale) {
+    scale = context.stage_scale;
+  } else if (line.no_hscale) {
+    scale = std::hypot(device.c, device.d);
+  } else if (line.no_vscale) {
+    scale = std::hypot(device.a, device.b);
+  }
+  const double width = line.width * scale;
+  return std::isfinite(width) ? std::max(1.0, width) : 1.0;
+}
+
+// The smaller of the two factors by which `m` stretches lengths.
+double smallerScale(const Matrix& m) {
+  const double p = m.a * m.a + m.b * m.b + m.c * m.c + m.d * m.d;
+  const double det = m.a * m.d - m.b * m.c;
+  const double q = std::sqrt(std::max(0.0, p * p - 4 * det * det));
+  return std::sqrt(std::max(0.0, (p - q) / 2));
+}
+
+// Lines that scale are stroked in shape space, so that the pen stretches
+// with the shape; thinner than a pixel, and lines that keep their width,
+// are stroked in device space.
+void setPen(cairo_t* cr, const LineStyle& style, const Matrix& device, const PaintContext& context) {
+  const bool scales = !style.no_hscale && !style.no_vscale;
+  if (scales && style.width * smallerScale(device) >= 1.0) {
+    cairo_set_line_width(cr, style.width);
+    return;
+  }
+  cairo_identity_matrix(cr);
+  cairo_set_line_width(cr, deviceWidth(style, device, context));
+}
+
+// A matrix squeezed flat or broken draws nothing (and would put Cairo into
+// an error state).
+bool drawable(const Matrix& m) {
+  const double det = m.a * m.d - m.b * m.c;
+  return std::isfinite(det) && std::abs(det) > 1e-12 && std::isfinite(m.tx) && std::isfinite(m.ty);
+}
+
+}  // namespace
+
+void setFillSource(cairo_t* cr, const FillStyle& fill, FillSource& cache, const ColorTransform& transform,
+                   const PaintContext& context) {
+  if (fill.type == FillType::Solid || context.mask) {
+    setSolid(cr, fill.color, transform, context);
+    return;
+  }
+  if (!cache.ready || !(cache.transform == transform)) {
+    cache.pattern.reset();
+    cache.bitmap.reset();
+    if (isGradient(fill.type)) {
+      cache.pattern = gradientPattern(fill, transform);
+    } else if (const Bitmap* bitmap = context.cache->bitmap(fill.bitmap_id);
+               bitmap && !bitmap->picture.empty()) {
+      cache.bitmap = bitmapSurface(bitmap->picture, transform);
+      cache.pattern = bitmapPattern(cache.bitmap.get(), fill, true);
+    } else {
+      cache.pattern.reset(cairo_pattern_create_rgba(0, 0, 0, 0));
+    }
+    cache.transform = transform;
+    cache.ready = true;
+  }
+  if (isBitmap(fill.type) && cache.bitmap) {
+    const bool smooth = context.quality == Quality::High && isSmoothedBitmap(fill.type);
+    cairo_pattern_set_filter(cache.pattern.get(), smooth ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
+  }
+  cairo_set_source(cr, cache.pattern.get());
+}
+
+void paintShape(cairo_t* cr, CachedShape& shape, const Matrix& device, const ColorTransform& transform,
+                const PaintContext& context) {
+  if (!drawable(device)) return;
+  const cairo_matrix_t matrix = toCairo(device);
+  const ShapeGeometry& g = shape.geometry;
+  cairo_set_fill_rule(cr, g.winding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+  for (const StyleGroup& group : g.groups) {
+    for (const StyledPath& fill : group.fills) {
+      cairo_set_matrix(cr, &matrix);
+      cairo_new_path(cr);
+      fill.path.appendTo(cr);
+      setFillSource(cr, g.fills[fill.style], shape.fills[fill.style], transform, context);
+      cairo_fill(cr);
+    }
+    for (const StyledPath& line : group.lines) {
+      const LineStyle& style = g.lines[line.style];
+      cairo_set_matrix(cr, &matrix);
+      cairo_new_path(cr);
+      line.path.appendTo(cr);
+      if (style.fill) {
+        setFillSource(cr, *style.fill, shape.lines[line.style], transform, context);
+      } else {
+        setSolid(cr, style.color, transform, context);
+      }
+      setPen(cr, style, device, context);
+      cairo_set_line_cap(cr, capOf(style.start_cap));
+      cairo_set_line_join(cr, joinOf(style.join));
+      cairo_set_miter_limit(cr, std::max(1.0, style.miter_limit));
+      cairo_stroke(cr);
+    }
+  }
+  cairo_new_path(cr);
+}
+
+void paintSolidShape(cairo_t* cr, const CachedShape& shape, const Matrix& device, const Rgba& color,
+                     const ColorTransform& transform, const PaintContext& context) {
+  if (!drawable(device)) return;
+  const cairo_matrix_t matrix = toCairo(device);
+  cairo_set_matrix(cr, &matrix);
+  cairo_set_fill_rule(cr, shape.geometry.winding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+  cairo_new_path(cr);
+  for (const StyleGroup& group : shape.geometry.groups) {
+    for (const StyledPath& fill : group.fills) fill.path.appendTo(cr);
+  }
+  setSolid(cr, color, transform, context);
+  cairo_fill(cr);
+}
+
+}  // namespace tarnwick::swf::render

@@ -1,0 +1,310 @@
+#include "swf/render/text_painter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "swf/render/fill_paint.h"
+#include "swf/render/shape_painter.h"
+#include "swf/render/text_layout.h"
+
+namespace tarnwick::swf::render {
+namespace {
+
+constexpr double kGutter = 40.0;  // twips between a text field's border and its text
+
+Matrix translateScale(double x, double y, double scale) { return {scale, 0, 0, scale, x, y}; }
+
+const Font* fontOf(const PaintContext& context, std::uint16_t id) {
+  const Movie* movie = context.cache->movie();
+  return movie ? movie->find<Font>(id) : nullptr;
+}
+
+std::ptrdiff_t glyphIndex(const Font& font, char32_t c) {
+  for (std::size_t i = 0; i < font.glyphs.size(); ++i) {
+    if (font.glyphs[i].code == c) return static_cast<std::ptrdiff_t>(i);
+  }
+  return -1;
+}
+
+std::string encodeUtf8(const std::u32string& text) {
+  std::string out;
+  for (char32_t c : text) {
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+  }
+  return out;
+}
+
+// The system family that stands in for a device font: the Liberation
+// fonts share the metrics of the fonts Flash uses for its generic names
+// (fontconfig falls back to any sans, serif or monospace font).
+const char* systemFamily(const std::string& name) {
+  if (name == "_serif" || name.find("Times") != std::string::npos || name.find("Georgia") != std::string::npos) {
+    return "Liberation Serif";
+  }
+  if (name == "_typewriter" || name.find("Courier") != std::string::npos || name.find("Mono") != std::string::npos) {
+    return "Liberation Mono";
+  }
+  return "Liberation Sans";
+}
+
+void setFontOptions(cairo_t* cr, Quality quality) {
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_antialias(options, quality == Quality::Low ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GRAY);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_set_font_options(cr, options);
+  cairo_font_options_destroy(options);
+}
+
+struct LineMetrics {
+  double ascent = 0;
+  double descent = 0;
+};
+
+// Places lines inside the field by its alignment, margins and gutter.
+double lineStart(const EditText& text, double line_width) {
+  const double left = text.bounds.xmin + kGutter + text.left_margin;
+  const double right = text.bounds.xmax - kGutter - text.right_margin;
+  switch (text.align) {
+    case TextAlign::Right: return right - line_width;
+    case TextAlign::Center: return (left + right - line_width) / 2.0;
+    default: return left;
+  }
+}
+
+// The border is a one-pixel line through the pixels at the field's edges,
+// the background white inside it.
+void paintBorder(cairo_t* cr, const EditText& text, const Matrix& device, const ColorTransform& transform,
+                 const PaintContext& context) {
+  auto corner = [&](double x, double y, double& dx, double& dy) {
+    dx = std::floor(device.a * x + device.c * y + device.tx) + 0.5;
+    dy = std::floor(device.b * x + device.d * y + device.ty) + 0.5;
+  };
+  double x[4], y[4];
+  corner(text.bounds.xmin, text.bounds.ymin, x[0], y[0]);
+  corner(text.bounds.xmax, text.bounds.ymin, x[1], y[1]);
+  corner(text.bounds.xmax, text.bounds.ymax, x[2], y[2]);
+  corner(text.bounds.xmin, text.bounds.ymax, x[3], y[3]);
+  cairo_identity_matrix(cr);
+  cairo_new_path(cr);
+  cairo_move_to(cr, x[0], y[0]);
+  for (int i = 1; i < 4; ++i) cairo_line_to(cr, x[i], y[i]);
+  cairo_close_path(cr);
+  const Rgba white = context.mask ? Rgba{0, 0, 0, 255} : transform.apply({255, 255, 255, 255});
+  const Rgba black = context.mask ? Rgba{0, 0, 0, 255} : transform.apply({0, 0, 0, 255});
+  cairo_set_source_rgba(cr, white.r / 255.0, white.g / 255.0, white.b / 255.0, white.a / 255.0);
+  cairo_fill_preserve(cr);
+  cairo_set_line_width(cr, 1.0);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
+  cairo_set_source_rgba(cr, black.r / 255.0, black.g / 255.0, black.b / 255.0, black.a / 255.0);
+  cairo_stroke(cr);
+}
+
+// The embedded font for one style: the movie's font of the same name with
+// the style's weight and slant, else the field's own font.
+const Font* styledFont(const PaintContext& context, const Font& base, const TextStyle& style) {
+  if (base.bold == style.bold && base.italic == style.italic) return &base;
+  if (const Movie* movie = context.cache->movie()) {
+    for (const auto& [id, character] : movie->dictionary()) {
+      const auto* font = std::get_if<Font>(&character);
+      if (font && font->name == base.name && font->bold == style.bold && font->italic == style.italic &&
+          !font->glyphs.empty()) {
+        return font;
+      }
+    }
+  }
+  return &base;
+}
+
+// One way of drawing characters: embedded glyphs or a system font.
+class GlyphSource {
+ public:
+  virtual ~GlyphSource() = default;
+  virtual LineMetrics metrics() = 0;
+  virtual double advance(char32_t c, const TextStyle& style) = 0;
+  virtual void draw(char32_t c, const TextStyle& style, double x, double baseline) = 0;
+};
+
+class EmbeddedGlyphs final : public GlyphSource {
+ public:
+  EmbeddedGlyphs(cairo_t* cr, const StyledText& text, const Font& base, double height, const Matrix& device,
+                 const ColorTransform& transform, const PaintContext& context)
+      : cr_(cr), base_(base), height_(height), device_(device), transform_(transform), context_(context),
+        styles_(text.styles) {
+    for (const TextStyle& style : text.styles) fonts_.push_back(styledFont(context, base, style));
+  }
+  LineMetrics metrics() override {
+    const double scale = height_ / std::max(1, base_.em_square);
+    return {base_.has_layout ? base_.ascent * scale : height_ * 0.8,
+            base_.has_layout ? base_.descent * scale : height_ * 0.2};
+  }
+  double advance(char32_t c, const TextStyle& style) override {
+    const Font& font = fontFor(style);
+    const std::ptrdiff_t i = glyphIndex(font, c);
+    if (i < 0) return 0.0;
+    return font.has_layout ? font.glyphs[static_cast<std::size_t>(i)].advance * scaleFor(font, style) : style.size * 0.5;
+  }
+  void draw(char32_t c, const TextStyle& style, double x, double baseline) override {
+    const Font& font = fontFor(style);
+    const std::ptrdiff_t i = glyphIndex(font, c);
+    if (i < 0) return;
+    if (CachedShape* glyph = context_.cache->glyph(font, static_cast<std::uint32_t>(i))) {
+      paintSolidShape(cr_, *glyph, device_ * translateScale(x, baseline, scaleFor(font, style)), style.color,
+                      transform_, context_);
+    }
+  }
+ private:
+  const Font& fontFor(const TextStyle& style) const {
+    for (std::size_t i = 0; i < fonts_.size(); ++i) {
+      if (styles_[i] == style) return *fonts_[i];
+    }
+    return base_;
+  }
+  static double scaleFor(const Font& font, const TextStyle& style) {
+    return style.size / std::max(1, font.em_square);
+  }
+
+  cairo_t* cr_;
+  const Font& base_;
+  double height_;
+  const Matrix& device_;
+  const ColorTransform& transform_;
+  const PaintContext& context_;
+  const std::vector<TextStyle>& styles_;
+  std::vector<const Font*> fonts_;  // parallel to styles_
+};
+
+class SystemGlyphs final : public GlyphSource {
+ public:
+  SystemGlyphs(cairo_t* cr, const Font* font, double height, const Matrix& device, const ColorTransform& transform,
+               const PaintContext& context)
+      : cr_(cr), family_(systemFamily(font ? font->name : std::string())), height_(height), transform_(transform),
+        context_(context) {
+    const cairo_matrix_t m = toCairo(device);
+    cairo_set_matrix(cr, &m);
+    setFontOptions(cr, context.quality);
+    base_.bold = font && font->bold;
+    base_.italic = font && font->italic;
+    base_.size = height;
+  }
+  LineMetrics metrics() override {
+    select(base_);
+    cairo_font_extents_t extents;
+    cairo_font_extents(cr_, &extents);
+    return {extents.ascent, extents.descent};
+  }
+  double advance(char32_t c, const TextStyle& style) override {
+    select(style);
+    cairo_text_extents_t e;
+    cairo_text_extents(cr_, encodeUtf8(std::u32string(1, c)).c_str(), &e);
+    return e.x_advance;
+  }
+  void draw(char32_t c, const TextStyle& style, double x, double baseline) override {
+    select(style);
+    const Rgba color = context_.mask ? Rgba{0, 0, 0, 255} : transform_.apply(style.color);
+    cairo_set_source_rgba(cr_, color.r / 255.0, color.g / 255.0, color.b / 255.0, color.a / 255.0);
+    cairo_move_to(cr_, x, baseline);
+    cairo_show_text(cr_, encodeUtf8(std::u32string(1, c)).c_str());
+    cairo_new_path(cr_);
+  }
+
+ private:
+  void select(const TextStyle& style) {
+    cairo_select_font_face(cr_, family_, style.italic || base_.italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
+                           style.bold || base_.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
+    cairo_set_font_size(cr_, style.size > 0 ? style.size : height_);
+  }
+
+  cairo_t* cr_;
+  const char* family_;
+  double height_;
+  const ColorTransform& transform_;
+  const PaintContext& context_;
+  TextStyle base_;
+};
+
+// Lays the characters out line by line inside the field and draws them.
+void layOut(const EditText& field, const StyledText& text, GlyphSource& glyphs) {
+  auto advance = [&](std::size_t i) { return glyphs.advance(text.text[i], text.styles[text.style[i]]); };
+  // Text wraps where it would run into the right gutter's outer edge.
+  const double wrap = field.word_wrap ? field.bounds.width() - kGutter - field.left_margin - field.right_margin : 0;
+  const LineMetrics metrics = glyphs.metrics();
+  double baseline = field.bounds.ymin + kGutter + metrics.ascent;
+  for (const LineRange& line : breakLines(text.text, wrap, advance)) {
+    double width = 0;
+    for (std::size_t i = line.begin; i < line.end; ++i) width += advance(i);
+    double x = lineStart(field, width);
+    for (std::size_t i = line.begin; i < line.end; ++i) {
+      const TextStyle& style = text.styles[text.style[i]];
+      glyphs.draw(text.text[i], style, x, baseline);
+      x += advance(i);
+    }
+    baseline += metrics.ascent + metrics.descent + field.leading;
+  }
+}
+
+}  // namespace
+
+void paintText(cairo_t* cr, const Text& text, const Matrix& device, const ColorTransform& transform,
+               const PaintContext& context) {
+  const Matrix base = device * text.matrix;
+  for (const TextRecord& record : text.records) {
+    const Font* font = fontOf(context, record.font_id);
+    if (!font) continue;
+    const double scale = static_cast<double>(record.height) / std::max(1, font->em_square);
+    double x = record.x;
+    for (const GlyphEntry& entry : record.glyphs) {
+      if (CachedShape* glyph = context.cache->glyph(*font, entry.index)) {
+        paintSolidShape(cr, *glyph, base * translateScale(x, record.y, scale), record.color, transform, context);
+      }
+      x += entry.advance;
+    }
+  }
+}
+
+void paintEditText(cairo_t* cr, const EditText& text, const Matrix& device, const ColorTransform& transform,
+                   const PaintContext& context) {
+  const double det = device.a * device.d - device.b * device.c;
+  if (!std::isfinite(det) || std::abs(det) < 1e-12) return;
+  cairo_save(cr);
+  if (text.border) paintBorder(cr, text, device, transform, context);
+  // Text stays inside the field.
+  const cairo_matrix_t m = toCairo(device);
+  cairo_set_matrix(cr, &m);
+  cairo_rectangle(cr, text.bounds.xmin, text.bounds.ymin, text.bounds.width(), text.bounds.height());
+  cairo_clip(cr);
+  TextStyle base;
+  base.color = text.color.value_or(Rgba{0, 0, 0, 255});
+  base.size = text.height;
+  const StyledText content = text.html ? styledFromHtml(text.initial_text, base) : styledPlain(text.initial_text, base);
+  const Font* font = text.font_id ? fontOf(context, *text.font_id) : nullptr;
+  if (!content.text.empty()) {
+    if (font && text.use_outlines && !font->glyphs.empty()) {
+      EmbeddedGlyphs glyphs(cr, content, *font, text.height, device, transform, context);
+      layOut(text, content, glyphs);
+    } else {
+      SystemGlyphs glyphs(cr, font, text.height, device, transform, context);
+      layOut(text, content, glyphs);
+    }
+  }
+  cairo_restore(cr);
+}
+
+}  // namespace tarnwick::swf::render

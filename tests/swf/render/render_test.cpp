@@ -1,0 +1,294 @@
+#include "swf/render/render.h"
+
+#include <gtest/gtest.h>
+
+#include "support/swf_writer.h"
+
+namespace tarnwick::swf::render {
+namespace {
+
+using swf_writer::MovieWriter;
+using swf_writer::Placement;
+using swf_writer::TimelineWriter;
+
+constexpr Rgba kRed{255, 0, 0, 255};
+constexpr Rgba kBlue{0, 0, 255, 255};
+
+void load(Player& player, const MovieWriter& writer) {
+  player.LoadBytes(writer.bytes(), "test.swf");
+  ASSERT_EQ(player.ReadyState(), Player::kReadyStateComplete) << player.LoadError();
+}
+
+Rgb pixel(const Picture& p, int x, int y) { return p.colorAt(x, y); }
+
+Rgb rgb(const Rgba& c) { return {c.r, c.g, c.b}; }
+
+// A 10 x 10 pixel stage.
+MovieWriter smallStage() { return MovieWriter(10, {0, 0, 200, 200}); }
+
+TEST(Render, StageIsFittedCentredWithBlackStrips) {
+  MovieWriter w(10, {0, 0, 11000, 8000});  // 550 x 400
+  w.background(kBlue);
+  w.showFrame();
+  Player player;
+  load(player, w);
+  Picture picture;
+  render(player, picture, 200, 100);  // the stage becomes 137.5 x 100, from x = 31.25
+  ASSERT_EQ(picture.width(), 200);
+  ASSERT_EQ(picture.height(), 100);
+  EXPECT_EQ(picture.bitsPerPixel(), 24);
+  EXPECT_EQ(pixel(picture, 5, 50), (Rgb{0, 0, 0}));
+  EXPECT_EQ(pixel(picture, 30, 50), (Rgb{0, 0, 0}));
+  EXPECT_EQ(pixel(picture, 32, 0), rgb(kBlue));
+  EXPECT_EQ(pixel(picture, 100, 99), rgb(kBlue));
+  EXPECT_EQ(pixel(picture, 167, 50), rgb(kBlue));
+  EXPECT_EQ(pixel(picture, 169, 50), (Rgb{0, 0, 0}));
+}
+
+TEST(Render, StageWithoutBackgroundIsWhiteAndContentIsClippedToIt) {
+  MovieWriter w = smallStage();
+  w.defineRectangle(1, {-2000, 100, 2000, 200}, kRed);  // wider than the stage
+  w.place(1, 1);
+  w.showFrame();
+  Player player;
+  load(player, w);
+  Picture picture;
+  render(player, picture, 20, 10);  // stage at x = 5..15
+  EXPECT_EQ(pixel(picture, 8, 2), (Rgb{255, 255, 255}));
+  EXPECT_EQ(pixel(picture, 8, 7), rgb(kRed));
+  EXPECT_EQ(pixel(picture, 2, 7), (Rgb{0, 0, 0}));
+  EXPECT_EQ(pixel(picture, 17, 7), (Rgb{0, 0, 0}));
+}
+
+// Low quality covers a pixel when its centre is inside; high quality
+// blends the pixels an edge crosses.
+TEST(Render, QualityDecidesHowEdgePixelsAreCovered) {
+  MovieWriter w = smallStage();
+  w.defineRectangle(1, {28, 28, 128, 128}, {0, 0, 0, 255});  // 1.4 .. 6.4 px
+  w.place(1, 1);
+  w.showFrame();
+  Player player;
+  load(player, w);
+  Picture low, high;
+  render(player, low, 10, 10, {Quality::Low});
+  render(player, high, 10, 10, {Quality::High});
+  for (int i = 0; i < 10; ++i) {
+    const bool inside = i >= 1 && i <= 5;
+    EXPECT_EQ(pixel(low, i, 3).r, inside ? 0 : 255) << "column " << i;
+    EXPECT_EQ(pixel(low, 3, i).r, inside ? 0 : 255) << "row " << i;
+  }
+  // 60 % of pixel 1 and 40 % of pixel 6 are covered.
+  EXPECT_NEAR(pixel(high, 1, 3).r, 102, 6);
+  EXPECT_NEAR(pixel(high, 6, 3).r, 153, 6);
+  EXPECT_EQ(pixel(high, 3, 3).r, 0);
+}
+
+TEST(Render, MatricesAndColourTransformsComposeThroughSprites) {
+  MovieWriter w = smallStage();
+  w.defineRectangle(1, {0, 0, 40, 40}, {200, 100, 0, 255});
+  TimelineWriter inner;
+  Placement shape;
+  shape.character_id = 1;
+  shape.matrix = Matrix{1, 0, 0, 1, 40, 0};
+  shape.color_transform = ColorTransform{0.5, 1, 1, 1, 0, 0, 50, 0};  // r / 2, b + 50
+  inner.place(1, shape);
+  inner.showFrame();
+  w.defineSprite(2, inner);
+  Placement sprite;
+  sprite.character_id = 2;
+  sprite.matrix = Matrix{2, 0, 0, 2, 20, 20};
+  sprite.color_transform = ColorTransform{1, 0.5, 1, 1, 10, 0, 0, 0};  // g / 2, r + 10
+  w.place(1, sprite);
+  w.showFrame();
+  Player player;
+  load(player, w);
+  Picture picture;
+  render(player, picture, 10, 10, {Quality::Low});
+  // The square lands at (20 + 2 * 40, 20) twips, 80 twips wide: 5..9 x 1..5 px.
+  EXPECT_EQ(pixel(picture, 4, 3), (Rgb{255, 255, 255}));
+  EXPECT_EQ(pixel(picture, 6, 3), (Rgb{110, 50, 50}));
+  EXPECT_EQ(pixel(picture, 6, 7), (Rgb{255, 255, 255}));
+}
+
+TEST(Render, ClipDepthMasksTheDepthsItCovers) {
+  MovieWriter w = smallStage();
+  w.defineRectangle(1, {0, 0, 100, 200}, kRed);   // the mask: left half
+  w.defineRectangle(2, {0, 0, 200, 100}, kBlue);  // top half, masked
+  w.defineRectangle(3, {0, 100, 200, 200}, kRed);  // bottom half, above the mask's range
+  Placement mask;
+  mask.character_id = 1;
+  mask.clip_depth = 2;
+  w.place(1, mask);
+  w.place(2, 2);
+  w.place(3, 3);
+  w.showFrame();
+  Player player;
+  load(player, w);
+  Picture picture;
+  render(player, picture, 10, 10, {Quality::Low});
+  EXPECT_EQ(pixel(picture, 2, 2), rgb(kBlue));                  // inside the mask
+  EXPECT_EQ(pixel(picture, 7, 2), (Rgb{255, 255, 255}));        // masked away
+  EXPECT_EQ(pixel(picture, 7, 7), rgb(kRed));                   // not masked
+}
+
+TEST(Render, NestedMasksIntersect) {
+  MovieWriter w = smallStage();
+  w.defineRectangle(1, {0, 0, 100, 200}, kRed);   // left half
+  w.defineRectangle(2, {0, 0, 200, 100}, kRed);   // top half
+  w.defineRectangle(3, {0, 0, 200, 200}, kBlue);  // everything
+  Placement outer, inner;
+  outer.character_id = 1;
+  outer.clip_depth = 3;
+  inner.character_id = 2;
+  inner.clip_depth = 3;
+  w.place(1, outer);
+  w.place(2, inner);
+  w.place(3, 3);
+  w.showFrame();
+  Player player;
+  load(player, w);
+  Picture picture;
+  render(player, picture, 10, 10, {Quality::Low});
+  EXPECT_EQ(pixel(picture, 2, 2), rgb(kBlue));
+  EXPECT_EQ(pixel(picture, 7, 2), (Rgb{255, 255, 255}));
+  EXPECT_EQ(pixel(picture, 2, 7), (Rgb{255, 255, 255}));
+}
+
+// A sprite used as a mask masks with everything it holds, its own masks too.
+TEST(Render, MasksInsideAMaskAddToIt) {
+  MovieWriter w = smallStage();
+  w.defineRectangle(1, {0, 0, 100, 100}, kRed);      // top left
+  w.defineRectangle(2, {100, 100, 200, 200}, kRed);  // bottom right
+  w.defineRectangle(3, {0, 0, 200, 200}, kBlue);
+  TimelineWriter mask_sprite;
+  Placement inner_mask;
+  inner_mask.character_id = 1;
+  inner_mask.clip_depth = 2;
+  mask_sprite.place(1, inner_mask);
+  mask_sprite.place(2, 2);
+  mask_sprite.showFrame();
+  w.defineSprite(4, mask_sprite);
+  Placement mask;
+  mask.character_id = 4;
+  mask.clip_depth = 2;
+  w.place(1, mask);
+  w.place(2, 3);
+  w.showFrame();
+  Player player;
+  load(player, w);
+  Picture picture;
+  render(player, picture, 10, 10, {Quality::Low});
+  EXPECT_EQ(pixel(picture, 2, 2), rgb(kBlue));
+  EXPECT_EQ(pixel(picture, 7, 7), rgb(kBlue));
+  EXPECT_EQ(pixel(picture, 7, 2), (Rgb{255, 255, 255}));
+  EXPECT_EQ(pixel(picture, 2, 7), (Rgb{255, 255, 255}));
+}
+
+TEST(Render, InvisibleObjectsAndButtonsWithoutUpStateDrawNothing) {
+  MovieWriter w = smallStage();
+  w.defineRectangle(1, {0, 0, 100, 100}, kRed);
+  w.defineButton(2, 1, 0x01);  // up
+  w.defineButton(3, 1, 0x02);  // over only
+  Placement hidden;
+  hidden.character_id = 1;
+  hidden.matrix = Matrix{1, 0, 0, 1, 100, 0};
+  hidden.visible = false;
+  w.place(1, hidden);
+  w.place(2, 2);
+  Placement over;
+  over.character_id = 3;
+  over.matrix = Matrix{1, 0, 0, 1, 0, 100};
+  w.place(3, over);
+  w.showFrame();
+  Player player;
+  load(player, w);
+  Picture picture;
+  render(player, picture, 10, 10, {Quality::Low});
+  EXPECT_EQ(pixel(picture, 2, 2), rgb(kRed));                // button, up state
+  EXPECT_EQ(pixel(picture, 7, 2), (Rgb{255, 255, 255}));     // invisible
+  EXPECT_EQ(pixel(picture, 2, 7), (Rgb{255, 255, 255}));     // button without up state
+}
+
+TEST(Render, BlendModesCombineWithWhatIsBelow) {
+  struct Case {
+    std::uint8_t mode;
+    Rgb expected;
+  };
+  // Orange (200, 100, 50) below, grey (100, 100, 100) above.
+  const Case cases[] = {
+      {3, {78, 39, 20}},      // multiply
+      {4, {222, 161, 130}},   // screen
+      {5, {200, 100, 100}},   // lighten
+      {6, {100, 100, 50}},    // darken
+      {7, {100, 0, 50}},      // difference
+      {8, {255, 200, 150}},   // add
+      {9, {100, 0, 0}},       // subtract
+      {10, {55, 155, 205}},   // invert
+  };
+  for (const Case& c : cases) {
+    MovieWriter w = smallStage();
+    w.defineRectangle(1, {0, 0, 200, 200}, {200, 100, 50, 255});
+    w.defineRectangle(2, {0, 0, 200, 200}, {100, 100, 100, 255});
+    w.place(1, 1);
+    Placement top;
+    top.character_id = 2;
+    top.blend_mode = c.mode;
+    w.place(2, top);
+    w.showFrame();
+    Player player;
+    load(player, w);
+    Picture picture;
+    render(player, picture, 10, 10, {Quality::Low});
+    const Rgb got = pixel(picture, 5, 5);
+    EXPECT_NEAR(got.r, c.expected.r, 2) << "mode " << int{c.mode};
+    EXPECT_NEAR(got.g, c.expected.g, 2) << "mode " << int{c.mode};
+    EXPECT_NEAR(got.b, c.expected.b, 2) << "mode " << int{c.mode};
+  }
+}
+
+TEST(Render, ThirtyTwoBitOutputCarriesAlphaAndStraightColour) {
+  MovieWriter w = smallStage();
+  w.defineRectangle(1, {0, 0, 200, 200}, {255, 0, 0, 128});
+  w.place(1, 1);
+  w.showFrame();
+  Player player;
+  load(player, w);
+  Picture picture;
+  render(player, picture, 10, 10, {Quality::Low, PixelFormat::Bgra32});
+  ASSERT_EQ(picture.bitsPerPixel(), 32);
+  const auto row = picture.row(5);
+  // Half-transparent red over the opaque white stage.
+  EXPECT_EQ(row[5 * 4 + 3], 255);
+  EXPECT_NEAR(row[5 * 4 + 2], 255, 1);
+  EXPECT_NEAR(row[5 * 4 + 1], 127, 2);
+  EXPECT_NEAR(row[5 * 4 + 0], 127, 2);
+}
+
+// The renderer's caches belong to one movie: loading another movie with
+// the same character ids shows the new one.
+TEST(Render, ARendererFollowsTheMovieItsPlayerHolds) {
+  Renderer renderer;
+  Player player;
+  Picture picture;
+  for (const Rgba& colour : {kRed, kBlue, kRed}) {
+    MovieWriter w = smallStage();
+    w.defineRectangle(1, {0, 0, 200, 200}, colour);
+    w.place(1, 1);
+    w.showFrame();
+    load(player, w);
+    renderer.render(player, picture, 10, 10);
+    EXPECT_EQ(pixel(picture, 5, 5), rgb(colour));
+  }
+}
+
+TEST(Render, PlayerWithoutMovieGivesBlackAndBadSizesAreRefused) {
+  Player player;
+  Picture picture;
+  render(player, picture, 4, 3);
+  EXPECT_EQ(pixel(picture, 1, 1), (Rgb{0, 0, 0}));
+  EXPECT_THROW(render(player, picture, 0, 3), std::invalid_argument);
+  EXPECT_THROW(render(player, picture, 1 << 20, 1 << 20), std::invalid_argument);
+}
+
+}  // namespace
+}  // namespace tarnwick::swf::render

@@ -1,0 +1,130 @@
+#include "swf/render/shape_geometry.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "swf/render/cairo_handles.h"
+#include "swf/render/shape_painter.h"
+
+namespace tarnwick::swf::render {
+namespace {
+
+StyleChangeRecord move(std::int32_t x, std::int32_t y, std::uint32_t fill0, std::uint32_t fill1) {
+  StyleChangeRecord r;
+  r.move_x = x;
+  r.move_y = y;
+  r.fill_style0 = fill0;
+  r.fill_style1 = fill1;
+  return r;
+}
+
+StyleChangeRecord fills(std::uint32_t fill0, std::uint32_t fill1) {
+  StyleChangeRecord r;
+  r.fill_style0 = fill0;
+  r.fill_style1 = fill1;
+  return r;
+}
+
+FillStyle solid(Rgba c) {
+  FillStyle f;
+  f.color = c;
+  return f;
+}
+
+// Paints `records` at 1/20 pixel per twip without anti-aliasing and returns
+// one letter per pixel: R(ed), B(lue), . (empty), ? (anything else).
+std::string paint(const ShapeStyles& styles, const std::vector<ShapeRecord>& records, int w, int h) {
+  SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
+  ContextPtr cr(cairo_create(surface.get()));
+  cairo_set_antialias(cr.get(), CAIRO_ANTIALIAS_NONE);
+  CachedShape shape(buildGeometry(styles, records, false));
+  CharacterCache cache;
+  PaintContext context;
+  context.cache = &cache;
+  context.quality = Quality::Low;
+  paintShape(cr.get(), shape, Matrix{0.05, 0, 0, 0.05, 0, 0}, ColorTransform{}, context);
+  cairo_surface_flush(surface.get());
+  std::string out;
+  const auto* data = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface.get()));
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const std::uint32_t p = data[y * cairo_image_surface_get_stride(surface.get()) / 4 + x];
+      out += p == 0 ? '.' : p == 0xFFFF0000 ? 'R' : p == 0xFF0000FF ? 'B' : '?';
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+// Two squares sharing an edge that has one fill on each side; the outline
+// is drawn in one go and the shared edge afterwards.
+TEST(ShapeGeometry, EdgesWithFillsOnBothSidesCloseEachFill) {
+  ShapeStyles styles;
+  styles.fills = {solid({255, 0, 0, 255}), solid({0, 0, 255, 255})};
+  const std::vector<ShapeRecord> records = {
+      move(0, 0, 0, 1),       StraightEdgeRecord{100, 0},  fills(0, 2),
+      StraightEdgeRecord{100, 0}, StraightEdgeRecord{0, 100}, StraightEdgeRecord{-100, 0},
+      fills(0, 1),            StraightEdgeRecord{-100, 0}, StraightEdgeRecord{0, -100},
+      move(100, 0, 2, 1),     StraightEdgeRecord{0, 100},
+  };
+  EXPECT_EQ(paint(styles, records, 10, 5),
+            "RRRRRBBBBB\n"
+            "RRRRRBBBBB\n"
+            "RRRRRBBBBB\n"
+            "RRRRRBBBBB\n"
+            "RRRRRBBBBB\n");
+}
+
+// A ring: the inner contour has the fill on its other side, and the edges
+// of the outer contour come in two runs, the second one first.
+TEST(ShapeGeometry, ContoursAreLinkedWhateverTheRecordOrder) {
+  ShapeStyles styles;
+  styles.fills = {solid({255, 0, 0, 255})};
+  const std::vector<ShapeRecord> records = {
+      move(120, 120, 0, 1), StraightEdgeRecord{0, -120}, StraightEdgeRecord{-120, 0},
+      move(0, 0, 0, 1),     StraightEdgeRecord{0, 120},  StraightEdgeRecord{120, 0},
+      move(40, 40, 1, 0),   StraightEdgeRecord{40, 0},   StraightEdgeRecord{0, 40},
+      StraightEdgeRecord{-40, 0}, StraightEdgeRecord{0, -40},
+  };
+  EXPECT_EQ(paint(styles, records, 6, 6),
+            "RRRRRR\n"
+            "RRRRRR\n"
+            "RR..RR\n"
+            "RR..RR\n"
+            "RRRRRR\n"
+            "RRRRRR\n");
+}
+
+TEST(ShapeGeometry, NewStylesStartAGroupDrawnAfterTheFirst) {
+  ShapeStyles first;
+  first.fills = {solid({255, 0, 0, 255})};
+  StyleChangeRecord change = move(40, 0, 0, 1);
+  change.new_styles = ShapeStyles{{solid({0, 0, 255, 255})}, {}};
+  const std::vector<ShapeRecord> records = {
+      move(0, 0, 0, 1), StraightEdgeRecord{80, 0}, StraightEdgeRecord{0, 20}, StraightEdgeRecord{-80, 0},
+      StraightEdgeRecord{0, -20},
+      change,           StraightEdgeRecord{80, 0}, StraightEdgeRecord{0, 20}, StraightEdgeRecord{-80, 0},
+      StraightEdgeRecord{0, -20},
+  };
+  const ShapeGeometry g = buildGeometry(first, records, false);
+  ASSERT_EQ(g.groups.size(), 2u);
+  ASSERT_EQ(g.fills.size(), 2u);
+  EXPECT_EQ(paint(first, records, 6, 1), "RRBBBB\n");
+}
+
+TEST(ShapeGeometry, StyleIndexesPastTheArraysAreIgnored) {
+  ShapeStyles styles;
+  styles.fills = {solid({255, 0, 0, 255})};
+  const std::vector<ShapeRecord> records = {
+      move(0, 0, 7, 1), StraightEdgeRecord{40, 0}, StraightEdgeRecord{0, 20}, StraightEdgeRecord{-40, 0},
+      StraightEdgeRecord{0, -20},
+  };
+  const ShapeGeometry g = buildGeometry(styles, records, false);
+  ASSERT_EQ(g.groups.size(), 1u);
+  EXPECT_EQ(g.groups[0].fills.size(), 1u);
+  EXPECT_EQ(paint(styles, records, 3, 1), "RR.\n");
+}
+
+}  // namespace
+}  // namespace tarnwick::swf::render
