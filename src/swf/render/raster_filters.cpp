@@ -57,15 +57,17 @@ void writePlanes(Planes& p, cairo_surface_t* s) {
   cairo_surface_mark_dirty(s);
 }
 
-// The weights of a box `size` pixels wide centred on a pixel, each pixel
-// weighted by how much of it the box covers.
+// The weights of a box `size` pixels wide on a pixel, each pixel weighted by
+// how much of it the box covers. As in Flash, a box of odd width gathers
+// from half a pixel up and left, so it spreads the image right and down.
 std::vector<float> boxKernel(double size) {
   size = std::min(size, 1024.0);
   if (size <= 1.0) return {1.0f};
-  const int radius = static_cast<int>(std::ceil(size / 2.0 - 0.5));
+  const double centre = std::lround(size) % 2 == 1 ? -0.5 : 0.0;
+  const int radius = static_cast<int>(std::ceil(size / 2.0 - centre - 0.5));
   std::vector<float> kernel(static_cast<std::size_t>(2 * radius + 1));
   for (int d = -radius; d <= radius; ++d) {
-    const double overlap = std::min(d + 0.5, size / 2.0) - std::max(d - 0.5, -size / 2.0);
+    const double overlap = std::min(d + 0.5, centre + size / 2.0) - std::max(d - 0.5, centre - size / 2.0);
     kernel[static_cast<std::size_t>(d + radius)] = static_cast<float>(std::max(0.0, overlap) / size);
   }
   return kernel;

@@ -1,0 +1,69 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "support/swf_writer.h"
+#include "swf/render/render.h"
+
+namespace tarnwick::swf::render {
+namespace {
+
+using swf_writer::BitWriter;
+using swf_writer::MovieWriter;
+
+// PlaceObject3 of `character_id` with one glow filter (colour, blur in
+// pixels, strength 1, one pass, drawn under the object).
+void placeWithGlow(MovieWriter& w, std::uint16_t character_id, const Rgba& color, std::uint32_t blur) {
+  BitWriter t;
+  t.u8(0x02);  // has a character
+  t.u8(0x01);  // has a filter list
+  t.u16(1);    // depth
+  t.u16(character_id);
+  t.u8(1);  // one filter
+  t.u8(2);  // glow
+  t.rgba(color);
+  t.u32(blur << 16);  // blur x, 16.16
+  t.u32(blur << 16);  // blur y
+  t.u16(0x0100);      // strength 1, 8.8
+  t.u8(0x20 | 1);     // composite source, one pass
+  w.tag(70, t.data());
+}
+
+// The glow's share of a pixel of an opaque red glow over white.
+double glowAt(const Picture& p, int x, int y) { return 1.0 - p.colorAt(x, y).g / 255.0; }
+
+TEST(RenderFilters, OddBoxBlurSpreadsHalfAPixelFurtherRightAndDown) {
+  // A one-pixel blue line on a 20 x 20 pixel white stage, glowing red with a
+  // 5-pixel box: the glow covers two pixels before the line and three after
+  // it, the outermost ones at half weight.
+  struct Case {
+    Rect line;
+    bool vertical;
+  };
+  const Case cases[] = {{{200, 0, 220, 400}, true}, {{0, 200, 400, 220}, false}};
+  for (const Case& c : cases) {
+    MovieWriter w(10, {0, 0, 400, 400});
+    w.defineRectangle(1, c.line, {0, 0, 255, 255});
+    placeWithGlow(w, 1, {255, 0, 0, 255}, 5);
+    w.showFrame();
+    Player player;
+    player.LoadBytes(w.bytes(), "test.swf");
+    ASSERT_EQ(player.ReadyState(), Player::kReadyStateComplete) << player.LoadError();
+    Picture picture;
+    render(player, picture, 20, 20, {Quality::Low});
+    auto at = [&](int offset) {
+      return c.vertical ? glowAt(picture, 10 + offset, 5) : glowAt(picture, 5, 10 + offset);
+    };
+    SCOPED_TRACE(c.vertical ? "vertical line" : "horizontal line");
+    EXPECT_NEAR(at(-3), 0.0, 0.01);
+    EXPECT_NEAR(at(-2), 0.1, 0.02);
+    EXPECT_NEAR(at(-1), 0.2, 0.02);
+    EXPECT_NEAR(at(1), 0.2, 0.02);
+    EXPECT_NEAR(at(2), 0.2, 0.02);
+    EXPECT_NEAR(at(3), 0.1, 0.02);
+    EXPECT_NEAR(at(4), 0.0, 0.01);
+  }
+}
+
+}  // namespace
+}  // namespace tarnwick::swf::render
