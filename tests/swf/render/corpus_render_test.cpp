@@ -31,12 +31,12 @@ TEST(CorpusRender, FidelityRatesHoldTheirGround) {
   for (const Case& c : cases) results.push_back(runCase(c, std::nullopt));
   const Summary s = summarize(results);
   printSummary(s, std::cout);
-  // Reached: script-free near 90 of 113 (79.6 %), strict 60 (53.1 %); all
-  // cases near 156 of 303 (51.5 %), strict 114 (37.6 %). One case of slack.
+  // Reached: script-free near 90 of 113 (79.6 %), strict 61 (54.0 %); all
+  // cases near 156 of 303 (51.5 %), strict 115 (38.0 %). One case of slack.
   EXPECT_GE(s.script_free.nearRate(), 78.7);
-  EXPECT_GE(s.script_free.strictRate(), 52.2);
+  EXPECT_GE(s.script_free.strictRate(), 53.0);
   EXPECT_GE(s.all.nearRate(), 51.1);
-  EXPECT_GE(s.all.strictRate(), 37.2);
+  EXPECT_GE(s.all.strictRate(), 37.6);
 }
 
 TEST(CorpusRender, RobustnessMoviesRenderWithinBounds) {
