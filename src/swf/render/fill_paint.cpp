@@ -31,29 +31,17 @@ Rgba mix(const Rgba& a, const Rgba& b, double t, bool linear_rgb) {
           static_cast<std::uint8_t>(std::lround(a.a + (b.a - a.a) * t))};
 }
 
-// Adds the stops of a span from `a` at o0 to `b` at o1; a linear-RGB span
-// gets intermediate stops, as Cairo mixes in sRGB.
-void addSpan(cairo_pattern_t* p, double o0, const Rgba& a, double o1, const Rgba& b, bool linear_rgb) {
-  addStop(p, o0, a);
-  if (linear_rgb && o1 > o0) {
-    constexpr int kSteps = 8;
-    for (int i = 1; i < kSteps; ++i) {
-      const double t = static_cast<double>(i) / kSteps;
-      addStop(p, o0 + (o1 - o0) * t, mix(a, b, t, true));
-    }
-  }
-  addStop(p, o1, b);
-}
-
 struct ColorStop {
   int ratio;
   Rgba color;
 };
 
-// Adds the gradient's stops as Flash reads them: a stop with the ratio of
-// the one before moves one step on; a position takes its colour between
-// the first stop at or beyond it and the stop listed before that one, so a
-// stop whose ratio is below the one before only shapes what lies past it.
+// Adds the gradient's stops as Flash reads them, as a table of 256 colours
+// each covering 1/256 of the gradient: a stop with the ratio of the one
+// before moves one step on; entry k takes its colour between the first stop
+// at or beyond k and the stop listed before that one (so a stop whose ratio
+// is below the one before only shapes what lies past it); past every stop,
+// the stop listed after the furthest one counts.
 void addStops(cairo_pattern_t* p, const Gradient& g, const ColorTransform& transform) {
   std::vector<ColorStop> stops;
   for (std::size_t i = 0; i < g.stops.size(); ++i) {
@@ -61,30 +49,23 @@ void addStops(cairo_pattern_t* p, const Gradient& g, const ColorTransform& trans
     if (i > 0 && ratio == g.stops[i - 1].ratio) ratio = std::min(255, stops.back().ratio + 1);
     stops.push_back({ratio, transform.apply(g.stops[i].color)});
   }
-  std::vector<int> breaks{0, 255};
-  for (const ColorStop& s : stops) breaks.push_back(s.ratio);
-  std::sort(breaks.begin(), breaks.end());
-  breaks.erase(std::unique(breaks.begin(), breaks.end()), breaks.end());
-  const bool linear_rgb = g.interpolation == InterpolationMode::Linear;
-  // Past every stop: the stop listed after the furthest one, if any.
   auto nearer = [](const ColorStop& a, const ColorStop& b) { return a.ratio < b.ratio; };
   const auto furthest = static_cast<std::size_t>(std::max_element(stops.begin(), stops.end(), nearer) - stops.begin());
   const Rgba tail = stops[std::min(furthest + 1, stops.size() - 1)].color;
-  auto colorAt = [&](std::size_t j, double r) {
-    if (j == 0) return stops.front().color;
-    if (j == stops.size()) return tail;
-    const ColorStop& a = stops[j - 1];
-    const ColorStop& b = stops[j];
-    return mix(a.color, b.color, (r - a.ratio) / (b.ratio - a.ratio), linear_rgb);
-  };
-  // Positions in (b0, b1] share the stop that ends their span.
-  addStop(p, 0.0, colorAt(0, 0));
-  for (std::size_t i = 0; i + 1 < breaks.size(); ++i) {
-    const int b0 = breaks[i], b1 = breaks[i + 1];
+  const bool linear_rgb = g.interpolation == InterpolationMode::Linear;
+  for (int k = 0; k < 256; ++k) {
     std::size_t j = 0;
-    while (j < stops.size() && stops[j].ratio < b1) ++j;
-    const bool mixed = j > 0 && j < stops.size();
-    addSpan(p, b0 / 255.0, colorAt(j, b0), b1 / 255.0, colorAt(j, b1), linear_rgb && mixed);
+    while (j < stops.size() && stops[j].ratio < k) ++j;
+    Rgba c = tail;
+    if (j == 0) {
+      c = stops.front().color;
+    } else if (j < stops.size()) {
+      const ColorStop& a = stops[j - 1];
+      const ColorStop& b = stops[j];
+      c = mix(a.color, b.color, static_cast<double>(k - a.ratio) / (b.ratio - a.ratio), linear_rgb);
+    }
+    addStop(p, k / 256.0, c);
+    addStop(p, (k + 1) / 256.0, c);
   }
 }
 

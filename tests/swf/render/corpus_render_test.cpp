@@ -31,12 +31,12 @@ TEST(CorpusRender, FidelityRatesHoldTheirGround) {
   for (const Case& c : cases) results.push_back(runCase(c, std::nullopt));
   const Summary s = summarize(results);
   printSummary(s, std::cout);
-  // Reached: script-free near 90 of 113 (79.6 %), strict 61 (54.0 %); all
-  // cases near 156 of 303 (51.5 %), strict 115 (38.0 %). One case of slack.
-  EXPECT_GE(s.script_free.nearRate(), 78.7);
-  EXPECT_GE(s.script_free.strictRate(), 53.0);
-  EXPECT_GE(s.all.nearRate(), 51.1);
-  EXPECT_GE(s.all.strictRate(), 37.6);
+  // Reached: script-free near 91 of 113 (80.5 %), strict 63 (55.8 %); all
+  // cases near 157 of 303 (51.8 %), strict 117 (38.6 %). One case of slack.
+  EXPECT_GE(s.script_free.nearRate(), 79.6);
+  EXPECT_GE(s.script_free.strictRate(), 54.8);
+  EXPECT_GE(s.all.nearRate(), 51.4);
+  EXPECT_GE(s.all.strictRate(), 38.2);
 }
 
 TEST(CorpusRender, RobustnessMoviesRenderWithinBounds) {

@@ -39,10 +39,10 @@ TEST(GradientStops, OutOfOrderAndRepeatedRatiosFollowFlash) {
       // the white at 255.
       {"out of order, past it", {{0, kRed}, {200, kGreen}, {100, kBlue}, {255, kWhite}}, 230, {215, 215, 255, 255}},
       {"out of order, before it", {{0, kRed}, {200, kGreen}, {100, kBlue}, {255, kWhite}}, 100, {127, 128, 0, 255}},
-      // Stops sharing a ratio take one step each.
-      {"repeated ratio, first", {{0, kRed}, {100, kRed}, {100, kGreen}, {100, kBlue}}, 99, kRed},
-      {"repeated ratio, second", {{0, kRed}, {100, kRed}, {100, kGreen}, {100, kBlue}}, 100, {127, 128, 0, 255}},
-      {"repeated ratio, last", {{0, kRed}, {100, kRed}, {100, kGreen}, {100, kBlue}}, 110, kBlue},
+      // Stops sharing a ratio take one step each, without blending.
+      {"repeated ratio, first", {{0, kRed}, {100, kRed}, {100, kGreen}, {100, kBlue}}, 100, kRed},
+      {"repeated ratio, second", {{0, kRed}, {100, kRed}, {100, kGreen}, {100, kBlue}}, 101, kGreen},
+      {"repeated ratio, last", {{0, kRed}, {100, kRed}, {100, kGreen}, {100, kBlue}}, 102, kBlue},
       // Past the furthest stop: the one listed after it.
       {"after the furthest", {{254, kRed}, {0, kBlue}, {0, kGreen}}, 255, kBlue},
   };
