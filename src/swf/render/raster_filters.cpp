@@ -73,8 +73,10 @@ std::vector<float> boxKernel(double size) {
   return kernel;
 }
 
-// Box blur of one plane, `passes` times across and down.
-void boxBlur(std::vector<float>& plane, int w, int h, double size_x, double size_y, int passes) {
+// Box blur of one plane, `passes` times across and down; the sizes are stage
+// pixels, `scale` device pixels per stage pixel. A size of one pixel or less
+// leaves the plane alone at any scale.
+void boxBlur(std::vector<float>& plane, int w, int h, double blur_x, double blur_y, double scale, int passes) {
   std::vector<float> line;
   auto blur1d = [&](int count, int length, int step_outer, int step_inner, const std::vector<float>& kernel) {
     if (kernel.size() <= 1) return;
@@ -91,7 +93,8 @@ void boxBlur(std::vector<float>& plane, int w, int h, double size_x, double size
       }
     }
   };
-  const std::vector<float> kx = boxKernel(size_x), ky = boxKernel(size_y);
+  auto onScreen = [scale](double blur) { return blur <= 1.0 ? 1.0 : blur * scale; };
+  const std::vector<float> kx = boxKernel(onScreen(blur_x)), ky = boxKernel(onScreen(blur_y));
   for (int p = 0; p < std::clamp(passes, 1, 15); ++p) {
     blur1d(h, w, w, 1, kx);
     blur1d(w, h, 1, w, ky);
@@ -127,7 +130,7 @@ void shadow(Planes& p, const ShadowSpec& s, double scale, ColorOf color_of) {
   if (s.inner) {
     for (float& a : alpha) a = 1.0f - a;
   }
-  boxBlur(alpha, p.w, p.h, s.blur_x * scale, s.blur_y * scale, s.passes);
+  boxBlur(alpha, p.w, p.h, s.blur_x, s.blur_y, scale, s.passes);
   const int dx = static_cast<int>(std::lround(std::cos(s.angle) * s.distance * scale));
   const int dy = static_cast<int>(std::lround(std::sin(s.angle) * s.distance * scale));
   if (dx != 0 || dy != 0) alpha = shifted(alpha, p.w, p.h, dx, dy);
@@ -190,7 +193,7 @@ template <class ColorOf>
 void bevel(Planes& p, double blur_x, double blur_y, double angle, double distance, double strength,
            bool inner, bool knockout, bool on_top, int passes, double scale, ColorOf color_of) {
   std::vector<float> alpha = p.c[3];
-  boxBlur(alpha, p.w, p.h, blur_x * scale, blur_y * scale, passes);
+  boxBlur(alpha, p.w, p.h, blur_x, blur_y, scale, passes);
   const int dx = static_cast<int>(std::lround(std::cos(angle) * distance * scale));
   const int dy = static_cast<int>(std::lround(std::sin(angle) * distance * scale));
   const std::vector<float> lit = shifted(alpha, p.w, p.h, -dx, -dy);
@@ -308,7 +311,7 @@ void applyFilters(cairo_surface_t* layer, const std::vector<Filter>& filters, do
   Planes p = readPlanes(layer, box);
   for (const Filter& filter : filters) {
     if (const auto* blur = std::get_if<BlurFilter>(&filter)) {
-      for (auto& plane : p.c) boxBlur(plane, p.w, p.h, blur->blur_x * pixel_scale, blur->blur_y * pixel_scale, blur->passes);
+      for (auto& plane : p.c) boxBlur(plane, p.w, p.h, blur->blur_x, blur->blur_y, pixel_scale, blur->passes);
     } else if (const auto* drop = std::get_if<DropShadowFilter>(&filter)) {
       shadow(p, {drop->blur_x, drop->blur_y, drop->distance, drop->angle, drop->strength, drop->inner,
                  drop->knockout, drop->composite_source, drop->passes},

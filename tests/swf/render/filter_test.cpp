@@ -32,6 +32,19 @@ void placeWithGlow(MovieWriter& w, std::uint16_t character_id, const Rgba& color
 // The glow's share of a pixel of an opaque red glow over white.
 double glowAt(const Picture& p, int x, int y) { return 1.0 - p.colorAt(x, y).g / 255.0; }
 
+Picture renderLineWithGlow(const Rect& line, std::uint32_t blur, int size) {
+  MovieWriter w(10, {0, 0, 400, 400});
+  w.defineRectangle(1, line, {0, 0, 255, 255});
+  placeWithGlow(w, 1, {255, 0, 0, 255}, blur);
+  w.showFrame();
+  Player player;
+  player.LoadBytes(w.bytes(), "test.swf");
+  EXPECT_EQ(player.ReadyState(), Player::kReadyStateComplete) << player.LoadError();
+  Picture picture;
+  render(player, picture, size, size, {Quality::Low});
+  return picture;
+}
+
 TEST(RenderFilters, OddBoxBlurSpreadsHalfAPixelFurtherRightAndDown) {
   // A one-pixel blue line on a 20 x 20 pixel white stage, glowing red with a
   // 5-pixel box: the glow covers two pixels before the line and three after
@@ -42,15 +55,7 @@ TEST(RenderFilters, OddBoxBlurSpreadsHalfAPixelFurtherRightAndDown) {
   };
   const Case cases[] = {{{200, 0, 220, 400}, true}, {{0, 200, 400, 220}, false}};
   for (const Case& c : cases) {
-    MovieWriter w(10, {0, 0, 400, 400});
-    w.defineRectangle(1, c.line, {0, 0, 255, 255});
-    placeWithGlow(w, 1, {255, 0, 0, 255}, 5);
-    w.showFrame();
-    Player player;
-    player.LoadBytes(w.bytes(), "test.swf");
-    ASSERT_EQ(player.ReadyState(), Player::kReadyStateComplete) << player.LoadError();
-    Picture picture;
-    render(player, picture, 20, 20, {Quality::Low});
+    const Picture picture = renderLineWithGlow(c.line, 5, 20);
     auto at = [&](int offset) {
       return c.vertical ? glowAt(picture, 10 + offset, 5) : glowAt(picture, 5, 10 + offset);
     };
@@ -63,6 +68,16 @@ TEST(RenderFilters, OddBoxBlurSpreadsHalfAPixelFurtherRightAndDown) {
     EXPECT_NEAR(at(3), 0.1, 0.02);
     EXPECT_NEAR(at(4), 0.0, 0.01);
   }
+}
+
+TEST(RenderFilters, BlurOfOnePixelStaysSharpWhenTheStageIsEnlarged) {
+  // The line covers pixels 20 and 21 at twice the stage size.
+  const Picture picture = renderLineWithGlow({200, 0, 220, 400}, 1, 40);
+  EXPECT_NEAR(glowAt(picture, 19, 10), 0.0, 0.01);
+  EXPECT_NEAR(glowAt(picture, 22, 10), 0.0, 0.01);
+  // A wider blur grows with the stage.
+  const Picture wide = renderLineWithGlow({200, 0, 220, 400}, 2, 40);
+  EXPECT_GT(glowAt(wide, 18, 10), 0.1);
 }
 
 }  // namespace
