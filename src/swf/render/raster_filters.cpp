@@ -57,13 +57,20 @@ void writePlanes(Planes& p, cairo_surface_t* s) {
   cairo_surface_mark_dirty(s);
 }
 
-// The weights of a box `size` pixels wide on a pixel, each pixel weighted by
-// how much of it the box covers. As in Flash, a box of odd width gathers
-// from half a pixel up and left, so it spreads the image right and down.
+// The weights of Flash's box blur `size` pixels wide, as its pictures show
+// it: a box under three pixels wide is centred, each pixel weighted by how
+// much of it the box covers; one of odd width gathers from half a pixel up
+// and left, so it spreads the image right and down; one of even width from
+// four up becomes the odd box one pixel narrower.
 std::vector<float> boxKernel(double size) {
   size = std::min(size, 1024.0);
   if (size <= 1.0) return {1.0f};
-  const double centre = std::lround(size) % 2 == 1 ? -0.5 : 0.0;
+  const bool odd = std::lround(size) % 2 == 1;
+  if (size >= 3.0 && !odd) {
+    const int taps = 2 * static_cast<int>(std::floor((size - 1.0) / 2.0)) + 1;
+    return std::vector<float>(static_cast<std::size_t>(taps), 1.0f / static_cast<float>(taps));
+  }
+  const double centre = odd ? -0.5 : 0.0;
   const int radius = static_cast<int>(std::ceil(size / 2.0 - centre - 0.5));
   std::vector<float> kernel(static_cast<std::size_t>(2 * radius + 1));
   for (int d = -radius; d <= radius; ++d) {

@@ -31,12 +31,12 @@ TEST(CorpusRender, FidelityRatesHoldTheirGround) {
   for (const Case& c : cases) results.push_back(runCase(c, std::nullopt));
   const Summary s = summarize(results);
   printSummary(s, std::cout);
-  // Reached: script-free near 91 of 113 (80.5 %), strict 63 (55.8 %); all
-  // cases near 157 of 303 (51.8 %), strict 117 (38.6 %). One case of slack.
-  EXPECT_GE(s.script_free.nearRate(), 79.6);
-  EXPECT_GE(s.script_free.strictRate(), 54.8);
-  EXPECT_GE(s.all.nearRate(), 51.4);
-  EXPECT_GE(s.all.strictRate(), 38.2);
+  // Reached: script-free near 92 of 113 (81.4 %), strict 64 (56.6 %); all
+  // cases near 158 of 303 (52.1 %), strict 118 (38.9 %). One case of slack.
+  EXPECT_GE(s.script_free.nearRate(), 80.5);
+  EXPECT_GE(s.script_free.strictRate(), 55.7);
+  EXPECT_GE(s.all.nearRate(), 51.8);
+  EXPECT_GE(s.all.strictRate(), 38.6);
 }
 
 TEST(CorpusRender, RobustnessMoviesRenderWithinBounds) {

@@ -70,6 +70,15 @@ TEST(RenderFilters, OddBoxBlurSpreadsHalfAPixelFurtherRightAndDown) {
   }
 }
 
+TEST(RenderFilters, EvenBoxBlurIsTheOddBoxOnePixelNarrower) {
+  // A 4-pixel glow around a one-pixel line at pixel 10: three equal taps.
+  const Picture picture = renderLineWithGlow({200, 0, 220, 400}, 4, 20);
+  EXPECT_NEAR(glowAt(picture, 8, 5), 0.0, 0.01);
+  EXPECT_NEAR(glowAt(picture, 9, 5), 1.0 / 3, 0.02);
+  EXPECT_NEAR(glowAt(picture, 11, 5), 1.0 / 3, 0.02);
+  EXPECT_NEAR(glowAt(picture, 12, 5), 0.0, 0.01);
+}
+
 TEST(RenderFilters, BlurOfOnePixelStaysSharpWhenTheStageIsEnlarged) {
   // The line covers pixels 20 and 21 at twice the stage size.
   const Picture picture = renderLineWithGlow({200, 0, 220, 400}, 1, 40);
@@ -77,7 +86,7 @@ TEST(RenderFilters, BlurOfOnePixelStaysSharpWhenTheStageIsEnlarged) {
   EXPECT_NEAR(glowAt(picture, 22, 10), 0.0, 0.01);
   // A wider blur grows with the stage.
   const Picture wide = renderLineWithGlow({200, 0, 220, 400}, 2, 40);
-  EXPECT_GT(glowAt(wide, 18, 10), 0.1);
+  EXPECT_GT(glowAt(wide, 19, 10), 0.1);
 }
 
 }  // namespace
