@@ -19,51 +19,54 @@ void addStop(cairo_pattern_t* p, double offset, const Rgba& c) {
   cairo_pattern_add_color_stop_rgba(p, offset, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
 }
 
-// Colour stops that follow a linear-RGB interpolation with Cairo's sRGB one:
-// each interval gets intermediate stops computed in linear light.
-void addLinearRgbStops(cairo_pattern_t* p, double o0, const Rgba& a, double o1, const Rgba& b) {
-  constexpr int kSteps = 8;
-  for (int i = 1; i < kSteps; ++i) {
-    const double t = static_cast<double>(i) / kSteps;
-    auto channel = [&](std::uint8_t x, std::uint8_t y) {
-      const double v = toLinear(x / 255.0) + (toLinear(y / 255.0) - toLinear(x / 255.0)) * t;
-      return toSrgb(v);
-    };
-    cairo_pattern_add_color_stop_rgba(p, o0 + (o1 - o0) * t, channel(a.r, b.r), channel(a.g, b.g),
-                                      channel(a.b, b.b), (a.a + (b.a - a.a) * t) / 255.0);
-  }
+// The colour a fraction `t` of the way from `a` to `b`, mixed in linear
+// light when `linear_rgb`.
+Rgba mix(const Rgba& a, const Rgba& b, double t, bool linear_rgb) {
+  auto channel = [&](std::uint8_t x, std::uint8_t y) {
+    const double v = linear_rgb ? toSrgb(toLinear(x / 255.0) + (toLinear(y / 255.0) - toLinear(x / 255.0)) * t)
+                                : (x + (y - x) * t) / 255.0;
+    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0));
+  };
+  return {channel(a.r, b.r), channel(a.g, b.g), channel(a.b, b.b),
+          static_cast<std::uint8_t>(std::lround(a.a + (b.a - a.a) * t))};
 }
 
 struct ColorStop {
-  double offset;
+  int ratio;
   Rgba color;
 };
 
-// The stops as Flash uses them: the colour changes at once where several
-// stops share a ratio; of stops with equal ratios the last counts, and a
-// ratio below the one before acts as that one, where the first such stop
-// counts.
-std::vector<ColorStop> colorStops(const Gradient& g, const ColorTransform& transform) {
+// Adds the gradient's stops as Flash reads them, as a table of 256 colours
+// each covering 1/256 of the gradient: a stop with the ratio of the one
+// before moves one step on; entry k takes its colour between the first stop
+// at or beyond k and the stop listed before that one (so a stop whose ratio
+// is below the one before only shapes what lies past it); past every stop,
+// the stop listed after the furthest one counts.
+void addStops(cairo_pattern_t* p, const Gradient& g, const ColorTransform& transform) {
   std::vector<ColorStop> stops;
-  bool clamped_run = false;
-  for (const GradientStop& stop : g.stops) {
-    const double ratio = stop.ratio / 255.0;
-    const Rgba color = transform.apply(stop.color);
-    if (stops.empty() || ratio > stops.back().offset) {
-      stops.push_back({ratio, color});
-      clamped_run = false;
-      continue;
-    }
-    const double offset = stops.back().offset;
-    const bool run = stops.size() >= 2 && stops[stops.size() - 2].offset == offset;
-    if (!run) {
-      stops.push_back({offset, color});
-      clamped_run = ratio < offset;
-    } else if (!clamped_run && ratio == offset) {
-      stops.back().color = color;
-    }
+  for (std::size_t i = 0; i < g.stops.size(); ++i) {
+    int ratio = g.stops[i].ratio;
+    if (i > 0 && ratio == g.stops[i - 1].ratio) ratio = std::min(255, stops.back().ratio + 1);
+    stops.push_back({ratio, transform.apply(g.stops[i].color)});
   }
-  return stops;
+  auto nearer = [](const ColorStop& a, const ColorStop& b) { return a.ratio < b.ratio; };
+  const auto furthest = static_cast<std::size_t>(std::max_element(stops.begin(), stops.end(), nearer) - stops.begin());
+  const Rgba tail = stops[std::min(furthest + 1, stops.size() - 1)].color;
+  const bool linear_rgb = g.interpolation == InterpolationMode::Linear;
+  for (int k = 0; k < 256; ++k) {
+    std::size_t j = 0;
+    while (j < stops.size() && stops[j].ratio < k) ++j;
+    Rgba c = tail;
+    if (j == 0) {
+      c = stops.front().color;
+    } else if (j < stops.size()) {
+      const ColorStop& a = stops[j - 1];
+      const ColorStop& b = stops[j];
+      c = mix(a.color, b.color, static_cast<double>(k - a.ratio) / (b.ratio - a.ratio), linear_rgb);
+    }
+    addStop(p, k / 256.0, c);
+    addStop(p, (k + 1) / 256.0, c);
+  }
 }
 
 cairo_extend_t extendOf(SpreadMode mode) {
@@ -130,14 +133,7 @@ PatternPtr gradientPattern(const FillStyle& fill, const ColorTransform& transfor
     const double focal = fill.type == FillType::FocalGradient ? std::clamp(g.focal_point, -0.98, 0.98) : 0.0;
     pattern.reset(cairo_pattern_create_radial(focal, 0, 0, 0, 0, 1));
   }
-  const bool linear_rgb = g.interpolation == InterpolationMode::Linear;
-  const std::vector<ColorStop> stops = colorStops(g, transform);
-  for (std::size_t i = 0; i < stops.size(); ++i) {
-    if (linear_rgb && i > 0 && stops[i].offset > stops[i - 1].offset) {
-      addLinearRgbStops(pattern.get(), stops[i - 1].offset, stops[i - 1].color, stops[i].offset, stops[i].color);
-    }
-    addStop(pattern.get(), stops[i].offset, stops[i].color);
-  }
+  addStops(pattern.get(), g, transform);
   cairo_pattern_set_extend(pattern.get(), extendOf(g.spread));
   cairo_matrix_t m = toCairo(g.matrix * Matrix{kGradientHalf, 0, 0, kGradientHalf, 0, 0});
   cairo_matrix_invert(&m);

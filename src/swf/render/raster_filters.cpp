@@ -57,22 +57,33 @@ void writePlanes(Planes& p, cairo_surface_t* s) {
   cairo_surface_mark_dirty(s);
 }
 
-// The weights of a box `size` pixels wide centred on a pixel, each pixel
-// weighted by how much of it the box covers.
+// The weights of Flash's box blur `size` pixels wide, as its pictures show
+// it: a box under three pixels wide is centred, each pixel weighted by how
+// much of it the box covers; one of odd width gathers from half a pixel up
+// and left, so it spreads the image right and down; one of even width from
+// four up becomes the odd box one pixel narrower.
 std::vector<float> boxKernel(double size) {
   size = std::min(size, 1024.0);
   if (size <= 1.0) return {1.0f};
-  const int radius = static_cast<int>(std::ceil(size / 2.0 - 0.5));
+  const bool odd = std::lround(size) % 2 == 1;
+  if (size >= 3.0 && !odd) {
+    const int taps = 2 * static_cast<int>(std::floor((size - 1.0) / 2.0)) + 1;
+    return std::vector<float>(static_cast<std::size_t>(taps), 1.0f / static_cast<float>(taps));
+  }
+  const double centre = odd ? -0.5 : 0.0;
+  const int radius = static_cast<int>(std::ceil(size / 2.0 - centre - 0.5));
   std::vector<float> kernel(static_cast<std::size_t>(2 * radius + 1));
   for (int d = -radius; d <= radius; ++d) {
-    const double overlap = std::min(d + 0.5, size / 2.0) - std::max(d - 0.5, -size / 2.0);
+    const double overlap = std::min(d + 0.5, centre + size / 2.0) - std::max(d - 0.5, centre - size / 2.0);
     kernel[static_cast<std::size_t>(d + radius)] = static_cast<float>(std::max(0.0, overlap) / size);
   }
   return kernel;
 }
 
-// Box blur of one plane, `passes` times across and down.
-void boxBlur(std::vector<float>& plane, int w, int h, double size_x, double size_y, int passes) {
+// Box blur of one plane, `passes` times across and down; the sizes are stage
+// pixels, `scale` device pixels per stage pixel. A size of one pixel or less
+// leaves the plane alone at any scale.
+void boxBlur(std::vector<float>& plane, int w, int h, double blur_x, double blur_y, double scale, int passes) {
   std::vector<float> line;
   auto blur1d = [&](int count, int length, int step_outer, int step_inner, const std::vector<float>& kernel) {
     if (kernel.size() <= 1) return;
@@ -89,7 +100,8 @@ void boxBlur(std::vector<float>& plane, int w, int h, double size_x, double size
       }
     }
   };
-  const std::vector<float> kx = boxKernel(size_x), ky = boxKernel(size_y);
+  auto onScreen = [scale](double blur) { return blur <= 1.0 ? 1.0 : blur * scale; };
+  const std::vector<float> kx = boxKernel(onScreen(blur_x)), ky = boxKernel(onScreen(blur_y));
   for (int p = 0; p < std::clamp(passes, 1, 15); ++p) {
     blur1d(h, w, w, 1, kx);
     blur1d(w, h, 1, w, ky);
@@ -125,7 +137,7 @@ void shadow(Planes& p, const ShadowSpec& s, double scale, ColorOf color_of) {
   if (s.inner) {
     for (float& a : alpha) a = 1.0f - a;
   }
-  boxBlur(alpha, p.w, p.h, s.blur_x * scale, s.blur_y * scale, s.passes);
+  boxBlur(alpha, p.w, p.h, s.blur_x, s.blur_y, scale, s.passes);
   const int dx = static_cast<int>(std::lround(std::cos(s.angle) * s.distance * scale));
   const int dy = static_cast<int>(std::lround(std::sin(s.angle) * s.distance * scale));
   if (dx != 0 || dy != 0) alpha = shifted(alpha, p.w, p.h, dx, dy);
@@ -188,7 +200,7 @@ template <class ColorOf>
 void bevel(Planes& p, double blur_x, double blur_y, double angle, double distance, double strength,
            bool inner, bool knockout, bool on_top, int passes, double scale, ColorOf color_of) {
   std::vector<float> alpha = p.c[3];
-  boxBlur(alpha, p.w, p.h, blur_x * scale, blur_y * scale, passes);
+  boxBlur(alpha, p.w, p.h, blur_x, blur_y, scale, passes);
   const int dx = static_cast<int>(std::lround(std::cos(angle) * distance * scale));
   const int dy = static_cast<int>(std::lround(std::sin(angle) * distance * scale));
   const std::vector<float> lit = shifted(alpha, p.w, p.h, -dx, -dy);
@@ -306,7 +318,7 @@ void applyFilters(cairo_surface_t* layer, const std::vector<Filter>& filters, do
   Planes p = readPlanes(layer, box);
   for (const Filter& filter : filters) {
     if (const auto* blur = std::get_if<BlurFilter>(&filter)) {
-      for (auto& plane : p.c) boxBlur(plane, p.w, p.h, blur->blur_x * pixel_scale, blur->blur_y * pixel_scale, blur->passes);
+      for (auto& plane : p.c) boxBlur(plane, p.w, p.h, blur->blur_x, blur->blur_y, pixel_scale, blur->passes);
     } else if (const auto* drop = std::get_if<DropShadowFilter>(&filter)) {
       shadow(p, {drop->blur_x, drop->blur_y, drop->distance, drop->angle, drop->strength, drop->inner,
                  drop->knockout, drop->composite_source, drop->passes},

@@ -31,12 +31,12 @@ TEST(CorpusRender, FidelityRatesHoldTheirGround) {
   for (const Case& c : cases) results.push_back(runCase(c, std::nullopt));
   const Summary s = summarize(results);
   printSummary(s, std::cout);
-  // Reached: script-free near 90 of 113 (79.6 %), strict 60 (53.1 %); all
-  // cases near 156 of 303 (51.5 %), strict 114 (37.6 %). One case of slack.
-  EXPECT_GE(s.script_free.nearRate(), 78.7);
-  EXPECT_GE(s.script_free.strictRate(), 52.2);
-  EXPECT_GE(s.all.nearRate(), 51.1);
-  EXPECT_GE(s.all.strictRate(), 37.2);
+  // Reached: script-free near 92 of 113 (81.4 %), strict 64 (56.6 %); all
+  // cases near 158 of 303 (52.1 %), strict 118 (38.9 %). One case of slack.
+  EXPECT_GE(s.script_free.nearRate(), 80.5);
+  EXPECT_GE(s.script_free.strictRate(), 55.7);
+  EXPECT_GE(s.all.nearRate(), 51.8);
+  EXPECT_GE(s.all.strictRate(), 38.6);
 }
 
 TEST(CorpusRender, RobustnessMoviesRenderWithinBounds) {
