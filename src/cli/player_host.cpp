@@ -57,7 +57,10 @@ MessageAnswer PlayerHost::AskOverwrite(std::string_view text, std::string_view h
 
 void PlayerHost::ShowProgress(int value, int maximum, std::string_view text) {
   if (!console_.output_is_terminal) {
-    console_.out << value << "/" << maximum << " " << text << "\n";
+    // A line at each tenth of the way.
+    const int tenth = maximum > 0 ? static_cast<int>(10LL * value / maximum) : 10;
+    if (tenth != last_tenth_) console_.out << value << "/" << maximum << " " << text << "\n";
+    last_tenth_ = tenth;
     return;
   }
   constexpr int kWidth = 30;

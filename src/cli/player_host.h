@@ -57,6 +57,7 @@ class PlayerHost : public conversion::ConversionHost {
   std::chrono::milliseconds played_{0};
   std::int64_t ticks_ = 0;
   bool progress_open_ = false;
+  int last_tenth_ = -1;
 };
 
 // The message text on one line: carriage returns become spaces and runs of
