@@ -32,13 +32,14 @@ void MovieSize(const swf::Player& player, int& width, int& height) {
 // Empty when pictures can be written into the destination, otherwise why not.
 // A missing folder is made by the run, one level deep.
 std::string FolderProblem(const conversion::ConversionOptions& options) {
-  const std::filesystem::path folder(conversion::DestinationFolder(options));
-  std::filesystem::path checked = folder.empty() ? std::filesystem::path(".") : folder;
+  std::string folder = conversion::DestinationFolder(options);
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  std::filesystem::path checked = folder.empty() ? std::filesystem::path(".") : std::filesystem::path(folder);
   std::error_code error;
   std::string problem;
   if (!std::filesystem::exists(checked, error)) {
     // The parent must take the new folder.
-    checked = checked.parent_path().parent_path();
+    checked = checked.parent_path();
     if (checked.empty()) checked = ".";
     if (!std::filesystem::is_directory(checked, error)) {
       problem = ": no such folder";
