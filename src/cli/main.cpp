@@ -4,6 +4,9 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include "cli/convert_command.h"
 #include "cli/frame_command.h"
 #include "cli/info_command.h"
 
@@ -14,7 +17,9 @@ constexpr const char* kUsage =
     "commands:\n"
     "  info MOVIE.swf [--json]   header, frame size and rate, frame count, tag counts\n"
     "  frame MOVIE.swf (--frame N | --ticks N) [--size WxH] [--quality low|medium|high] -o OUT.png\n"
-    "                            one frame rendered as a PNG picture\n";
+    "                            one frame rendered as a PNG picture\n"
+    "  convert MOVIE.swf [options]  the movie as an animated GIF or still pictures\n"
+    "                            (tarnwick-cli convert --help lists the options)\n";
 
 }  // namespace
 
@@ -27,6 +32,10 @@ int main(int argc, char** argv) {
   const std::span<const std::string> rest = std::span(args).subspan(1);
   if (args[0] == "info") return tarnwick::cli::runInfo(rest, std::cout, std::cerr);
   if (args[0] == "frame") return tarnwick::cli::runFrame(rest, std::cout, std::cerr);
+  if (args[0] == "convert") {
+    return tarnwick::cli::runConvert(
+        rest, {std::cin, std::cout, std::cerr, ::isatty(STDIN_FILENO) == 1, ::isatty(STDOUT_FILENO) == 1});
+  }
   std::cerr << "tarnwick-cli: unknown command \"" << args[0] << "\"\n" << kUsage;
   return 2;
 }
