@@ -61,13 +61,10 @@ std::uint32_t styleCount(ByteReader& in, int version) {
   return count;
 }
 
-LineStyle readLineStyle(ByteReader& in, int version) {
-  LineStyle l;
-  l.width = in.u16();
-  if (version < 4) {
-    l.color = color(in, version);
-    return l;
-  }
+// The flags of a LINESTYLE2 or MORPHLINESTYLE2 record, up to the fill; returns
+// whether a fill style follows in place of the colour.
+template <typename Style>
+bool readLineStyle2Flags(ByteReader& in, Style& l) {
   l.start_cap = static_cast<CapStyle>(std::min<std::uint32_t>(in.ub(2), 2));
   l.join = static_cast<JoinStyle>(std::min<std::uint32_t>(in.ub(2), 2));
   const bool has_fill = in.flag();
@@ -78,6 +75,17 @@ LineStyle readLineStyle(ByteReader& in, int version) {
   l.no_close = in.flag();
   l.end_cap = static_cast<CapStyle>(std::min<std::uint32_t>(in.ub(2), 2));
   if (l.join == JoinStyle::Miter) l.miter_limit = in.fixed8();
+  return has_fill;
+}
+
+LineStyle readLineStyle(ByteReader& in, int version) {
+  LineStyle l;
+  l.width = in.u16();
+  if (version < 4) {
+    l.color = color(in, version);
+    return l;
+  }
+  const bool has_fill = readLineStyle2Flags(in, l);
   if (has_fill) {
     l.fill = readFillStyle(in, version);
   } else {
@@ -183,16 +191,7 @@ MorphLineStyle readMorphLineStyle(ByteReader& in, int version) {
     l.end_color = in.rgba();
     return l;
   }
-  l.start_cap = static_cast<CapStyle>(std::min<std::uint32_t>(in.ub(2), 2));
-  l.join = static_cast<JoinStyle>(std::min<std::uint32_t>(in.ub(2), 2));
-  const bool has_fill = in.flag();
-  l.no_hscale = in.flag();
-  l.no_vscale = in.flag();
-  l.pixel_hinting = in.flag();
-  in.ub(5);
-  l.no_close = in.flag();
-  l.end_cap = static_cast<CapStyle>(std::min<std::uint32_t>(in.ub(2), 2));
-  if (l.join == JoinStyle::Miter) l.miter_limit = in.fixed8();
+  const bool has_fill = readLineStyle2Flags(in, l);
   if (has_fill) {
     l.fill = readMorphFillStyle(in);
   } else {
