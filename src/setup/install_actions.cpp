@@ -37,6 +37,14 @@ bool IsProgram(const std::filesystem::path& file) {
   return std::filesystem::is_regular_file(file, error) && ::access(file.c_str(), X_OK) == 0;
 }
 
+// The look's keys on an entry; only a program opens files.
+void ApplyLook(const ShortcutLook& look, os::DesktopEntry& entry) {
+  entry.icon = look.icon;
+  if (entry.type != os::DesktopEntry::Type::Application) return;
+  entry.opensFile = look.opensFile;
+  entry.mimeTypes = look.mimeTypes;
+}
+
 ShortcutLook WithIcon(std::string_view icon) {
   ShortcutLook look;
   look.icon = icon;
@@ -70,20 +78,18 @@ void CreateShortcut(const std::string& target, const std::vector<std::string>& a
   os::DesktopEntry entry;
   entry.name = linkFile.stem().string();
   entry.comment = description;
-  entry.icon = look.icon;
   if (target.find("://") != std::string::npos) {
     entry.type = os::DesktopEntry::Type::Link;
     entry.url = target;
   } else if (IsProgram(target)) {
     entry.program = target;
     entry.arguments = arguments;
-    entry.opensFile = look.opensFile;
-    entry.mimeTypes = look.mimeTypes;
     entry.workingFolder = std::filesystem::path(target).parent_path();
   } else {
     entry.type = os::DesktopEntry::Type::Link;
     entry.url = os::FileUrl(target);
   }
+  ApplyLook(look, entry);
   os::WriteDesktopEntry(linkFile, entry);
 }
 
@@ -96,10 +102,8 @@ bool CreateDesktopShortcut(const std::string& name, const std::string& target,
     std::filesystem::create_directories(desktop);
     os::DesktopEntry entry;
     entry.name = name;
-    entry.icon = look.icon;
     entry.program = target;
-    entry.opensFile = look.opensFile;
-    entry.mimeTypes = look.mimeTypes;
+    ApplyLook(look, entry);
     entry.workingFolder = std::filesystem::path(target).parent_path();
     // Written under a temporary name and renamed over an older entry.
     os::WriteDesktopEntry(file, entry, true);
