@@ -38,7 +38,7 @@ QImage MainWindow();     // 790 x 530
 QImage MessageDialog();  // 363 x 197
 QImage AboutBox();       // 400 x 234
 QImage Splash();         // 430 x 239
-QIcon AppIcon();
+QIcon AppIcon();  // the product icon, shared with the installer
 
 // The position bar and the work-area markers.
 QImage BarGroove();   // 219 x 15, the empty bar
