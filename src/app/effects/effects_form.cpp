@@ -95,6 +95,8 @@ TForm3::TForm3(TForm1& main)
 void TForm3::setShape(int edge) {
   edge_ = edge;
   setMask(PanelShape(edge, size()));
+  // Redraw now, so that the part just uncovered never shows unpainted.
+  if (isVisible()) repaint();
 }
 
 void TForm3::showEvent(QShowEvent* event) {
