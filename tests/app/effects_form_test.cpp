@@ -95,6 +95,7 @@ class EffectsFormTest : public QObject {
     main.show();
     QVERIFY(QTest::qWaitForWindowExposed(&main));
     FrameRecorder recorder(panel, main);
+    const QPoint mainBefore = main.pos();
     Click(main.KelButton1);
 
     std::vector<int> edges;
@@ -111,6 +112,10 @@ class EffectsFormTest : public QObject {
     QCOMPARE(panel.pos(), DockedPlace(main));
     QCOMPARE(panel.shapeEdge(), 2);
     QVERIFY(!main.KelButton1->isEnabled());  // cannot be opened twice
+    // Late reports of the moves of the slide leave both windows in place.
+    QTest::qWait(100);
+    QCOMPARE(main.pos(), mainBefore);
+    QCOMPARE(panel.pos(), DockedPlace(main));
   }
 
   void dockedWindowsMoveTogether() {
