@@ -48,7 +48,7 @@ QImage SkinSheet() {
     x += image.width() + 10;
     rowHeight = std::max(rowHeight, image.height());
   };
-  for (int b = 0; b <= static_cast<int>(skin::Button::PanelClose); ++b)
+  for (int b = 0; b <= static_cast<int>(skin::Button::Close); ++b)
     place(skin::ButtonStrip(static_cast<skin::Button>(b)));
   place(skin::DialogButtons());
   for (int i = 0; i < skin::kEffectCount; ++i) place(skin::EffectIcon(i));
