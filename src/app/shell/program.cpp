@@ -10,7 +10,8 @@ Program::Program()
     : form1_(state_),
       about_form_(&form1_),
       logo_flash_(std::make_unique<Tlogo_flash>()),
-      sure_form_(state_, form1_.main_button3, &form1_) {
+      sure_form_(state_, form1_.main_button3, &form1_),
+      form3_(form1_) {
   form1_.setAboutForm(&about_form_);
 }
 

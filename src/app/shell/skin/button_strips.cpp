@@ -195,4 +195,10 @@ QImage DialogButtons() {
   return strip;
 }
 
+QImage PanelCloseStrip() {
+  static const QImage strip =
+      Strip(EffectsPanel().copy(144, 0, 45, 19), Style::CaptionClose, {Glyph("close"), 11, {}, 0});
+  return strip;
+}
+
 }  // namespace tarnwick::app::skin

@@ -53,4 +53,10 @@ inline constexpr int kEffectCount = 12;
 QImage EffectIcon(int index);
 QImage EffectPlaceholder();
 
+// The effects panel's background, 202 x 529, the strip of the effect button
+// of each tag, 768 x 40, and of its close button, 180 x 19.
+QImage EffectsPanel();
+QImage EffectButtonStrip(int tag);
+QImage PanelCloseStrip();
+
 }  // namespace tarnwick::app::skin
