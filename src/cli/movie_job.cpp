@@ -58,14 +58,17 @@ void TakeReport(MovieResult& result, const conversion::ConversionOptions& option
     case RunOutcome::Cancelled:
       result.status = MovieStatus::Stopped;
       result.exit_code = kConvertPartial;
-      result.message = report.outcome == RunOutcome::Stopped ? "stopped" : "cancelled";
+      result.message = (report.outcome == RunOutcome::Cancelled ? "cancelled after " : "after ") +
+                       std::to_string(report.pictures_made) + " of " + std::to_string(report.picture_count) +
+                       " pictures";
       // An animation cut short would pass for a finished one.
-      if (options.format == OutputFormat::AnimatedGif) {
+      if (options.format == OutputFormat::AnimatedGif && !result.outputs.empty()) {
         for (const std::string& file : result.outputs) {
           std::error_code ignored;
           fs::remove(file, ignored);
         }
         result.outputs.clear();
+        result.message += "; the animation cut short is not kept";
       }
       break;
     case RunOutcome::Finished:
