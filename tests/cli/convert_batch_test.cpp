@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 
+#include "cli/batch_display.h"
 #include "cli/batch_report.h"
 #include "cli/convert_command.h"
 #include "gif_reader.h"
@@ -143,6 +144,50 @@ TEST_F(ConvertBatch, AFailingMovieIsReportedAndTheOthersAreConverted) {
     // One line per finished movie when the output is not a terminal.
     EXPECT_EQ(Lines(output_.str()).size(), 6u) << output_.str();
   }
+}
+
+TEST_F(ConvertBatch, QuestionsAreAskedOnlyWhileOneMovieRunsAtATime) {
+  WriteMovie(dir_ / "in/a.swf", 20, 20, 3);
+  WriteMovie(dir_ / "in/b.swf", 20, 20, 3);
+  struct Case {
+    std::string jobs;
+    std::string answers;
+    bool a_replaced, b_replaced;
+  };
+  const std::vector<Case> cases = {
+      {"1", "n\ny\n", false, true},
+      {"1", "y\nn\n", true, false},
+      {"2", "y\ny\n", false, false},  // nobody is asked: ask keeps the files
+  };
+  for (const Case& c : cases) {
+    // One picture each.
+    for (const char* name : {"a0.png", "b0.png"}) {
+      fs::create_directories(dir_ / "out");
+      std::ofstream(dir_ / "out" / name) << "old";
+    }
+    std::istringstream in(c.answers);
+    output_.str("");
+    EXPECT_EQ(runConvert(std::vector<std::string>{Path("in"), "--to-folder", Path("out"), "--format", "png", "--end",
+                                                  "1", "--jobs", c.jobs},
+                         {in, output_, errors_, true, true}),
+              kConvertDone)
+        << c.jobs << c.answers;
+    EXPECT_EQ(ReadAll(dir_ / "out/a0.png") != "old", c.a_replaced) << c.jobs << c.answers;
+    EXPECT_EQ(ReadAll(dir_ / "out/b0.png") != "old", c.b_replaced) << c.jobs << c.answers;
+  }
+  // On a terminal the batch shows one status line, redrawn in place.
+  EXPECT_NE(output_.str().find("\r[####################] 2/2 movies, 0 pictures"), std::string::npos)
+      << output_.str();
+}
+
+TEST(BatchDisplay, StatusLineShowsMoviesPicturesAndTimeLeft) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {StatusLine(0, 8, 0, 0, -1), "[                    ] 0/8 movies, 0 pictures"},
+      {StatusLine(2, 8, 37, 0.3, 42.4), "[######              ] 2/8 movies, 37 pictures, 0:42 left"},
+      {StatusLine(8, 8, 400, 1, 0), "[####################] 8/8 movies, 400 pictures, 0:00 left"},
+      {StatusLine(1, 1000, 12, 0.001, 3725.6), "[                    ] 1/1000 movies, 12 pictures, 1:02:06 left"},
+  };
+  for (const auto& [line, expected] : cases) EXPECT_EQ(line, expected);
 }
 
 TEST_F(ConvertBatch, MoviesThatWouldWriteTheSameFilesAreNotBothConverted) {
