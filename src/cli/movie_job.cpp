@@ -48,6 +48,9 @@ void TakeReport(MovieResult& result, const conversion::ConversionOptions& option
                 conversion::RunReport report) {
   result.outputs = report.files_written;
   result.pictures = report.pictures_made;
+  // A stop that came after the last picture cut nothing short.
+  const bool whole = report.pictures_made + report.pictures_skipped + report.pictures_failed >= report.picture_count;
+  if (report.outcome == RunOutcome::Stopped && whole) report.outcome = RunOutcome::Finished;
   switch (report.outcome) {
     case RunOutcome::Refused:
     case RunOutcome::Rejected:

@@ -220,10 +220,24 @@ TEST_F(ConvertBatch, TheReportHasALinePerMovie) {
   EXPECT_NE(lines[1].find("\"input\":" + JsonString(Path("in/b \"quoted\".swf"))), std::string::npos) << lines[1];
   EXPECT_NE(lines[1].find("\"outputs\":[],\"pictures\":0,\"bytes\":0"), std::string::npos) << lines[1];
   EXPECT_NE(lines[1].find("\"status\":\"failed\",\"message\":\"cannot read the movie"), std::string::npos) << lines[1];
+}
 
-  // A report that cannot be written is a bad argument, found before any movie runs.
-  EXPECT_EQ(Convert({Path("in"), "--report", Path("no/such/report.jsonl")}), kConvertBadArguments);
-  EXPECT_NE(errors_.str().find("cannot write the report"), std::string::npos) << errors_.str();
+TEST_F(ConvertBatch, BadArgumentsStopTheBatchBeforeAnyMovie) {
+  WriteMovie(dir_ / "in/a.swf", 20, 20, 3);
+  std::ofstream(dir_ / "file") << "x";
+  const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+      {{"--report", Path("no/such/report.jsonl")}, "cannot write the report"},
+      {{"--to-folder", Path("no/such")}, "no such folder"},
+      {{"--to-folder", Path("file")}, "not a folder"},
+      {{"--jobs", "0"}, "--jobs needs a number from 1"},
+  };
+  for (const auto& [options, message] : cases) {
+    std::vector<std::string> args = {Path("in"), Path("in/a.swf")};
+    args.insert(args.end(), options.begin(), options.end());
+    EXPECT_EQ(Convert(args), kConvertBadArguments) << message;
+    EXPECT_NE(errors_.str().find(message), std::string::npos) << errors_.str();
+    EXPECT_FALSE(fs::exists(dir_ / "in/a.gif")) << message;
+  }
 }
 
 TEST(JsonString, EscapesWhatJsonNeedsAndKeepsUtf8) {

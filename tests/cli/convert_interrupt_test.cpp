@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 
 #include "cli/png_file.h"
@@ -137,10 +138,13 @@ TEST_P(ConvertInterrupt, StopsCleanlyAndResumes) {
   std::size_t expected_files = format == "gif" ? kMovies : kMovies * (kFrames - 1);
   EXPECT_EQ(static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_ / "out"), fs::directory_iterator())),
             expected_files);
-  EXPECT_NE(resumed.output.find(std::to_string(kMovies) + " movie(s): " + std::to_string(kMovies - done) +
-                                " converted, " + std::to_string(done) + " skipped"),
-            std::string::npos)
+  // The movies done before are skipped (a stopped movie's stills may all be there too).
+  std::smatch counts;
+  ASSERT_TRUE(std::regex_search(resumed.output, counts, std::regex(R"((\d+) movie\(s\): (\d+) converted, (\d+) skipped)")))
       << resumed.output;
+  EXPECT_EQ(std::stoi(counts[1]), kMovies);
+  EXPECT_EQ(std::stoi(counts[2]) + std::stoi(counts[3]), kMovies);
+  EXPECT_GE(std::stoi(counts[3]), done);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ConvertInterrupt, ::testing::Values("gif", "png"));
