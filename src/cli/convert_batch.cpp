@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -58,7 +59,7 @@ int DefaultJobs() { return static_cast<int>(std::max(1u, std::thread::hardware_c
 
 // The closing lines; returns the exit code.
 int Summarize(const std::vector<std::optional<MovieResult>>& results, double seconds, Console console) {
-  int counts[4] = {};
+  std::map<MovieStatus, int> counts;
   int not_started = 0;
   std::int64_t pictures = 0;
   for (const auto& result : results) {
@@ -66,23 +67,19 @@ int Summarize(const std::vector<std::optional<MovieResult>>& results, double sec
       ++not_started;
       continue;
     }
-    ++counts[static_cast<int>(result->status)];
+    ++counts[result->status];
     pictures += result->pictures;
     if (result->status == MovieStatus::Failed) console.err << "failed: " << result->input << ": " << result->message << "\n";
   }
   char time[32];
   std::snprintf(time, sizeof time, "%.2f s", seconds);
-  console.out << results.size() << " movie(s): " << counts[static_cast<int>(MovieStatus::Done)] << " converted, "
-              << counts[static_cast<int>(MovieStatus::Skipped)] << " skipped, "
-              << counts[static_cast<int>(MovieStatus::Failed)] << " failed, "
-              << counts[static_cast<int>(MovieStatus::Stopped)] << " stopped, " << not_started << " not started, "
-              << pictures << " picture(s), " << time << "\n";
-  const int stopped = counts[static_cast<int>(MovieStatus::Stopped)];
-  if (stopped + not_started > 0) {
-    console.err << kName << "stopped: " << stopped + not_started << " movie(s) left to convert\n";
-  }
-  const bool all_well = counts[static_cast<int>(MovieStatus::Failed)] + stopped + not_started == 0;
-  return all_well ? kConvertDone : kConvertPartial;
+  console.out << results.size() << " movie(s): " << counts[MovieStatus::Done] << " converted, "
+              << counts[MovieStatus::Skipped] << " skipped, " << counts[MovieStatus::Failed] << " failed, "
+              << counts[MovieStatus::Stopped] << " stopped, " << not_started << " not started, " << pictures
+              << " picture(s), " << time << "\n";
+  const int left = counts[MovieStatus::Stopped] + not_started;
+  if (left > 0) console.err << kName << "stopped: " << left << " movie(s) left to convert\n";
+  return counts[MovieStatus::Failed] + left == 0 ? kConvertDone : kConvertPartial;
 }
 
 }  // namespace
