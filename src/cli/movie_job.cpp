@@ -90,6 +90,24 @@ void TakeReport(MovieResult& result, const conversion::ConversionOptions& option
   result.report = std::move(report);
 }
 
+// The files a run of `options` writes when every picture is made.
+std::vector<std::string> PlannedOutputs(const conversion::ConversionOptions& options) {
+  const std::string folder = conversion::DestinationFolder(options);
+  const std::string base = conversion::MovieBaseName(options.movie_path);
+  if (options.format == OutputFormat::AnimatedGif) {
+    return {conversion::OutputFileName(folder, base, options.format, 0, 1)};
+  }
+  const bool timed = options.manual || options.last_frame == 0;
+  const int count = timed ? options.manual_count
+                          : conversion::ComputeCaptureCount(options.start_frame, options.end_frame,
+                                                            options.frames_per_capture);
+  std::vector<std::string> files;
+  for (int index = 0; index < count; ++index) {
+    files.push_back(conversion::OutputFileName(folder, base, options.format, index, count));
+  }
+  return files;
+}
+
 void Convert(ConvertArgs& args, const MovieEntry& movie, bool skip_existing, Console console,
              HostHooks hooks, MovieResult& result) {
   if (!movie.problem.empty()) return Fail(result, kConvertRefused, movie.problem);
@@ -149,23 +167,6 @@ std::string_view StatusName(MovieStatus status) {
       return "stopped";
   }
   return "failed";
-}
-
-std::vector<std::string> PlannedOutputs(const conversion::ConversionOptions& options) {
-  const std::string folder = conversion::DestinationFolder(options);
-  const std::string base = conversion::MovieBaseName(options.movie_path);
-  if (options.format == OutputFormat::AnimatedGif) {
-    return {conversion::OutputFileName(folder, base, options.format, 0, 1)};
-  }
-  const bool timed = options.manual || options.last_frame == 0;
-  const int count = timed ? options.manual_count
-                          : conversion::ComputeCaptureCount(options.start_frame, options.end_frame,
-                                                            options.frames_per_capture);
-  std::vector<std::string> files;
-  for (int index = 0; index < count; ++index) {
-    files.push_back(conversion::OutputFileName(folder, base, options.format, index, count));
-  }
-  return files;
 }
 
 MovieResult ConvertMovie(ConvertArgs args, const MovieEntry& movie, bool skip_existing, Console console,

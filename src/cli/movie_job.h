@@ -34,9 +34,6 @@ struct MovieResult {
 
 std::string_view StatusName(MovieStatus status);
 
-// The files a run of `options` writes when every picture is made.
-std::vector<std::string> PlannedOutputs(const conversion::ConversionOptions& options);
-
 // Converts `movie` with `args` (whose `movie` is set to it). A movie found in
 // a sub-folder gets that sub-folder made under the destination folder. With
 // `skip_existing`, a movie whose planned outputs all exist is not converted.
