@@ -9,7 +9,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 #include "cli/png_file.h"
@@ -139,12 +138,15 @@ TEST_P(ConvertInterrupt, StopsCleanlyAndResumes) {
   EXPECT_EQ(static_cast<std::size_t>(std::distance(fs::directory_iterator(dir_ / "out"), fs::directory_iterator())),
             expected_files);
   // The movies done before are skipped (a stopped movie's stills may all be there too).
-  std::smatch counts;
-  ASSERT_TRUE(std::regex_search(resumed.output, counts, std::regex(R"((\d+) movie\(s\): (\d+) converted, (\d+) skipped)")))
+  const auto summary = resumed.output.rfind('\n', resumed.output.find(" movie(s): "));
+  int movies = 0, converted = 0, skipped = 0;
+  ASSERT_EQ(std::sscanf(resumed.output.c_str() + summary + 1, "%d movie(s): %d converted, %d skipped", &movies,
+                        &converted, &skipped),
+            3)
       << resumed.output;
-  EXPECT_EQ(std::stoi(counts[1]), kMovies);
-  EXPECT_EQ(std::stoi(counts[2]) + std::stoi(counts[3]), kMovies);
-  EXPECT_GE(std::stoi(counts[3]), done);
+  EXPECT_EQ(movies, kMovies);
+  EXPECT_EQ(converted + skipped, kMovies);
+  EXPECT_GE(skipped, done);
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, ConvertInterrupt, ::testing::Values("gif", "png"));
