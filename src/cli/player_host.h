@@ -23,7 +23,8 @@ struct Console {
   bool output_is_terminal = false;  // progress as a bar redrawn in place
 };
 
-// What a batch of movies changes in the host of each run.
+// Where a run's progress and stop requests go besides the console: the
+// batch display, Ctrl-C.
 struct HostHooks {
   // Takes the pictures' progress instead of the console's progress line.
   std::function<void(int value, int maximum)> progress;
