@@ -73,6 +73,10 @@ show "--jobs 1:" "$best_one"
 show "--jobs 2:" "$best_two"
 printf 'throughput --jobs 2 / --jobs 1: %.2fx (goal >= 1.8x on two free cores)\n' \
   "$(awk -v a="$best_one" -v b="$best_two" 'BEGIN { split(a, x, " "); split(b, y, " "); print x[1] / y[1] }')"
+# The best two workers could do with these movies: their --jobs 1 times dealt
+# out in list order to whichever worker is free first.
+printf 'two workers at best, from the movies'"'"' own times: %.2fx\n' "$(grep -o '"seconds":[0-9.]*' "$work/report1.jsonl" |
+  cut -d: -f2 | awk '{ total += $1; if (a <= b) a += $1; else b += $1 } END { print total / (a > b ? a : b) }')"
 printf 'load average when done: %s\n' "$(cut -d' ' -f1-3 /proc/loadavg)"
 printf 'same bytes in all three ways: %s\n' "$same"
 [ "$same" = yes ]
