@@ -6,17 +6,15 @@
 #include "conversion/gif_delay.h"
 #include "conversion/picture_strip.h"
 #include "gif/gif_image.h"
+#include "gif/streamed_animation.h"
 
 namespace tarnwick::conversion {
 namespace {
 
 constexpr std::chrono::milliseconds kBestFramePause{10};
 
-// Appends a picture as the next frame with its delay, and the looping block
-// before it on the first frame.
-void AppendFrame(gif::TGIFImage& image, const Picture& picture, const GifOptions& options) {
-  const int index = image.AppendFrame(picture);
-  gif::TGIFSubImage& frame = image.Images()[index];
+// Gives a new frame its delay, and the looping block before it on the first frame.
+void AddFrameBlocks(gif::TGIFSubImage& frame, int index, const GifOptions& options) {
   if (index == 0 && options.cycle) {
     auto loop = std::make_unique<gif::TGIFAppExtNSLoop>(frame);
     loop->LoopCount = 0;
@@ -27,36 +25,52 @@ void AppendFrame(gif::TGIFImage& image, const Picture& picture, const GifOptions
   frame.Extensions().Add(std::move(control));
 }
 
+// Appends a picture as the next frame with its blocks.
+void AppendFrame(gif::TGIFImage& image, const Picture& picture, const GifOptions& options) {
+  const int index = image.AppendFrame(picture);
+  AddFrameBlocks(image.Images()[index], index, options);
+}
+
 std::optional<std::string> WriteIfAny(const gif::TGIFImage& image, const std::string& file_name) {
   if (image.Count() == 0) return std::nullopt;
   image.WriteToFile(file_name);
   return file_name;
 }
 
+// Each frame is compacted as the next one arrives and then waits on disk, so
+// that memory does not grow with the picture count; the file is the one that
+// compacting all frames at the end gives.
 class AnimationOutput : public PictureOutput {
  public:
   AnimationOutput(const ConversionOptions& options, std::string file_name)
-      : options_(options.gif), file_name_(std::move(file_name)) {
-    if (options_.quality == GifQuality::Good) {
-      image_.DitherKind = gif::DitherKind::DiffuseFloydSteinberg;
-    }
-  }
+      : options_(options.gif), file_name_(std::move(file_name)), image_(MakeImage(options_)),
+        stream_(*image_) {}
 
   bool Add(Picture& picture, const std::string&) override {
-    AppendFrame(image_, picture, options_);
+    AddFrameBlocks(stream_.Append(picture), appended_++, options_);
     return true;
   }
 
   std::optional<std::string> Finish(ConversionHost&) override {
-    image_.CompactFrames(gif::CompactSteps::All(), gif::PaletteMode::PaletteNone);
-    image_.BuildSharedColorTable();
-    return WriteIfAny(image_, file_name_);
+    if (!stream_.WriteToFile(file_name_)) return std::nullopt;
+    return file_name_;
   }
 
  private:
+  // Web palette, nearest colour unless "Good".
+  static std::unique_ptr<gif::TGIFImage> MakeImage(const GifOptions& options) {
+    auto image = std::make_unique<gif::TGIFImage>();
+    if (options.quality == GifQuality::Good) {
+      image->DitherKind = gif::DitherKind::DiffuseFloydSteinberg;
+    }
+    return image;
+  }
+
   GifOptions options_;
   std::string file_name_;
-  gif::TGIFImage image_;  // web palette, nearest colour unless "Good"
+  std::unique_ptr<gif::TGIFImage> image_;
+  gif::TStreamedAnimation stream_;
+  int appended_ = 0;
 };
 
 class StripAnimationOutput : public PictureOutput {
