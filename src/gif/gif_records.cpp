@@ -314,7 +314,8 @@ void TGIFSubImage::SaveToStream(std::ostream& stream) const {
     limit = global.Empty() ? 1 << bits : global.Count();
     out.push_back(0x00);
   }
-  TLZWEncoder encoder;
+  // One encoder per thread: its dictionary is reused from frame to frame.
+  thread_local TLZWEncoder encoder;
   encoder.Encode(out, bits, limit, pixels_, width_, height_);
   Put(stream, out);
 }

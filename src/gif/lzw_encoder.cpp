@@ -40,7 +40,7 @@ void TLZWEncoder::Encode(std::vector<std::uint8_t>& out, int bits, int colorLimi
 
   EncodeRun(image, codeSize);
   out.push_back(static_cast<std::uint8_t>(codeSize));
-  TGIFWriter::AppendSubBlocks(codes_, out);
+  TGIFWriter::AppendSubBlocks(std::span(codes_).first(code_bytes_), out);
   out.push_back(0x00);
 }
 
@@ -55,7 +55,8 @@ void TLZWEncoder::EncodeRun(std::span<const std::uint8_t> pixels, int codeSize) 
 
   // At most one code per pixel plus the clear codes, each at most 12 bits.
   const std::size_t maxCodes = pixels.size() + pixels.size() / 256 + 4;
-  codes_.resize(maxCodes * 12 / 8 + 16);
+  // Grown only, never shrunk: no fresh zero-filled buffer per frame.
+  codes_.resize(std::max(codes_.size(), maxCodes * 12 / 8 + 16));
   std::uint8_t* const begin = codes_.data();
   std::uint8_t* out = begin;
 
@@ -157,7 +158,7 @@ void TLZWEncoder::EncodeRun(std::span<const std::uint8_t> pixels, int codeSize) 
   for (std::uint32_t i = 0; i < usedCount; ++i) table[used[i]] = kEmpty;
   put(endCode);
   if (pending > 0) *out++ = static_cast<std::uint8_t>(acc);
-  codes_.resize(static_cast<std::size_t>(out - begin));
+  code_bytes_ = static_cast<std::size_t>(out - begin);
 }
 
 }  // namespace tarnwick::gif

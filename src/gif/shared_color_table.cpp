@@ -26,17 +26,22 @@ bool TColorMapOptimizer::Count(THistogram& histogram, TGIFSubImage& frame) {
   const int hidden = gce ? gce->TransparentColorIndex() : -1;
   const int count = static_cast<int>(histogram.records.size());
   std::array<std::uint32_t, 256> uses{};
-  bool sawHidden = false;
-  for (std::uint8_t& p : frame.Data()) {
-    if (p == hidden) {
-      sawHidden = true;
-      continue;
+  for (const std::uint8_t p : frame.Data()) ++uses[p];
+  const bool sawHidden = hidden >= 0 && uses[static_cast<std::size_t>(hidden)] > 0;
+  if (hidden >= 0) uses[static_cast<std::size_t>(hidden)] = 0;
+  bool outside = false;
+  for (int i = count; i < 256; ++i) outside = outside || uses[static_cast<std::size_t>(i)] > 0;
+  if (outside) {
+    // Indices outside the table become 0, with a warning for each.
+    uses.fill(0);
+    for (std::uint8_t& p : frame.Data()) {
+      if (p == hidden) continue;
+      if (p >= count) {
+        image_.Warning(messages::kColorNotInTable);
+        p = 0;
+      }
+      ++uses[p];
     }
-    if (p >= count) {
-      image_.Warning(messages::kColorNotInTable);
-      p = 0;
-    }
-    ++uses[p];
   }
   for (int i = 0; i < count; ++i)
     histogram.records[static_cast<std::size_t>(i)].count += uses[static_cast<std::size_t>(i)];

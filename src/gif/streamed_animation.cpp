@@ -101,12 +101,13 @@ void TStreamedAnimation::SaveToStream(std::ostream& stream) {
     const Settled& s = settled_.at(next++);
     if (s.frame != &f) throw std::logic_error("streamed animation lost track of a frame");
     f.UnparkPixels(spill_.Read(s.pixels));
-    const std::array<std::uint8_t, 256> map = TColorMapOptimizer::IndexMap(*s.histogram);
+    std::array<std::uint8_t, 256> map = TColorMapOptimizer::IndexMap(*s.histogram);
     const int old = optimizer_.UsesTransparency() && f.Transparent()
                         ? f.GraphicControlExtension()->TransparentColorIndex()
                         : -1;
-    const auto hidden = static_cast<std::uint8_t>(optimizer_.TransparentIndex());
-    for (std::uint8_t& p : f.Data()) p = p == old ? hidden : map[p];
+    // The transparent index was not counted, so it has no record of its own.
+    if (old >= 0) map[static_cast<std::size_t>(old)] = static_cast<std::uint8_t>(optimizer_.TransparentIndex());
+    for (std::uint8_t& p : f.Data()) p = map[p];
     if (old >= 0) f.GraphicControlExtension()->SetTransparentColorIndex(optimizer_.TransparentIndex());
     f.SaveToStream(stream);
     f.ParkPixels();
