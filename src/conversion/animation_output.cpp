@@ -1,6 +1,8 @@
 #include "conversion/animation_output.h"
 
 #include <chrono>
+#include <exception>
+#include <future>
 #include <memory>
 
 #include "conversion/gif_delay.h"
@@ -39,20 +41,36 @@ std::optional<std::string> WriteIfAny(const gif::TGIFImage& image, const std::st
 
 // Each frame is compacted as the next one arrives and then waits on disk, so
 // that memory does not grow with the picture count; the file is the one that
-// compacting all frames at the end gives.
+// compacting all frames at the end gives. A picture is reduced and compacted
+// on a second thread while the run makes the next one; the frames still come
+// in run order, one at a time.
 class AnimationOutput : public PictureOutput {
  public:
   AnimationOutput(const ConversionOptions& options, std::string file_name)
       : options_(options.gif), file_name_(std::move(file_name)), image_(MakeImage(options_)),
         stream_(*image_) {}
 
+  ~AnimationOutput() override {
+    if (pending_.valid()) pending_.wait();
+  }
+
+  // A picture that fails is missing from the animation, as in a run without
+  // the second thread; its error is reported by the call that follows it.
   bool Add(Picture& picture, const std::string&) override {
-    AddFrameBlocks(stream_.Append(picture), appended_++, options_);
+    std::exception_ptr earlier = Wait();
+    const int index = appended_++;
+    pending_ = std::async(std::launch::async, [this, index, taken = std::move(picture)] {
+      AddFrameBlocks(stream_.Append(taken), index, options_);
+    });
+    if (earlier) std::rethrow_exception(earlier);
     return true;
   }
 
   std::optional<std::string> Finish(ConversionHost&) override {
-    if (!stream_.WriteToFile(file_name_)) return std::nullopt;
+    const std::exception_ptr last = Wait();
+    const bool written = stream_.WriteToFile(file_name_);
+    if (last) std::rethrow_exception(last);
+    if (!written) return std::nullopt;
     return file_name_;
   }
 
@@ -66,11 +84,23 @@ class AnimationOutput : public PictureOutput {
     return image;
   }
 
+  // Waits for the picture in work; its error, if any.
+  std::exception_ptr Wait() {
+    if (!pending_.valid()) return nullptr;
+    try {
+      pending_.get();
+    } catch (...) {
+      return std::current_exception();
+    }
+    return nullptr;
+  }
+
   GifOptions options_;
   std::string file_name_;
   std::unique_ptr<gif::TGIFImage> image_;
   gif::TStreamedAnimation stream_;
   int appended_ = 0;
+  std::future<void> pending_;  // the picture being reduced and compacted
 };
 
 class StripAnimationOutput : public PictureOutput {
