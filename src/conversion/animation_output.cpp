@@ -7,6 +7,7 @@
 
 #include "conversion/gif_delay.h"
 #include "conversion/picture_strip.h"
+#include "gif/animation_optimizer.h"
 #include "gif/gif_image.h"
 #include "gif/streamed_animation.h"
 
@@ -33,9 +34,14 @@ void AppendFrame(gif::TGIFImage& image, const Picture& picture, const GifOptions
   AddFrameBlocks(image.Images()[index], index, options);
 }
 
-std::optional<std::string> WriteIfAny(const gif::TGIFImage& image, const std::string& file_name) {
+std::optional<std::string> WriteIfAny(gif::TGIFImage& image, const std::string& file_name,
+                                      bool optimize) {
   if (image.Count() == 0) return std::nullopt;
-  image.WriteToFile(file_name);
+  if (optimize) {
+    gif::WriteOptimized(image, file_name);
+  } else {
+    image.WriteToFile(file_name);
+  }
   return file_name;
 }
 
@@ -68,7 +74,7 @@ class AnimationOutput : public PictureOutput {
 
   std::optional<std::string> Finish(ConversionHost&) override {
     const std::exception_ptr last = Wait();
-    const bool written = stream_.WriteToFile(file_name_);
+    const bool written = stream_.WriteToFile(file_name_, options_.optimize);
     if (last) std::rethrow_exception(last);
     if (!written) return std::nullopt;
     return file_name_;
@@ -128,7 +134,7 @@ class StripAnimationOutput : public PictureOutput {
       AppendFrame(image, frame, options_);
     }
     image.CompactFrames(gif::CompactSteps::All(), gif::PaletteMode::PaletteNone);
-    return WriteIfAny(image, file_name_);
+    return WriteIfAny(image, file_name_, options_.optimize);
   }
 
  private:

@@ -1,7 +1,10 @@
 #include "gif/streamed_animation.h"
 
+#include <optional>
 #include <ostream>
 #include <stdexcept>
+
+#include "gif/animation_optimizer.h"
 
 namespace tarnwick::gif {
 
@@ -65,7 +68,7 @@ void TStreamedAnimation::Settle() {
   settled_.push_back({&f, &histogram, block, loses});
 }
 
-bool TStreamedAnimation::WriteToFile(const std::filesystem::path& path) {
+bool TStreamedAnimation::WriteToFile(const std::filesystem::path& path, bool optimize) {
   if (unsettled_) Settle();
   previous_.reset();
   if (image_.Count() == 0) return false;
@@ -83,19 +86,29 @@ bool TStreamedAnimation::WriteToFile(const std::filesystem::path& path) {
   image_.GlobalColorMap().Assign(optimizer_.Table());
   image_.GlobalColorMap().SetSorted(true);
 
-  WriteThroughTemporary(path, [this](std::ostream& stream) { SaveToStream(stream); });
+  WriteThroughTemporary(path,
+                        [this, optimize](std::ostream& stream) { SaveToStream(stream, optimize); });
   return true;
 }
 
 // The frames' pixels come back one at a time, take their shared-table
 // indices and leave again once written.
-void TStreamedAnimation::SaveToStream(std::ostream& stream) {
+void TStreamedAnimation::SaveToStream(std::ostream& stream, bool optimize) {
   image_.Header().SaveToStream(stream);
+  std::optional<TAnimationOptimizer> optimizer;
+  if (optimize) optimizer.emplace(image_);
+  const auto save = [&](const TGIFSubImage& f) {
+    if (optimizer) {
+      optimizer->SaveFrame(f, stream);
+    } else {
+      f.SaveToStream(stream);
+    }
+  };
   std::size_t next = 0;
   for (int i = 0; i < image_.Count(); ++i) {
     TGIFSubImage& f = image_.Images()[i];
     if (f.Empty()) {
-      f.SaveToStream(stream);
+      save(f);
       continue;
     }
     const Settled& s = settled_.at(next++);
@@ -109,7 +122,7 @@ void TStreamedAnimation::SaveToStream(std::ostream& stream) {
     if (old >= 0) map[static_cast<std::size_t>(old)] = static_cast<std::uint8_t>(optimizer_.TransparentIndex());
     for (std::uint8_t& p : f.Data()) p = map[p];
     if (old >= 0) f.GraphicControlExtension()->SetTransparentColorIndex(optimizer_.TransparentIndex());
-    f.SaveToStream(stream);
+    save(f);
     f.ParkPixels();
   }
   TGIFTrailer(image_).SaveToStream(stream);

@@ -30,9 +30,10 @@ class TStreamedAnimation {
   // its extensions before the next Append or WriteToFile.
   TGIFSubImage& Append(const Picture& picture);
 
-  // Compacts the rest, builds the shared colour table and writes the file.
-  // False, and nothing written, when no frame is left.
-  bool WriteToFile(const std::filesystem::path& path);
+  // Compacts the rest, builds the shared colour table and writes the file,
+  // with `optimize` through TAnimationOptimizer. False, and nothing written,
+  // when no frame is left.
+  bool WriteToFile(const std::filesystem::path& path, bool optimize = false);
 
  private:
   struct Settled {
@@ -43,7 +44,7 @@ class TStreamedAnimation {
   };
 
   void Settle();
-  void SaveToStream(std::ostream& stream);
+  void SaveToStream(std::ostream& stream, bool optimize);
 
   TGIFImage& image_;
   PixelSpill spill_;

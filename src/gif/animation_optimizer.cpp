@@ -1,0 +1,207 @@
+#include "gif/animation_optimizer.h"
+
+#include <algorithm>
+#include <array>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <unordered_map>
+
+namespace tarnwick::gif {
+namespace {
+
+constexpr std::uint32_t kUnset = 0xFF000000u;
+
+std::uint32_t Packed(const Rgb& c) { return c.r | (c.g << 8) | (c.b << 16); }
+Rgb Unpacked(std::uint32_t c) {
+  return {static_cast<std::uint8_t>(c), static_cast<std::uint8_t>(c >> 8),
+          static_cast<std::uint8_t>(c >> 16)};
+}
+
+// What one pixel of the cropped area must show.
+enum class Need : std::uint8_t {
+  Color,    // a new colour
+  Either,   // the colour already on screen, or nothing
+  Nothing,  // nothing: the screen is unset there and stays so
+};
+
+struct Area {
+  int left, top, width, height;
+  std::vector<Need> needs;
+  std::vector<std::uint32_t> colors;  // the colour on screen afterwards (Color, Either)
+};
+
+// How the pixels that may show nothing are filled.
+enum class Fill { Opaque, Transparent, Runs };
+
+std::string Bytes(const TGIFSubImage& frame) {
+  std::ostringstream out;
+  frame.SaveToStream(out);
+  return out.str();
+}
+
+}  // namespace
+
+TAnimationOptimizer::TAnimationOptimizer(TGIFImage& image)
+    : image_(image), width_(image.Header().Width), height_(image.Header().Height),
+      screen_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), kUnset) {}
+
+void TAnimationOptimizer::SaveFrame(const TGIFSubImage& frame, std::ostream& stream) {
+  const TGIFGraphicControlExtension* control = frame.GraphicControlExtension();
+  const int disposal = control ? control->Disposal() : 0;
+  if (gave_up_ || disposal >= 2 || frame.Empty() || image_.Version() < 2) {
+    gave_up_ = gave_up_ || disposal >= 2;
+    frame.SaveToStream(stream);
+    return;
+  }
+  const TGIFColorMap& table = frame.ActiveColorMap();
+  const int hidden = frame.Transparent() ? control->TransparentColorIndex() : -1;
+  const int right = std::min(width_, frame.Left() + frame.Width());
+  const int bottom = std::min(height_, frame.Top() + frame.Height());
+
+  // The colour each pixel of the frame leaves on the screen, and the box of
+  // what changes.
+  const auto at = [this](int x, int y) {
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+           static_cast<std::size_t>(x);
+  };
+  const auto after = [&](int x, int y) {
+    const int index = frame.Pixel(x - frame.Left(), y - frame.Top());
+    if (index == hidden) return screen_[at(x, y)];
+    return index < table.Count() ? Packed(table[index]) : 0u;
+  };
+  int cl = right, ct = bottom, cr = -1, cb = -1;
+  for (int y = frame.Top(); y < bottom; ++y) {
+    for (int x = frame.Left(); x < right; ++x) {
+      if (after(x, y) == screen_[at(x, y)]) continue;
+      cl = std::min(cl, x), cr = std::max(cr, x), ct = std::min(ct, y), cb = std::max(cb, y);
+    }
+  }
+  if (cr < 0) {
+    // Nothing changes: one pixel that shows what is there, or nothing.
+    cl = cr = frame.Left(), ct = cb = frame.Top();
+  }
+  Area area{cl, ct, cr - cl + 1, cb - ct + 1, {}, {}};
+  for (int y = ct; y <= cb; ++y) {
+    for (int x = cl; x <= cr; ++x) {
+      const std::uint32_t was = screen_[at(x, y)];
+      const std::uint32_t now = after(x, y);
+      area.colors.push_back(now);
+      area.needs.push_back(now == kUnset ? Need::Nothing : was == now ? Need::Either : Need::Color);
+      screen_[at(x, y)] = now;
+    }
+  }
+
+  std::string best = Bytes(frame);
+  const auto consider = [&](Fill fill, bool local) {
+    // The colours the frame must show, and a table that holds them.
+    std::vector<std::uint32_t> colors;
+    std::unordered_map<std::uint32_t, int> indexOf;
+    const TGIFColorMap& global = image_.GlobalColorMap();
+    if (!local) {
+      if (global.Empty()) return;
+      for (int i = global.Count() - 1; i >= 0; --i) indexOf[Packed(global[i])] = i;
+    }
+    std::array<bool, 256> used{};
+    bool needsHole = false;
+    for (std::size_t i = 0; i < area.needs.size(); ++i) {
+      const bool shown = area.needs[i] == Need::Color ||
+                         (area.needs[i] == Need::Either && fill != Fill::Transparent);
+      needsHole = needsHole || !shown || area.needs[i] != Need::Color;
+      if (area.needs[i] == Need::Nothing) continue;
+      if (!shown && fill == Fill::Transparent) continue;
+      const std::uint32_t c = area.colors[i];
+      auto found = indexOf.find(c);
+      if (found == indexOf.end()) {
+        if (!local) return;  // the global table lacks a colour
+        found = indexOf.emplace(c, static_cast<int>(colors.size())).first;
+        colors.push_back(c);
+      }
+      if (area.needs[i] == Need::Color) used[static_cast<std::size_t>(found->second)] = true;
+    }
+    if (fill == Fill::Opaque && std::find(area.needs.begin(), area.needs.end(), Need::Nothing) !=
+                                    area.needs.end())
+      return;
+    // The index that shows nothing: one no required pixel uses.
+    int hole = -1;
+    if (fill != Fill::Opaque && needsHole) {
+      if (local) {
+        if (colors.size() >= 256) return;
+        hole = static_cast<int>(colors.size());
+        colors.push_back(0);
+      } else {
+        for (int i = global.Count() - 1; i >= 0 && hole < 0; --i)
+          if (!used[static_cast<std::size_t>(i)]) hole = i;
+        if (hole < 0) return;
+      }
+    }
+    std::vector<std::uint8_t> pixels(area.needs.size());
+    int previous = -1;
+    for (std::size_t i = 0; i < area.needs.size(); ++i) {
+      const Need need = area.needs[i];
+      int index = hole;
+      if (need != Need::Nothing) {
+        const auto found = indexOf.find(area.colors[i]);
+        const int own = found == indexOf.end() ? hole : found->second;
+        if (need == Need::Color || fill == Fill::Opaque) {
+          index = own;
+        } else if (fill == Fill::Runs) {
+          // Nothing, unless the colour on screen goes on with a run.
+          index = previous == own ? own : hole;
+        }
+      }
+      pixels[i] = static_cast<std::uint8_t>(index);
+      previous = index;
+    }
+
+    auto candidate = std::make_unique<TGIFSubImage>(image_);
+    if (local) {
+      std::vector<Rgb> entries;
+      for (const std::uint32_t c : colors) entries.push_back(Unpacked(c));
+      candidate->ColorMap.Assign(std::move(entries));
+    }
+    candidate->SetBounds(area.left, area.top, area.width, area.height, std::move(pixels));
+    for (int e = 0; e < frame.Extensions().Count(); ++e) {
+      const TGIFExtension& extension = frame.Extensions()[e];
+      if (const auto* loop = dynamic_cast<const TGIFAppExtNSLoop*>(&extension)) {
+        auto copy = std::make_unique<TGIFAppExtNSLoop>(*candidate);
+        copy->LoopCount = loop->LoopCount;
+        copy->BufferSize = loop->BufferSize;
+        candidate->Extensions().Add(std::move(copy));
+      }
+    }
+    if (control != nullptr || hole >= 0) {
+      auto gce = std::make_unique<TGIFGraphicControlExtension>(*candidate);
+      if (control != nullptr) {
+        gce->DelayTime = control->DelayTime;
+        gce->SetDisposal(control->Disposal());
+        gce->SetUserInput(control->UserInput());
+      }
+      if (hole >= 0) {
+        gce->SetTransparent(true);
+        gce->SetTransparentColorIndex(hole);
+      }
+      // After the looping block, where the frame had its own.
+      candidate->Extensions().Add(std::move(gce));
+    }
+    std::string bytes = Bytes(*candidate);
+    if (bytes.size() < best.size()) best = std::move(bytes);
+  };
+  for (const Fill fill : {Fill::Opaque, Fill::Transparent, Fill::Runs}) {
+    consider(fill, false);
+    consider(fill, true);
+  }
+  stream.write(best.data(), static_cast<std::streamsize>(best.size()));
+}
+
+void WriteOptimized(TGIFImage& image, const std::filesystem::path& path) {
+  WriteThroughTemporary(path, [&image](std::ostream& stream) {
+    image.Header().SaveToStream(stream);
+    TAnimationOptimizer optimizer(image);
+    for (int i = 0; i < image.Count(); ++i) optimizer.SaveFrame(image.Images()[i], stream);
+    TGIFTrailer(image).SaveToStream(stream);
+  });
+}
+
+}  // namespace tarnwick::gif
