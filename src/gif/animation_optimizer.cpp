@@ -32,8 +32,53 @@ struct Area {
   std::vector<std::uint32_t> colors;  // the colour on screen afterwards (Color, Either)
 };
 
-// How the pixels that may show nothing are filled.
-enum class Fill { Opaque, Transparent, Runs };
+// How the pixels that may show nothing are filled: with the colour on screen,
+// with nothing, with whichever of the two goes on with the run before, or
+// with whichever goes on with the string the encoder is matching.
+enum class Fill { Opaque, Transparent, OpaqueRuns, TransparentRuns, Matching };
+
+// Follows the LZW encoder's dictionary over the pixels chosen so far (same
+// entries, same clearing when full) to tell which pixel extends the string.
+class DictionaryWalk {
+ public:
+  explicit DictionaryWalk(int bits)
+      : first_((1u << std::max(bits, 2)) + 2), next_(first_), children_(4096 * 256, 0) {}
+
+  bool Extends(int pixel) const {
+    return prefix_ >= 0 && children_[Slot(pixel)] != 0;
+  }
+  void Add(int pixel) {
+    if (prefix_ < 0) {
+      prefix_ = pixel;
+      return;
+    }
+    const std::uint32_t slot = Slot(pixel);
+    if (children_[slot] != 0) {
+      prefix_ = children_[slot];
+      return;
+    }
+    if (next_ >= 4095) {
+      for (const std::uint32_t used : used_) children_[used] = 0;
+      used_.clear();
+      next_ = first_;
+    } else {
+      children_[slot] = static_cast<std::uint16_t>(next_++);
+      used_.push_back(slot);
+    }
+    prefix_ = pixel;
+  }
+
+ private:
+  std::uint32_t Slot(int pixel) const {
+    return (static_cast<std::uint32_t>(prefix_) << 8) | static_cast<std::uint32_t>(pixel);
+  }
+
+  std::uint32_t first_;
+  std::uint32_t next_;
+  int prefix_ = -1;
+  std::vector<std::uint16_t> children_;  // [code << 8 | pixel], 0 for none
+  std::vector<std::uint32_t> used_;
+};
 
 std::string Bytes(const TGIFSubImage& frame) {
   std::ostringstream out;
@@ -136,6 +181,10 @@ void TAnimationOptimizer::SaveFrame(const TGIFSubImage& frame, std::ostream& str
         if (hole < 0) return;
       }
     }
+    std::optional<DictionaryWalk> walk;
+    if (fill == Fill::Matching) {
+      walk.emplace(ColorTableBits(local ? static_cast<int>(colors.size()) : global.Count()));
+    }
     std::vector<std::uint8_t> pixels(area.needs.size());
     int previous = -1;
     for (std::size_t i = 0; i < area.needs.size(); ++i) {
@@ -146,13 +195,17 @@ void TAnimationOptimizer::SaveFrame(const TGIFSubImage& frame, std::ostream& str
         const int own = found == indexOf.end() ? hole : found->second;
         if (need == Need::Color || fill == Fill::Opaque) {
           index = own;
-        } else if (fill == Fill::Runs) {
-          // Nothing, unless the colour on screen goes on with a run.
+        } else if (fill == Fill::TransparentRuns) {
           index = previous == own ? own : hole;
+        } else if (fill == Fill::OpaqueRuns) {
+          index = previous == hole ? hole : own;
+        } else if (fill == Fill::Matching) {
+          index = walk->Extends(own) ? own : hole;
         }
       }
       pixels[i] = static_cast<std::uint8_t>(index);
       previous = index;
+      if (walk) walk->Add(index);
     }
 
     auto candidate = std::make_unique<TGIFSubImage>(image_);
@@ -188,7 +241,8 @@ void TAnimationOptimizer::SaveFrame(const TGIFSubImage& frame, std::ostream& str
     std::string bytes = Bytes(*candidate);
     if (bytes.size() < best.size()) best = std::move(bytes);
   };
-  for (const Fill fill : {Fill::Opaque, Fill::Transparent, Fill::Runs}) {
+  for (const Fill fill :
+       {Fill::Opaque, Fill::Transparent, Fill::OpaqueRuns, Fill::TransparentRuns, Fill::Matching}) {
     consider(fill, false);
     consider(fill, true);
   }
@@ -196,6 +250,18 @@ void TAnimationOptimizer::SaveFrame(const TGIFSubImage& frame, std::ostream& str
 }
 
 void WriteOptimized(TGIFImage& image, const std::filesystem::path& path) {
+  // Frames that bring tables of their own often draw from one palette: a
+  // global table of all their colours, when they fit, spares the tables.
+  if (image.GlobalColorMap().Empty()) {
+    std::vector<Rgb> colors;
+    std::unordered_map<std::uint32_t, int> seen;
+    for (int i = 0; i < image.Count(); ++i) {
+      for (const Rgb& c : image.Images()[i].ColorMap.Colors()) {
+        if (seen.emplace(Packed(c), 0).second) colors.push_back(c);
+      }
+    }
+    if (colors.size() <= TGIFColorMap::kMaxColors) image.GlobalColorMap().Assign(std::move(colors));
+  }
   WriteThroughTemporary(path, [&image](std::ostream& stream) {
     image.Header().SaveToStream(stream);
     TAnimationOptimizer optimizer(image);

@@ -35,6 +35,8 @@ class TAnimationOptimizer {
 };
 
 // Writes the whole image through the optimizer, with the safety of WriteToFile.
+// An image without a global table gets one of all its frames' colours when
+// they fit in one table.
 void WriteOptimized(TGIFImage& image, const std::filesystem::path& path);
 
 }  // namespace tarnwick::gif
