@@ -34,8 +34,9 @@ struct Area {
 
 // How the pixels that may show nothing are filled: with the colour on screen,
 // with nothing, with whichever of the two goes on with the run before, or
-// with whichever goes on with the string the encoder is matching.
-enum class Fill { Opaque, Transparent, OpaqueRuns, TransparentRuns, Matching };
+// with whichever goes on with the string the encoder is matching (trying the
+// colour or nothing first).
+enum class Fill { Opaque, Transparent, OpaqueRuns, TransparentRuns, Matching, MatchingNothing };
 
 // Follows the LZW encoder's dictionary over the pixels chosen so far (same
 // entries, same clearing when full) to tell which pixel extends the string.
@@ -46,6 +47,17 @@ class DictionaryWalk {
 
   bool Extends(int pixel) const {
     return prefix_ >= 0 && children_[Slot(pixel)] != 0;
+  }
+  // Whether the string grown by `pixel` also takes `then` (or either of `then`
+  // and `other` when other is not negative).
+  bool ExtendsTwice(int pixel, int then, int other) const {
+    if (prefix_ < 0) return false;
+    const std::uint32_t child = children_[Slot(pixel)];
+    if (child == 0) return false;
+    const auto has = [&](int p) {
+      return p >= 0 && children_[(child << 8) | static_cast<std::uint32_t>(p)] != 0;
+    };
+    return has(then) || has(other);
   }
   void Add(int pixel) {
     if (prefix_ < 0) {
@@ -182,9 +194,31 @@ void TAnimationOptimizer::SaveFrame(const TGIFSubImage& frame, std::ostream& str
       }
     }
     std::optional<DictionaryWalk> walk;
-    if (fill == Fill::Matching) {
+    if (fill == Fill::Matching || fill == Fill::MatchingNothing) {
       walk.emplace(ColorTableBits(local ? static_cast<int>(colors.size()) : global.Count()));
     }
+    // The options of pixel i: its colour's index, and nothing where allowed.
+    const auto options = [&](std::size_t i, int& first, int& second) {
+      first = second = -1;
+      if (i >= area.needs.size()) return;
+      const auto found = indexOf.find(area.colors[i]);
+      if (area.needs[i] != Need::Nothing && found != indexOf.end()) first = found->second;
+      if (area.needs[i] != Need::Color) second = hole;
+      if (first < 0) std::swap(first, second);
+    };
+    // Of two choices, one that continues the string, preferably for two pixels.
+    const auto match = [&](const DictionaryWalk& w, int own, int none, std::size_t i,
+                           bool noneFirst) {
+      const int a = noneFirst ? none : own;
+      const int b = noneFirst ? own : none;
+      int then = -1, other = -1;
+      options(i + 1, then, other);
+      if (w.ExtendsTwice(a, then, other)) return a;
+      if (w.ExtendsTwice(b, then, other)) return b;
+      if (w.Extends(a)) return a;
+      if (w.Extends(b)) return b;
+      return none;
+    };
     std::vector<std::uint8_t> pixels(area.needs.size());
     int previous = -1;
     for (std::size_t i = 0; i < area.needs.size(); ++i) {
@@ -200,7 +234,9 @@ void TAnimationOptimizer::SaveFrame(const TGIFSubImage& frame, std::ostream& str
         } else if (fill == Fill::OpaqueRuns) {
           index = previous == hole ? hole : own;
         } else if (fill == Fill::Matching) {
-          index = walk->Extends(own) ? own : hole;
+          index = match(*walk, own, hole, i, false);
+        } else if (fill == Fill::MatchingNothing) {
+          index = match(*walk, own, hole, i, true);
         }
       }
       pixels[i] = static_cast<std::uint8_t>(index);
@@ -242,7 +278,8 @@ void TAnimationOptimizer::SaveFrame(const TGIFSubImage& frame, std::ostream& str
     if (bytes.size() < best.size()) best = std::move(bytes);
   };
   for (const Fill fill :
-       {Fill::Opaque, Fill::Transparent, Fill::OpaqueRuns, Fill::TransparentRuns, Fill::Matching}) {
+       {Fill::Opaque, Fill::Transparent, Fill::OpaqueRuns, Fill::TransparentRuns, Fill::Matching,
+        Fill::MatchingNothing}) {
     consider(fill, false);
     consider(fill, true);
   }
