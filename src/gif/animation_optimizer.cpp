@@ -42,8 +42,17 @@ enum class Fill { Opaque, Transparent, OpaqueRuns, TransparentRuns, Matching, Ma
 // entries, same clearing when full) to tell which pixel extends the string.
 class DictionaryWalk {
  public:
-  explicit DictionaryWalk(int bits)
-      : first_((1u << std::max(bits, 2)) + 2), next_(first_), children_(4096 * 256, 0) {}
+  // `children` is the caller's zeroed table of 4096 x 256 entries, zeroed
+  // again when the walk ends.
+  DictionaryWalk(int bits, std::vector<std::uint16_t>& children)
+      : first_((1u << std::max(bits, 2)) + 2), next_(first_), children_(children) {
+    children_.resize(4096 * 256);
+  }
+  ~DictionaryWalk() {
+    for (const std::uint32_t used : used_) children_[used] = 0;
+  }
+  DictionaryWalk(const DictionaryWalk&) = delete;
+  DictionaryWalk& operator=(const DictionaryWalk&) = delete;
 
   bool Extends(int pixel) const {
     return prefix_ >= 0 && children_[Slot(pixel)] != 0;
@@ -88,7 +97,7 @@ class DictionaryWalk {
   std::uint32_t first_;
   std::uint32_t next_;
   int prefix_ = -1;
-  std::vector<std::uint16_t> children_;  // [code << 8 | pixel], 0 for none
+  std::vector<std::uint16_t>& children_;  // [code << 8 | pixel], 0 for none
   std::vector<std::uint32_t> used_;
 };
 
@@ -195,7 +204,8 @@ void TAnimationOptimizer::SaveFrame(const TGIFSubImage& frame, std::ostream& str
     }
     std::optional<DictionaryWalk> walk;
     if (fill == Fill::Matching || fill == Fill::MatchingNothing) {
-      walk.emplace(ColorTableBits(local ? static_cast<int>(colors.size()) : global.Count()));
+      walk.emplace(ColorTableBits(local ? static_cast<int>(colors.size()) : global.Count()),
+                   dictionary_);
     }
     // The options of pixel i: its colour's index, and nothing where allowed.
     const auto options = [&](std::size_t i, int& first, int& second) {

@@ -32,6 +32,7 @@ class TAnimationOptimizer {
   // The screen as composited so far, colour 0x00BBGGRR per pixel; kUnset
   // where no frame has drawn yet.
   std::vector<std::uint32_t> screen_;
+  std::vector<std::uint16_t> dictionary_;  // scratch of the fills that follow the encoder
 };
 
 // Writes the whole image through the optimizer, with the safety of WriteToFile.
