@@ -31,6 +31,8 @@ void AddFrameBlocks(gif::TGIFSubImage& frame, int index, const GifOptions& optio
 // Appends a picture as the next frame with its blocks.
 void AppendFrame(gif::TGIFImage& image, const Picture& picture, const GifOptions& options) {
   const int index = image.AppendFrame(picture);
+  // The indices are all the file needs: no copy of the picture is kept.
+  image.Images()[index].DropCachedPicture();
   AddFrameBlocks(image.Images()[index], index, options);
 }
 
