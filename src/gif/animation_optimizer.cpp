@@ -160,15 +160,28 @@ void TAnimationOptimizer::SaveFrame(const TGIFSubImage& frame, std::ostream& str
   }
 
   std::string best = Bytes(frame);
-  const auto consider = [&](Fill fill, bool local) {
+  // Builds the frame with a fill and a table (global or its own) and keeps it
+  // when it is the shortest so far; the candidate's size, 0 when impossible.
+  const auto consider = [&](Fill fill, bool local) -> std::size_t {
     // The colours the frame must show, and a table that holds them.
     std::vector<std::uint32_t> colors;
     std::unordered_map<std::uint32_t, int> indexOf;
     const TGIFColorMap& global = image_.GlobalColorMap();
     if (!local) {
-      if (global.Empty()) return;
+      if (global.Empty()) return 0;
       for (int i = global.Count() - 1; i >= 0; --i) indexOf[Packed(global[i])] = i;
     }
+    // Neighbouring pixels mostly share a colour: remember the last lookup.
+    std::uint32_t lastColor = kUnset;
+    int lastIndex = -1;
+    const auto find = [&](std::uint32_t c) {
+      if (c != lastColor) {
+        const auto found = indexOf.find(c);
+        lastColor = c;
+        lastIndex = found == indexOf.end() ? -1 : found->second;
+      }
+      return lastIndex;
+    };
     std::array<bool, 256> used{};
     bool needsHole = false;
     for (std::size_t i = 0; i < area.needs.size(); ++i) {
@@ -178,28 +191,30 @@ void TAnimationOptimizer::SaveFrame(const TGIFSubImage& frame, std::ostream& str
       if (area.needs[i] == Need::Nothing) continue;
       if (!shown && fill == Fill::Transparent) continue;
       const std::uint32_t c = area.colors[i];
-      auto found = indexOf.find(c);
-      if (found == indexOf.end()) {
-        if (!local) return;  // the global table lacks a colour
-        found = indexOf.emplace(c, static_cast<int>(colors.size())).first;
+      int index = find(c);
+      if (index < 0) {
+        if (!local) return 0;  // the global table lacks a colour
+        index = static_cast<int>(colors.size());
+        indexOf.emplace(c, index);
         colors.push_back(c);
+        lastColor = kUnset;
       }
-      if (area.needs[i] == Need::Color) used[static_cast<std::size_t>(found->second)] = true;
+      if (area.needs[i] == Need::Color) used[static_cast<std::size_t>(index)] = true;
     }
     if (fill == Fill::Opaque && std::find(area.needs.begin(), area.needs.end(), Need::Nothing) !=
                                     area.needs.end())
-      return;
+      return 0;
     // The index that shows nothing: one no required pixel uses.
     int hole = -1;
     if (fill != Fill::Opaque && needsHole) {
       if (local) {
-        if (colors.size() >= 256) return;
+        if (colors.size() >= 256) return 0;
         hole = static_cast<int>(colors.size());
         colors.push_back(0);
       } else {
         for (int i = global.Count() - 1; i >= 0 && hole < 0; --i)
           if (!used[static_cast<std::size_t>(i)]) hole = i;
-        if (hole < 0) return;
+        if (hole < 0) return 0;
       }
     }
     std::optional<DictionaryWalk> walk;
@@ -211,8 +226,7 @@ void TAnimationOptimizer::SaveFrame(const TGIFSubImage& frame, std::ostream& str
     const auto options = [&](std::size_t i, int& first, int& second) {
       first = second = -1;
       if (i >= area.needs.size()) return;
-      const auto found = indexOf.find(area.colors[i]);
-      if (area.needs[i] != Need::Nothing && found != indexOf.end()) first = found->second;
+      if (area.needs[i] != Need::Nothing) first = find(area.colors[i]);
       if (area.needs[i] != Need::Color) second = hole;
       if (first < 0) std::swap(first, second);
     };
@@ -235,8 +249,8 @@ void TAnimationOptimizer::SaveFrame(const TGIFSubImage& frame, std::ostream& str
       const Need need = area.needs[i];
       int index = hole;
       if (need != Need::Nothing) {
-        const auto found = indexOf.find(area.colors[i]);
-        const int own = found == indexOf.end() ? hole : found->second;
+        const int found = find(area.colors[i]);
+        const int own = found < 0 ? hole : found;
         if (need == Need::Color || fill == Fill::Opaque) {
           index = own;
         } else if (fill == Fill::TransparentRuns) {
@@ -285,13 +299,27 @@ void TAnimationOptimizer::SaveFrame(const TGIFSubImage& frame, std::ostream& str
       candidate->Extensions().Add(std::move(gce));
     }
     std::string bytes = Bytes(*candidate);
-    if (bytes.size() < best.size()) best = std::move(bytes);
+    const std::size_t size = bytes.size();
+    if (size < best.size()) best = std::move(bytes);
+    return size;
   };
-  for (const Fill fill :
-       {Fill::Opaque, Fill::Transparent, Fill::OpaqueRuns, Fill::TransparentRuns, Fill::Matching,
-        Fill::MatchingNothing}) {
-    consider(fill, false);
-    consider(fill, true);
+  // Every fill with the global table; its own table only with the fill that
+  // did best there, or with every fill when the global table could not serve.
+  constexpr Fill kFills[] = {Fill::Opaque,   Fill::Transparent, Fill::OpaqueRuns,
+                             Fill::TransparentRuns, Fill::Matching, Fill::MatchingNothing};
+  std::optional<Fill> bestFill;
+  std::size_t bestSize = 0;
+  for (const Fill fill : kFills) {
+    const std::size_t size = consider(fill, false);
+    if (size > 0 && (!bestFill || size < bestSize)) {
+      bestFill = fill;
+      bestSize = size;
+    }
+  }
+  if (bestFill) {
+    consider(*bestFill, true);
+  } else {
+    for (const Fill fill : kFills) consider(fill, true);
   }
   stream.write(best.data(), static_cast<std::streamsize>(best.size()));
 }
