@@ -17,8 +17,10 @@ namespace {
 
 }  // namespace
 
-PixelSpill::PixelSpill(const std::filesystem::path& folder) {
-  const std::filesystem::path base = folder.empty() ? std::filesystem::temp_directory_path() : folder;
+PixelSpill::PixelSpill(const std::filesystem::path& folder) : folder_(folder) {}
+
+void PixelSpill::Open() {
+  const std::filesystem::path base = folder_.empty() ? std::filesystem::temp_directory_path() : folder_;
   std::string name = (base / "tarnwick-frames-XXXXXX").string();
   fd_ = ::mkostemp(name.data(), O_CLOEXEC);
   if (fd_ < 0) Fail("cannot create a temporary file in " + base.string());
@@ -30,9 +32,12 @@ PixelSpill::PixelSpill(const std::filesystem::path& folder) {
   }
 }
 
-PixelSpill::~PixelSpill() { ::close(fd_); }
+PixelSpill::~PixelSpill() {
+  if (fd_ >= 0) ::close(fd_);
+}
 
 PixelSpill::Block PixelSpill::Write(std::span<const std::uint8_t> bytes) {
+  if (fd_ < 0) Open();
   const Block block{end_, bytes.size()};
   std::size_t done = 0;
   while (done < bytes.size()) {

@@ -17,7 +17,8 @@ class PixelSpill {
     std::size_t size = 0;
   };
 
-  // Creates the file in `folder` (the system's temporary folder when empty).
+  // The file is made in `folder` (the system's temporary folder when empty)
+  // at the first Write, so that a folder that cannot take it fails that call.
   explicit PixelSpill(const std::filesystem::path& folder = {});
   ~PixelSpill();
   PixelSpill(const PixelSpill&) = delete;
@@ -27,6 +28,9 @@ class PixelSpill {
   std::vector<std::uint8_t> Read(const Block& block) const;
 
  private:
+  void Open();
+
+  std::filesystem::path folder_;
   int fd_ = -1;
   std::uint64_t end_ = 0;
 };
