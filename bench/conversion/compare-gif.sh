@@ -2,7 +2,10 @@
 # Animated GIFs from tarnwick-cli against ffmpeg and ImageMagick on the same
 # rendered frames, and gifsicle -O3 on our output.
 #
-#   bench/conversion/compare-gif.sh [BUILD_DIR]      (default build/release)
+#   bench/conversion/compare-gif.sh [BUILD_DIR [MOVIE...]]
+#
+# BUILD_DIR defaults to build/release; MOVIE names (demo, acid-large,
+# acid-text-6) pick some of the movies, all by default.
 #
 # For each movie: our conversion to PNG stills (the frames the others encode);
 # ffmpeg (palettegen + paletteuse) and ImageMagick (-layers optimize) encoding
@@ -13,6 +16,8 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 build=${1:-build/release}
+shift || true
+only=" $* "
 cli=$build/src/cli/tarnwick-cli
 corpus=${TARNWICK_CORPUS_DIR:-../shared/corpus}
 magick=/usr/bin/convert
@@ -55,6 +60,7 @@ printf '%-12s %-7s %6s | %-14s %-14s %-14s | %9s %9s %7s %7s %8s | %9s %8s\n' mo
   "ours s" "ffmpeg s" "magick s" "ours KB" "opt KB" "-O3 %" "opt-O3%" "peak MB" "x ffmpeg" "x magick"
 for entry in "${movies[@]}"; do
   IFS='|' read -r name movie extra <<<"$entry"
+  [ "$only" = "  " ] || [[ "$only" == *" $name "* ]] || continue
   if [ ! -f "$movie" ]; then
     echo "$name: $movie is missing, skipped"
     continue
