@@ -2,21 +2,26 @@
 # Animated GIFs from tarnwick-cli against ffmpeg and ImageMagick on the same
 # rendered frames, and gifsicle -O3 on our output.
 #
-#   bench/conversion/compare-gif.sh [BUILD_DIR]      (default build/release)
+#   bench/conversion/compare-gif.sh [BUILD_DIR [MOVIE...]]
 #
-# For each movie: our conversion to PNG stills (the frames the others encode)
-# and to an animated GIF at each quality; ffmpeg (palettegen + paletteuse) and
-# ImageMagick (-layers optimize) encoding those PNG frames; gifsicle -O3 on our
-# "Good" GIF. Our GIF times include rendering the movie; theirs start from
-# the rendered frames. Ratios below 1 mean we are faster or smaller.
+# BUILD_DIR defaults to build/release; MOVIE names (demo, acid-large,
+# acid-text-6) pick some of the movies, all by default.
+#
+# For each movie: our conversion to PNG stills (the frames the others encode);
+# ffmpeg (palettegen + paletteuse) and ImageMagick (-layers optimize) encoding
+# those PNG frames; then per quality our animated GIF (time from the SWF, size,
+# peak memory), the same with --optimize, and what gifsicle -O3 still takes
+# off each. Ratios below 1 mean we are faster.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 
 build=${1:-build/release}
+shift || true
+only=" $* "
 cli=$build/src/cli/tarnwick-cli
 corpus=${TARNWICK_CORPUS_DIR:-../shared/corpus}
 magick=/usr/bin/convert
-for tool in "$cli" ffmpeg gifsicle "$magick"; do
+for tool in "$cli" ffmpeg gifsicle "$magick" /usr/bin/time bc; do
   command -v "$tool" >/dev/null || { echo "compare-gif: $tool is missing" >&2; exit 2; }
 done
 
@@ -30,22 +35,32 @@ movies=(
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-now() { date +%s.%N; }
-# Runs a command quietly; prints the seconds it took.
-timed() {
-  local start end
-  start=$(now)
-  "$@" >/dev/null 2>&1 || { echo "compare-gif: failed: $*" >&2; return 1; }
-  end=$(now)
-  printf '%.2f' "$(echo "$end - $start" | bc -l)"
+# Runs a command quietly under /usr/bin/time; prints "wall cpu peak_kb"
+# (seconds, user + system seconds, peak resident KB).
+measure() {
+  local out=$work/time.txt
+  /usr/bin/time -o "$out" -f '%e %U %S %M' "$@" >/dev/null 2>&1 || {
+    echo "compare-gif: failed: $*" >&2
+    return 1
+  }
+  awk '{ printf "%.2f %.2f %d\n", $1, $2 + $3, $4 }' "$out"
 }
 size() { stat -c %s "$1"; }
 ratio() { echo "scale=3; $1 / $2" | bc -l | sed 's/^\./0./'; }
+# What gifsicle -O3 takes off a file, in percent (negative: it grew).
+gain() {
+  gifsicle -O3 "$1" -o "$work/o3.gif"
+  echo "scale=2; 100 * ($(size "$1") - $(size "$work/o3.gif")) / $(size "$1")" | bc -l | sed 's/^\./0./; s/^-\./-0./'
+}
 
-printf '%-12s %6s | %-22s %-22s %-22s | %-18s %-18s | %s\n' movie frames \
-  "ours general s/KB" "ours good s/KB" "ours best s/KB" "ffmpeg s/KB" "magick s/KB" "ratios (good vs ffmpeg, magick; gifsicle -O3 gain)"
+echo "Times are wall seconds (CPU seconds in brackets); ours start from the SWF, ffmpeg's and"
+echo "ImageMagick's from the PNG frames we rendered. Goals: ours <= 0.5 x ffmpeg and <= 0.2 x"
+echo "ImageMagick; gifsicle -O3 gains < 1 % on --optimize, which is never larger than -O3 on ours."
+printf '%-12s %-7s %6s | %-14s %-14s %-14s | %9s %9s %7s %7s %8s | %9s %8s\n' movie quality frames \
+  "ours s" "ffmpeg s" "magick s" "ours KB" "opt KB" "-O3 %" "opt-O3%" "peak MB" "x ffmpeg" "x magick"
 for entry in "${movies[@]}"; do
   IFS='|' read -r name movie extra <<<"$entry"
+  [ "$only" = "  " ] || [[ "$only" == *" $name "* ]] || continue
   if [ ! -f "$movie" ]; then
     echo "$name: $movie is missing, skipped"
     continue
@@ -54,30 +69,26 @@ for entry in "${movies[@]}"; do
   set -- $extra
   dir=$work/$name
   mkdir -p "$dir/png"
-  png_s=$(timed "$cli" convert "$movie" --format png --to-folder "$dir/png" --overwrite all "$@")
+  measure "$cli" convert "$movie" --format png --to-folder "$dir/png" --overwrite all "$@" >/dev/null
   frames=$(find "$dir/png" -name '*.png' | wc -l)
-
-  declare -A ours_s ours_kb
-  for quality in general good best; do
-    mkdir -p "$dir/$quality"
-    ours_s[$quality]=$(timed "$cli" convert "$movie" --format gif --quality "$quality" --to-folder "$dir/$quality" \
-      --overwrite all "$@")
-    ours_kb[$quality]=$(( $(size "$dir/$quality/"*.gif) / 1024 ))
-  done
-  ours_good=$(ls "$dir/good/"*.gif)
-
-  ffmpeg_s=$(timed ffmpeg -y -framerate 10 -pattern_type glob -i "$dir/png/*.png" \
+  read -r ff_s ff_cpu _ < <(measure ffmpeg -y -framerate 10 -pattern_type glob -i "$dir/png/*.png" \
     -vf "split[a][b];[a]palettegen[p];[b][p]paletteuse" "$dir/ffmpeg.gif")
-  magick_s=$(timed "$magick" -delay 10 -loop 0 "$dir/png/*.png" -layers optimize "$dir/magick.gif")
-  gifsicle -O3 "$ours_good" -o "$dir/gifsicle.gif"
+  read -r im_s im_cpu _ < <(measure "$magick" -delay 10 -loop 0 "$dir/png/*.png" -layers optimize "$dir/magick.gif")
 
-  good_bytes=$(size "$ours_good")
-  gain=$(echo "scale=1; 100 * ($good_bytes - $(size "$dir/gifsicle.gif")) / $good_bytes" | bc -l)
-  printf '%-12s %6s | %-22s %-22s %-22s | %-18s %-18s | time %s %s, size %s %s; -O3 %s %%\n' \
-    "$name" "$frames" \
-    "${ours_s[general]}/${ours_kb[general]}" "${ours_s[good]}/${ours_kb[good]}" "${ours_s[best]}/${ours_kb[best]}" \
-    "$ffmpeg_s/$(( $(size "$dir/ffmpeg.gif") / 1024 ))" "$magick_s/$(( $(size "$dir/magick.gif") / 1024 ))" \
-    "$(ratio "${ours_s[good]}" "$ffmpeg_s")" "$(ratio "${ours_s[good]}" "$magick_s")" \
-    "$(ratio "$good_bytes" "$(size "$dir/ffmpeg.gif")")" "$(ratio "$good_bytes" "$(size "$dir/magick.gif")")" "$gain"
-  echo "  PNG stills of the same frames: ${png_s} s"
+  for quality in general good best; do
+    mkdir -p "$dir/$quality" "$dir/$quality-opt"
+    read -r s cpu peak < <(measure "$cli" convert "$movie" --format gif --quality "$quality" \
+      --to-folder "$dir/$quality" --overwrite all "$@")
+    measure "$cli" convert "$movie" --format gif --quality "$quality" --optimize \
+      --to-folder "$dir/$quality-opt" --overwrite all "$@" >/dev/null
+    ours=$(ls "$dir/$quality/"*.gif)
+    opt=$(ls "$dir/$quality-opt/"*.gif)
+    gifsicle -O3 "$ours" -o "$dir/$quality-o3.gif"
+    note=""
+    [ "$(size "$opt")" -le "$(size "$dir/$quality-o3.gif")" ] || note=" (opt > -O3 of ours by $(( $(size "$opt") - $(size "$dir/$quality-o3.gif") )) B)"
+    printf '%-12s %-7s %6s | %-14s %-14s %-14s | %9s %9s %7s %7s %8s | %9s %8s%s\n' "$name" "$quality" "$frames" \
+      "$s ($cpu)" "$ff_s ($ff_cpu)" "$im_s ($im_cpu)" \
+      "$(( $(size "$ours") / 1024 ))" "$(( $(size "$opt") / 1024 ))" "$(gain "$ours")" "$(gain "$opt")" \
+      "$(( peak / 1024 ))" "$(ratio "$s" "$ff_s")" "$(ratio "$s" "$im_s")" "$note"
+  done
 done

@@ -8,19 +8,21 @@
 #include "gif/gif_image.h"
 #include "gif/lzw_encoder.h"
 #include "giflib_encode.h"
+#include "real_frames.h"
 
 namespace tarnwick::gif::bench {
 namespace {
 
-const std::vector<std::uint8_t>& IndexFrame(int kind) {
-  static const std::vector<std::uint8_t> frames[] = {NoiseFrame(), FlatFrame(), WebFrame()};
-  return frames[kind];
+const NamedFrame& IndexFrame(std::int64_t kind) {
+  static const std::vector<NamedFrame> frames = BenchFrames();
+  return frames[static_cast<std::size_t>(kind) % frames.size()];
 }
 
-const char* const kFrameNames[] = {"noise", "flat", "web"};
+// Synthetic frames and three real movies at three qualities.
+constexpr int kFrameKinds = 12;
 
 void BM_LzwEncode(benchmark::State& state) {
-  const auto& pixels = IndexFrame(static_cast<int>(state.range(0)));
+  const auto& [name, pixels] = IndexFrame(state.range(0));
   TLZWEncoder encoder;
   std::vector<std::uint8_t> out;
   for (auto _ : state) {
@@ -29,22 +31,22 @@ void BM_LzwEncode(benchmark::State& state) {
     benchmark::DoNotOptimize(out.data());
   }
   state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
-  state.SetLabel(kFrameNames[state.range(0)]);
+  state.SetLabel(name);
 }
-BENCHMARK(BM_LzwEncode)->DenseRange(0, 2);
+BENCHMARK(BM_LzwEncode)->DenseRange(0, kFrameKinds - 1);
 
 // giflib on the same frames, for the ratio (see lzw_vs_giflib for a CPU-time comparison).
 void BM_GiflibEncode(benchmark::State& state) {
-  const auto& pixels = IndexFrame(static_cast<int>(state.range(0)));
+  const auto& [name, pixels] = IndexFrame(state.range(0));
   std::vector<std::uint8_t> out;
   for (auto _ : state) {
     EncodeWithGiflib(pixels, out);
     benchmark::DoNotOptimize(out.data());
   }
   state.SetItemsProcessed(state.iterations() * kWidth * kHeight);
-  state.SetLabel(kFrameNames[state.range(0)]);
+  state.SetLabel(name);
 }
-BENCHMARK(BM_GiflibEncode)->DenseRange(0, 2);
+BENCHMARK(BM_GiflibEncode)->DenseRange(0, kFrameKinds - 1);
 
 void BM_ReducePicture(benchmark::State& state) {
   static const Picture picture = TypicalPicture();

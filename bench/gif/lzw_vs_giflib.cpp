@@ -7,9 +7,9 @@
 #include <utility>
 #include <vector>
 
-#include "bench_frames.h"
 #include "gif/lzw_encoder.h"
 #include "giflib_encode.h"
+#include "real_frames.h"
 
 namespace {
 
@@ -52,15 +52,11 @@ std::pair<double, double> BestRates(Ours ours, Theirs theirs) {
 }  // namespace
 
 int main() {
-  struct Frame {
-    const char* name;
-    std::vector<std::uint8_t> pixels;
-  };
-  const Frame frames[] = {{"noise", NoiseFrame()}, {"flat", FlatFrame()}, {"web", WebFrame()}};
-  std::printf("%-6s %14s %14s %7s %10s %s\n", "frame", "ours Mpx/s", "giflib Mpx/s", "ratio",
+  const std::vector<NamedFrame> frames = BenchFrames();
+  std::printf("%-20s %14s %14s %7s %10s %s\n", "frame", "ours Mpx/s", "giflib Mpx/s", "ratio",
               "data B", "same data");
   double lowest = 1e9;
-  for (const Frame& frame : frames) {
+  for (const NamedFrame& frame : frames) {
     TLZWEncoder encoder;
     std::vector<std::uint8_t> ours, theirs;
     const auto [oursRate, giflibRate] =
@@ -73,7 +69,7 @@ int main() {
     const bool same =
         theirs.size() == header + ours.size() + 1 &&
         std::equal(ours.begin(), ours.end(), theirs.begin() + static_cast<long>(header));
-    std::printf("%-6s %14.1f %14.1f %6.2fx %10zu %s\n", frame.name, oursRate, giflibRate, ratio,
+    std::printf("%-20s %14.1f %14.1f %6.2fx %10zu %s\n", frame.name.c_str(), oursRate, giflibRate, ratio,
                 ours.size(), same ? "yes" : "NO");
   }
   std::printf("lowest ratio: %.2fx (goal 1.5x)\n", lowest);

@@ -36,6 +36,7 @@ const char* const kConvertUsage =
     "  --format gif|still-gif|jpg|bmp|tga|tif|pcx|png|ico   (default gif: one animation)\n"
     "  --delay SECONDS         animation delay per picture (default 0.1)\n"
     "  --no-loop               play the animation once\n"
+    "  --optimize              write the animation losslessly smaller\n"
     "  --quality general|good|best   animation colours (default good)\n"
     "  --jpeg-quality Q        1 to 100 (default 80)\n"
     "  --colors bw|bw-dither|16|256|24   bmp: all; tga, tif: bw, 256, 24; ico: 16, 256, 24\n"
@@ -237,6 +238,8 @@ std::string ParseConvertArgs(std::span<const std::string> args, ConvertArgs& par
     }
     if (arg == "--no-loop") {
       parsed.options.gif.cycle = false;
+    } else if (arg == "--optimize") {
+      parsed.options.gif.optimize = true;
     } else if (arg == "--tga-rle") {
       parsed.options.still.tgaCompression = true;
     } else if (arg == "--recursive") {

@@ -20,6 +20,7 @@ struct GifOptions {
   std::string delay_text = "0.1";  // seconds, as typed
   bool cycle = true;               // loop forever
   GifQuality quality = GifQuality::Good;
+  bool optimize = false;           // rewrite the animation losslessly smaller
 };
 
 struct ConversionOptions {

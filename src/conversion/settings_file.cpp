@@ -20,6 +20,7 @@ namespace {
 
 constexpr std::string_view kSection = "Setup";
 constexpr std::array<std::string_view, 3> kKeys = {"OutputDir", "OutputOption", "OutputFormat"};
+constexpr std::string_view kOptimizeKey = "OptimizeGif";
 
 std::string_view Trimmed(std::string_view text) {
   const auto first = text.find_first_not_of(" \t\r");
@@ -193,6 +194,7 @@ DialogSettings ReadDialogSettings(const std::filesystem::path& file) {
       FindValue(lines, kKeys[1]).value_or("0") != "0" ? Destination::Folder
                                                       : Destination::MovieFolder;
   settings.format = ReadFormat(FindValue(lines, kKeys[2]));
+  settings.optimize_gif = FindValue(lines, kOptimizeKey).value_or("0") == "1";
   return settings;
 }
 

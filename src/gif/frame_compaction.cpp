@@ -3,6 +3,7 @@
 #include <array>
 #include <limits>
 
+#include "gif/frame_steps.h"
 #include "gif/gif_image.h"
 #include "gif/quick_sort.h"
 
@@ -29,14 +30,66 @@ int DisposalOf(const TGIFSubImage& f) {
   return gce ? gce->Disposal() : 0;
 }
 
-// ---- SortColorTables ----
-
 struct UsagePair {
   std::uint32_t count;
   int index;
 };
 
-// Orders a table by use over the given frames and drops the unused tail.
+bool UsesIndex(const TGIFSubImage& f, int index) {
+  const auto& data = f.Data();
+  return std::find(data.begin(), data.end(), static_cast<std::uint8_t>(index)) != data.end();
+}
+
+bool CanTakeTransparentColor(const TGIFSubImage& f, const TGIFColorMap& global) {
+  const int local = f.ColorMap.Count();
+  if (local > 0) return local < 256;
+  return global.Count() >= 1 && global.Count() <= 255;
+}
+
+// A transparent index for a frame that had none: black appended to its own
+// table, or the index another global-table frame already uses.
+int ChooseTransparentIndex(TGIFImage& image, TGIFSubImage& f) {
+  if (!f.ColorMap.Empty()) return f.ColorMap.Add(Rgb{0, 0, 0});
+  for (int i = 0; i < image.Count(); ++i) {
+    const TGIFSubImage& other = image.Images()[i];
+    if (&other != &f && other.ColorMap.Empty() && other.Transparent()) {
+      return other.GraphicControlExtension()->TransparentColorIndex();
+    }
+  }
+  return image.GlobalColorMap().Add(Rgb{0, 0, 0});
+}
+
+std::array<std::uint32_t, 256> PackedColors(const TGIFColorMap& map, std::uint32_t outside) {
+  std::array<std::uint32_t, 256> colors;
+  colors.fill(outside);
+  for (int i = 0; i < map.Count(); ++i) {
+    const Rgb& c = map[i];
+    colors[static_cast<std::size_t>(i)] = c.r | (c.g << 8) | (c.b << 16);
+  }
+  return colors;
+}
+
+bool IsPassiveExtension(const TGIFExtension& e) {
+  return dynamic_cast<const TGIFCommentExtension*>(&e) != nullptr ||
+         dynamic_cast<const TGIFUnknownAppExtension*>(&e) != nullptr;
+}
+
+void DropExtension(TGIFSubImage& f, const TGIFExtension& extension) {
+  TGIFExtensionList& list = f.Extensions();
+  for (int i = 0; i < list.Count(); ++i) {
+    if (&list[i] == &extension) {
+      list.Delete(i);
+      return;
+    }
+  }
+}
+
+}  // namespace
+
+namespace compaction {
+
+// ---- SortColorTables ----
+
 void OrderByUse(TGIFColorMap& map, const std::vector<TGIFSubImage*>& frames) {
   const int n = map.Count();
   if (n <= 1) return;
@@ -80,41 +133,6 @@ void OrderByUse(TGIFColorMap& map, const std::vector<TGIFSubImage*>& frames) {
 
 // ---- HideUnchanged ----
 
-bool UsesIndex(const TGIFSubImage& f, int index) {
-  const auto& data = f.Data();
-  return std::find(data.begin(), data.end(), static_cast<std::uint8_t>(index)) != data.end();
-}
-
-bool CanTakeTransparentColor(const TGIFSubImage& f, const TGIFColorMap& global) {
-  const int local = f.ColorMap.Count();
-  if (local > 0) return local < 256;
-  return global.Count() >= 1 && global.Count() <= 255;
-}
-
-// A transparent index for a frame that had none: black appended to its own
-// table, or the index another global-table frame already uses.
-int ChooseTransparentIndex(TGIFImage& image, TGIFSubImage& f) {
-  if (!f.ColorMap.Empty()) return f.ColorMap.Add(Rgb{0, 0, 0});
-  for (int i = 0; i < image.Count(); ++i) {
-    const TGIFSubImage& other = image.Images()[i];
-    if (&other != &f && other.ColorMap.Empty() && other.Transparent()) {
-      return other.GraphicControlExtension()->TransparentColorIndex();
-    }
-  }
-  return image.GlobalColorMap().Add(Rgb{0, 0, 0});
-}
-
-std::array<std::uint32_t, 256> PackedColors(const TGIFColorMap& map, std::uint32_t outside) {
-  std::array<std::uint32_t, 256> colors;
-  colors.fill(outside);
-  for (int i = 0; i < map.Count(); ++i) {
-    const Rgb& c = map[i];
-    colors[static_cast<std::size_t>(i)] = c.r | (c.g << 8) | (c.b << 16);
-  }
-  return colors;
-}
-
-// Makes the pixels of f that show what p already shows transparent.
 void HidePixels(TGIFImage& image, TGIFSubImage& f, const TGIFSubImage& p) {
   if (f.Empty() || p.Empty()) return;
   const int pDisposal = DisposalOf(p);
@@ -165,9 +183,8 @@ void HidePixels(TGIFImage& image, TGIFSubImage& f, const TGIFSubImage& p) {
 
 // ---- CropToChange ----
 
-// Crops a transparent frame to the pixels that differ from index t; clears
-// the frame when none does.
-void CropFrame(TGIFSubImage& f, int t) {
+void CropFrame(TGIFSubImage& f) {
+  const int t = f.GraphicControlExtension()->TransparentColorIndex();
   const int w = f.Width();
   const int h = f.Height();
   int left = w, top = h, right = -1, bottom = -1;
@@ -201,24 +218,38 @@ void CropFrame(TGIFSubImage& f, int t) {
   f.SetBounds(f.Left() + left, f.Top() + top, cw, ch, std::move(pixels));
 }
 
-// ---- DropRedundant ----
-
-bool IsPassiveExtension(const TGIFExtension& e) {
-  return dynamic_cast<const TGIFCommentExtension*>(&e) != nullptr ||
-         dynamic_cast<const TGIFUnknownAppExtension*>(&e) != nullptr;
+void HandOnDelay(TGIFGraphicControlExtension& to, unsigned delay) {
+  // Handed-on delays saturate instead of wrapping around.
+  to.DelayTime = static_cast<std::uint16_t>(
+      std::min<unsigned>(to.DelayTime + delay, std::numeric_limits<std::uint16_t>::max()));
 }
 
-void DropExtension(TGIFSubImage& f, const TGIFExtension& extension) {
-  TGIFExtensionList& list = f.Extensions();
-  for (int i = 0; i < list.Count(); ++i) {
-    if (&list[i] == &extension) {
-      list.Delete(i);
-      return;
+// ---- DropRedundant ----
+
+void DropRedundantBlocks(TGIFImage& image) {
+  TGIFImageList& images = image.Images();
+  for (int i = images.Count() - 1; i >= 0; --i) {
+    TGIFSubImage& f = images[i];
+    TGIFExtensionList& list = f.Extensions();
+    for (int e = list.Count() - 1; e >= 0; --e) {
+      const bool isLoop = dynamic_cast<const TGIFAppExtNSLoop*>(&list[e]) != nullptr;
+      if (IsPassiveExtension(list[e]) || (isLoop && !(i == 0 && images.Count() > 1)))
+        list.Delete(e);
     }
+    if (const TGIFGraphicControlExtension* gce = f.GraphicControlExtension()) {
+      const bool single = images.Count() == 1;
+      if ((gce->DelayTime == 0 || single) && !gce->Transparent() && !gce->UserInput() &&
+          (gce->Disposal() < 2 || single)) {
+        DropExtension(f, *gce);
+      }
+    }
+    if (f.Empty() && list.Count() == 0) images.Delete(i);
   }
 }
 
-}  // namespace
+}  // namespace compaction
+
+using namespace compaction;
 
 void TGIFImage::CompactFrames(CompactSteps steps, gif::PaletteMode reduction) {
   if (images_.Count() == 0) return;
@@ -274,13 +305,11 @@ void TGIFImage::CompactFrames(CompactSteps steps, gif::PaletteMode reduction) {
       TGIFSubImage& f = images_[i];
       if (f.Empty() || !f.Transparent()) continue;
       const unsigned delay = f.GraphicControlExtension()->DelayTime;
-      CropFrame(f, f.GraphicControlExtension()->TransparentColorIndex());
+      CropFrame(f);
       if (!f.Empty()) continue;
       if (i > 0) {
         if (TGIFGraphicControlExtension* before = images_[i - 1].GraphicControlExtension()) {
-          // Handed-on delays saturate instead of wrapping around.
-          before->DelayTime = static_cast<std::uint16_t>(std::min<unsigned>(
-              before->DelayTime + delay, std::numeric_limits<std::uint16_t>::max()));
+          HandOnDelay(*before, delay);
         }
       }
       images_.Delete(i);
@@ -289,23 +318,7 @@ void TGIFImage::CompactFrames(CompactSteps steps, gif::PaletteMode reduction) {
   Progress("Optimizing...", 80);
 
   if (steps.Contains(CompactStep::DropRedundant)) {
-    for (int i = images_.Count() - 1; i >= 0; --i) {
-      TGIFSubImage& f = images_[i];
-      TGIFExtensionList& list = f.Extensions();
-      for (int e = list.Count() - 1; e >= 0; --e) {
-        const bool isLoop = dynamic_cast<const TGIFAppExtNSLoop*>(&list[e]) != nullptr;
-        if (IsPassiveExtension(list[e]) || (isLoop && !(i == 0 && images_.Count() > 1)))
-          list.Delete(e);
-      }
-      if (const TGIFGraphicControlExtension* gce = f.GraphicControlExtension()) {
-        const bool single = images_.Count() == 1;
-        if ((gce->DelayTime == 0 || single) && !gce->Transparent() && !gce->UserInput() &&
-            (gce->Disposal() < 2 || single)) {
-          DropExtension(f, *gce);
-        }
-      }
-      if (f.Empty() && list.Count() == 0) images_.Delete(i);
-    }
+    DropRedundantBlocks(*this);
   } else if (steps.Contains(CompactStep::LimitColors)) {
     switch (reduction) {
       case gif::PaletteMode::PaletteNone:

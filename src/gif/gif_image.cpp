@@ -127,14 +127,15 @@ void TGIFImage::SaveToStream(std::ostream& stream) const {
   Progress("Saving...", 100);
 }
 
-void TGIFImage::WriteToFile(const std::filesystem::path& path) const {
+void WriteThroughTemporary(const std::filesystem::path& path,
+                           const std::function<void(std::ostream&)>& write) {
   const std::filesystem::path temporary = CreateTemporaryBeside(path);
   try {
     {
       std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
       if (!file) throw std::runtime_error("cannot open " + temporary.string() + " for writing");
       file.exceptions(std::ios::badbit | std::ios::failbit);
-      SaveToStream(file);
+      write(file);
       file.close();
     }
     std::filesystem::rename(temporary, path);
@@ -147,6 +148,10 @@ void TGIFImage::WriteToFile(const std::filesystem::path& path) const {
     std::filesystem::remove(temporary, ignored);
     throw;
   }
+}
+
+void TGIFImage::WriteToFile(const std::filesystem::path& path) const {
+  WriteThroughTemporary(path, [this](std::ostream& stream) { SaveToStream(stream); });
 }
 
 }  // namespace tarnwick::gif

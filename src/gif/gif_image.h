@@ -225,7 +225,13 @@ class TGIFSubImage : public TGIFItem {
   // A new size allocates fresh zero-filled pixels and grows the logical screen.
   void SetWidth(int width);
   void SetHeight(int height);
-  bool Empty() const { return width_ == 0 || height_ == 0 || pixels_.empty(); }
+  bool Empty() const { return width_ == 0 || height_ == 0 || (pixels_.empty() && !parked_); }
+
+  // Hands the pixels over to be kept elsewhere (a long animation keeps them
+  // out of memory); the frame keeps its bounds and is not empty meanwhile,
+  // but Data() is empty until the pixels are given back.
+  std::vector<std::uint8_t> ParkPixels();
+  void UnparkPixels(std::vector<std::uint8_t> pixels);
 
   // One colour index per pixel, rows from the top, Width() bytes each. The
   // size changes only with the frame's bounds.
@@ -266,6 +272,7 @@ class TGIFSubImage : public TGIFItem {
   int width_ = 0;
   int height_ = 0;
   std::vector<std::uint8_t> pixels_;
+  bool parked_ = false;
   std::optional<Picture> cached_picture_;
   TGIFGraphicControlExtension* graphic_control_ = nullptr;
   TGIFExtensionList extensions_;
@@ -279,6 +286,11 @@ class TGIFTrailer : public TGIFItem {
   using TGIFItem::TGIFItem;
   void SaveToStream(std::ostream& stream) const override;
 };
+
+// Writes a file through a temporary file in the same folder that replaces the
+// target only when `write` succeeds; on failure an existing file stays untouched.
+void WriteThroughTemporary(const std::filesystem::path& path,
+                           const std::function<void(std::ostream&)>& write);
 
 enum class CompactStep : unsigned {
   CropToChange = 1u << 0,

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <ostream>
 #include <unordered_map>
+#include <utility>
 
 #include "gif/gif_image.h"
 #include "gif/gif_writer.h"
@@ -169,6 +170,7 @@ void TGIFSubImage::SetWidth(int width) {
     throw std::out_of_range("GIF frame wider than 65535 pixels");
   }
   width_ = width;
+  parked_ = false;
   pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
   TGIFHeader& screen = Image().Header();
   if (screen.Width < left_ + width_) {
@@ -185,6 +187,7 @@ void TGIFSubImage::SetHeight(int height) {
     throw std::out_of_range("GIF frame higher than 65535 pixels");
   }
   height_ = height;
+  parked_ = false;
   pixels_.assign(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), 0);
   TGIFHeader& screen = Image().Header();
   if (screen.Height < top_ + height_) {
@@ -200,6 +203,7 @@ void TGIFSubImage::Clear() {
   extensions_.Clear();
   ColorMap.Clear();
   pixels_.clear();
+  parked_ = false;
   left_ = top_ = width_ = height_ = 0;
   cached_picture_.reset();
 }
@@ -216,7 +220,22 @@ void TGIFSubImage::SetBounds(int left, int top, int width, int height,
   width_ = width;
   height_ = height;
   pixels_ = std::move(pixels);
+  parked_ = false;
   cached_picture_.reset();
+}
+
+std::vector<std::uint8_t> TGIFSubImage::ParkPixels() {
+  cached_picture_.reset();
+  parked_ = !pixels_.empty();
+  return std::exchange(pixels_, {});
+}
+
+void TGIFSubImage::UnparkPixels(std::vector<std::uint8_t> pixels) {
+  if (pixels.size() != static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_)) {
+    throw std::invalid_argument("GIF frame bounds do not match its pixels");
+  }
+  pixels_ = std::move(pixels);
+  parked_ = false;
 }
 
 void TGIFSubImage::Assign(const Picture& picture) {
@@ -295,7 +314,8 @@ void TGIFSubImage::SaveToStream(std::ostream& stream) const {
     limit = global.Empty() ? 1 << bits : global.Count();
     out.push_back(0x00);
   }
-  TLZWEncoder encoder;
+  // One encoder per thread: its dictionary is reused from frame to frame.
+  thread_local TLZWEncoder encoder;
   encoder.Encode(out, bits, limit, pixels_, width_, height_);
   Put(stream, out);
 }

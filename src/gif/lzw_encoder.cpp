@@ -13,16 +13,16 @@ namespace {
 static_assert(std::endian::native == std::endian::little,
               "the bit writer stores little-endian words");
 
-// The pixel's share can be formed before the prefix is known, which keeps the
-// hash off the critical path of a run of hits.
+// A multiplicative hash spreads the keys of real pictures (dithered areas,
+// flat areas with grain) evenly; a plain shift-and-xor clusters on them.
 inline std::uint32_t HomeSlot(std::uint32_t prefix, std::uint32_t pixel) {
-  return (prefix ^ (pixel << 7)) & 0x7FFF;
+  return (((prefix << 8) | pixel) * 0x9E3779B1u) >> 17;
 }
 
 }  // namespace
 
 TLZWEncoder::TLZWEncoder()
-    : table_(kSlots, kEmpty), used_slots_(4096), run_child_(4096, kNoChild), last_pixel_(4096, 0) {}
+    : table_(kSlots, kEmpty), used_slots_(4096), run_child_(4096, kNoChild) {}
 
 void TLZWEncoder::Encode(std::vector<std::uint8_t>& out, int bits, int colorLimit,
                          std::span<const std::uint8_t> pixels, int width, int height) {
@@ -40,7 +40,7 @@ void TLZWEncoder::Encode(std::vector<std::uint8_t>& out, int bits, int colorLimi
 
   EncodeRun(image, codeSize);
   out.push_back(static_cast<std::uint8_t>(codeSize));
-  TGIFWriter::AppendSubBlocks(codes_, out);
+  TGIFWriter::AppendSubBlocks(std::span(codes_).first(code_bytes_), out);
   out.push_back(0x00);
 }
 
@@ -55,7 +55,8 @@ void TLZWEncoder::EncodeRun(std::span<const std::uint8_t> pixels, int codeSize) 
 
   // At most one code per pixel plus the clear codes, each at most 12 bits.
   const std::size_t maxCodes = pixels.size() + pixels.size() / 256 + 4;
-  codes_.resize(maxCodes * 12 / 8 + 16);
+  // Grown only, never shrunk: no fresh zero-filled buffer per frame.
+  codes_.resize(std::max(codes_.size(), maxCodes * 12 / 8 + 16));
   std::uint8_t* const begin = codes_.data();
   std::uint8_t* out = begin;
 
@@ -100,19 +101,21 @@ void TLZWEncoder::EncodeRun(std::span<const std::uint8_t> pixels, int codeSize) 
   // The dictionary is split in two exact parts: an entry (code, pixel) whose
   // pixel repeats the last pixel of the code's string lives in run_child_
   // (one load per pixel along a run), every other entry in the hash table.
+  // The last pixel of the prefix's string is the pixel read before, so the
+  // choice of part is known from the input alone, ahead of the lookups.
   std::uint16_t* const runChild = run_child_.data();
-  std::uint8_t* const lastPixel = last_pixel_.data();
-  for (std::uint32_t root = 0; root < clearCode; ++root)
-    lastPixel[root] = static_cast<std::uint8_t>(root);
 
   if (!pixels.empty()) {
     emitClear();
     std::uint32_t prefix = pixels[0];
     const std::uint8_t* p = pixels.data() + 1;
     const std::uint8_t* const end = pixels.data() + pixels.size();
+    std::uint32_t previous = prefix;
     while (p != end) {
       const std::uint32_t pixel = *p++;
-      if (pixel == lastPixel[prefix]) {
+      const bool repeat = pixel == previous;
+      previous = pixel;
+      if (repeat) {
         const std::uint32_t child = runChild[prefix];
         if (child != kNoChild) {
           prefix = child;
@@ -124,9 +127,7 @@ void TLZWEncoder::EncodeRun(std::span<const std::uint8_t> pixels, int codeSize) 
         if (next >= 4095) {
           emitClear();
         } else {
-          runChild[old] = static_cast<std::uint16_t>(next);
-          lastPixel[next] = static_cast<std::uint8_t>(pixel);
-          ++next;
+          runChild[old] = static_cast<std::uint16_t>(next++);
         }
         continue;
       }
@@ -144,10 +145,8 @@ void TLZWEncoder::EncodeRun(std::span<const std::uint8_t> pixels, int codeSize) 
           if (next >= 4095) {
             emitClear();
           } else {
-            table[slot] = (key << 12) | next;
+            table[slot] = (key << 12) | next++;
             used[usedCount++] = static_cast<std::uint16_t>(slot);
-            lastPixel[next] = static_cast<std::uint8_t>(pixel);
-            ++next;
           }
           break;
         }
@@ -159,7 +158,7 @@ void TLZWEncoder::EncodeRun(std::span<const std::uint8_t> pixels, int codeSize) 
   for (std::uint32_t i = 0; i < usedCount; ++i) table[used[i]] = kEmpty;
   put(endCode);
   if (pending > 0) *out++ = static_cast<std::uint8_t>(acc);
-  codes_.resize(static_cast<std::size_t>(out - begin));
+  code_bytes_ = static_cast<std::size_t>(out - begin);
 }
 
 }  // namespace tarnwick::gif

@@ -29,8 +29,8 @@ class TLZWEncoder {
   std::vector<std::uint32_t> table_;       // (prefix << 8 | pixel) << 12 | code
   std::vector<std::uint16_t> used_slots_;  // slots filled since the last clear
   std::vector<std::uint16_t> run_child_;   // per code: the entry for its own last pixel
-  std::vector<std::uint8_t> last_pixel_;   // per code: the last pixel of its string
   std::vector<std::uint8_t> codes_;        // packed codes before sub-block framing
+  std::size_t code_bytes_ = 0;             // bytes of codes_ in use
 };
 
 }  // namespace tarnwick::gif

@@ -1,51 +1,16 @@
 // TGIFImage::BuildSharedColorTable: one global colour table for all frames.
 #include <array>
 #include <cstdlib>
-#include <deque>
 
+#include "gif/frame_steps.h"
 #include "gif/gif_image.h"
 #include "gif/quick_sort.h"
 
 namespace tarnwick::gif {
-namespace {
+namespace compaction {
 
-struct UsageRecord {
-  std::uint32_t count = 0;
-  int oldIndex = 0;
-  int newIndex = -1;
-  Rgb color;
-  const UsageRecord* master = nullptr;  // set on duplicates of an earlier colour
-  std::uint32_t ColorNumber() const { return color.r + 256u * color.g + 65536u * color.b; }
-};
-
-// Usage of one colour table by the frames counted against it.
-struct THistogram {
-  const TGIFColorMap* map;
-  std::vector<UsageRecord> records;
-  std::vector<TGIFSubImage*> frames;
-};
-
-class TColorMapOptimizer {
- public:
-  explicit TColorMapOptimizer(TGIFImage& image) : image_(image) {}
-  void Run();
-
- private:
-  THistogram MakeHistogram(const TGIFColorMap& map) const;
-  void Count(THistogram& histogram, TGIFSubImage& frame);
-  void BuildTable();
-  void Apply();
-
-  TGIFImage& image_;
-  std::deque<THistogram> histograms_;  // stable addresses for the gathered records
-  std::vector<UsageRecord*> gathered_;
-  std::vector<Rgb> table_;
-  bool uses_transparency_ = false;
-  int transparent_index_ = -1;
-};
-
-THistogram TColorMapOptimizer::MakeHistogram(const TGIFColorMap& map) const {
-  THistogram h{&map, {}, {}};
+THistogram& TColorMapOptimizer::AddHistogram(const TGIFColorMap& map) {
+  THistogram& h = histograms_.emplace_back();
   h.records.resize(static_cast<std::size_t>(map.Count()));
   for (int i = 0; i < map.Count(); ++i) {
     h.records[static_cast<std::size_t>(i)].oldIndex = i;
@@ -54,33 +19,43 @@ THistogram TColorMapOptimizer::MakeHistogram(const TGIFColorMap& map) const {
   return h;
 }
 
-void TColorMapOptimizer::Count(THistogram& histogram, TGIFSubImage& frame) {
+bool TColorMapOptimizer::Count(THistogram& histogram, TGIFSubImage& frame) {
   histogram.frames.push_back(&frame);
-  TGIFGraphicControlExtension* gce =
+  const TGIFGraphicControlExtension* gce =
       frame.Transparent() ? frame.GraphicControlExtension() : nullptr;
   const int hidden = gce ? gce->TransparentColorIndex() : -1;
   const int count = static_cast<int>(histogram.records.size());
   std::array<std::uint32_t, 256> uses{};
-  bool sawHidden = false;
-  for (std::uint8_t& p : frame.Data()) {
-    if (p == hidden) {
-      sawHidden = true;
-      continue;
+  for (const std::uint8_t p : frame.Data()) ++uses[p];
+  const bool sawHidden = hidden >= 0 && uses[static_cast<std::size_t>(hidden)] > 0;
+  if (hidden >= 0) uses[static_cast<std::size_t>(hidden)] = 0;
+  bool outside = false;
+  for (int i = count; i < 256; ++i) outside = outside || uses[static_cast<std::size_t>(i)] > 0;
+  if (outside) {
+    // Indices outside the table become 0, with a warning for each.
+    uses.fill(0);
+    for (std::uint8_t& p : frame.Data()) {
+      if (p == hidden) continue;
+      if (p >= count) {
+        image_.Warning(messages::kColorNotInTable);
+        p = 0;
+      }
+      ++uses[p];
     }
-    if (p >= count) {
-      image_.Warning(messages::kColorNotInTable);
-      p = 0;
-    }
-    ++uses[p];
   }
   for (int i = 0; i < count; ++i)
     histogram.records[static_cast<std::size_t>(i)].count += uses[static_cast<std::size_t>(i)];
-  if (sawHidden) {
-    uses_transparency_ = true;
-  } else if (gce != nullptr) {
-    gce->SetTransparentColorIndex(0);
-    gce->SetTransparent(false);
-  }
+  if (sawHidden) uses_transparency_ = true;
+  return gce != nullptr && !sawHidden;
+}
+
+void TColorMapOptimizer::Trim(THistogram& histogram) {
+  QuickSort(histogram.records,
+            [](const UsageRecord& a, const UsageRecord& b) { return a.count > b.count; });
+  std::size_t kept = 0;
+  while (kept < histogram.records.size() && histogram.records[kept].count > 0) ++kept;
+  histogram.records.resize(kept);
+  histogram.records.shrink_to_fit();
 }
 
 void TColorMapOptimizer::BuildTable() {
@@ -88,11 +63,6 @@ void TColorMapOptimizer::BuildTable() {
     return a->count > b->count;
   };
   for (THistogram& h : histograms_) {
-    QuickSort(h.records,
-              [](const UsageRecord& a, const UsageRecord& b) { return a.count > b.count; });
-    std::size_t kept = 0;
-    while (kept < h.records.size() && h.records[kept].count > 0) ++kept;
-    h.records.resize(kept);
     for (UsageRecord& r : h.records) gathered_.push_back(&r);
   }
 
@@ -140,6 +110,14 @@ void TColorMapOptimizer::BuildTable() {
   }
 }
 
+std::array<std::uint8_t, 256> TColorMapOptimizer::IndexMap(const THistogram& histogram) {
+  std::array<std::uint8_t, 256> map{};
+  for (const UsageRecord& r : histogram.records) {
+    map[static_cast<std::size_t>(r.oldIndex)] = static_cast<std::uint8_t>(r.newIndex);
+  }
+  return map;
+}
+
 void TColorMapOptimizer::Apply() {
   // Old transparent indices, read before the tables change.
   std::vector<std::vector<int>> hidden;
@@ -155,10 +133,7 @@ void TColorMapOptimizer::Apply() {
 
   std::size_t hi = 0;
   for (const THistogram& h : histograms_) {
-    std::array<std::uint8_t, 256> map{};
-    for (const UsageRecord& r : h.records) {
-      map[static_cast<std::size_t>(r.oldIndex)] = static_cast<std::uint8_t>(r.newIndex);
-    }
+    const std::array<std::uint8_t, 256> map = IndexMap(h);
     for (std::size_t fi = 0; fi < h.frames.size(); ++fi) {
       TGIFSubImage& f = *h.frames[fi];
       const int old = uses_transparency_ ? hidden[hi][fi] : -1;
@@ -173,29 +148,35 @@ void TColorMapOptimizer::Apply() {
 }
 
 void TColorMapOptimizer::Run() {
+  const auto count = [this](THistogram& h, TGIFSubImage& f) {
+    if (Count(h, f)) {
+      f.GraphicControlExtension()->SetTransparentColorIndex(0);
+      f.GraphicControlExtension()->SetTransparent(false);
+    }
+  };
   const TGIFColorMap& global = image_.GlobalColorMap();
   if (!global.Empty()) {
-    THistogram h = MakeHistogram(global);
+    THistogram& h = AddHistogram(global);
     for (int i = 0; i < image_.Count(); ++i) {
       TGIFSubImage& f = image_.Images()[i];
-      if (!f.Empty() && f.ColorMap.Empty()) Count(h, f);
+      if (!f.Empty() && f.ColorMap.Empty()) count(h, f);
     }
-    if (!h.frames.empty()) histograms_.push_back(std::move(h));
+    if (h.frames.empty()) histograms_.pop_back();
   }
   for (int i = 0; i < image_.Count(); ++i) {
     TGIFSubImage& f = image_.Images()[i];
     if (f.Empty() || f.ColorMap.Empty()) continue;
-    histograms_.push_back(MakeHistogram(f.ColorMap));
-    Count(histograms_.back(), f);
+    count(AddHistogram(f.ColorMap), f);
   }
+  for (THistogram& h : histograms_) Trim(h);
   BuildTable();
   Apply();
 }
 
-}  // namespace
+}  // namespace compaction
 
 void TGIFImage::BuildSharedColorTable() {
-  TColorMapOptimizer optimizer(*this);
+  compaction::TColorMapOptimizer optimizer(*this);
   optimizer.Run();
 }
 

@@ -40,6 +40,7 @@ TEST(ConvertArgs, EveryOptionTakesItsValueInBothForms) {
       {{"--format", "still-gif"}, [](auto& a) { return a.options.format == OutputFormat::StillGif; }},
       {{"--delay", "0.25"}, [](auto& a) { return a.options.gif.delay_text == "0.25"; }},
       {{"--no-loop"}, [](auto& a) { return !a.options.gif.cycle; }},
+      {{"--optimize"}, [](auto& a) { return a.options.gif.optimize; }},
       {{"--quality=best"}, [](auto& a) { return a.options.gif.quality == conversion::GifQuality::Best; }},
       {{"--jpeg-quality", "55"}, [](auto& a) { return a.options.still.jpegQuality == 55; }},
       {{"--format", "bmp", "--colors", "bw-dither"},

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 #include "conversion/messages.h"
@@ -42,6 +44,34 @@ TEST(ConversionRun, AnimatedGifHoldsEveryStepOfTheWorkAreaInEachQuality) {
     EXPECT_EQ(host.messages[0].text, kFinishedText);
     EXPECT_EQ(host.opened_folders, std::vector<std::string>{folder.slashed()});
     EXPECT_FALSE(host.busy);
+  }
+}
+
+// The optimized animation plays the same pictures with the same delays in a
+// file that is not larger.
+TEST(ConversionRun, OptimizedAnimationShowsTheSameScreens) {
+  for (const GifQuality quality : {GifQuality::General, GifQuality::Good, GifQuality::Best}) {
+    ScratchFolder plain_folder, optimized_folder;
+    for (const bool optimize : {false, true}) {
+      TestHost host(20);
+      ConversionOptions options = Options(optimize ? optimized_folder : plain_folder, 0, 10, 2, 20);
+      options.gif.quality = quality;
+      options.gif.optimize = optimize;
+      EXPECT_EQ(Converter(host).Start(options).pictures_made, 5);
+    }
+    const std::string plain = plain_folder.slashed() + "intro.gif";
+    const std::string optimized = optimized_folder.slashed() + "intro.gif";
+    const DecodedGif a = DecodeGif(plain);
+    const DecodedGif b = DecodeGif(optimized);
+    ASSERT_EQ(a.frames.size(), b.frames.size()) << "quality " << static_cast<int>(quality);
+    for (std::size_t i = 0; i < a.frames.size(); ++i) {
+      EXPECT_TRUE(std::equal(a.frames[i].bytes().begin(), a.frames[i].bytes().end(),
+                             b.frames[i].bytes().begin(), b.frames[i].bytes().end()))
+          << "quality " << static_cast<int>(quality) << " frame " << i;
+    }
+    EXPECT_EQ(a.delays, b.delays);
+    EXPECT_EQ(a.loops_forever, b.loops_forever);
+    EXPECT_LE(std::filesystem::file_size(optimized), std::filesystem::file_size(plain));
   }
 }
 

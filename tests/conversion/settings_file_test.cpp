@@ -62,6 +62,27 @@ TEST(SettingsFile, RewritingKeepsOtherSectionsKeysAndComments) {
             1);
 }
 
+// The optimize key is the user's: read when it says "1", never written, and
+// kept as it stands when the dialog's keys are rewritten.
+TEST(SettingsFile, OptimizeKeyIsReadAndCarriedUnchanged) {
+  ScratchFolder folder;
+  const auto file = folder.path() / kSettingsFileName;
+  struct Case { const char* line; bool on; };
+  for (const Case c : {Case{"OptimizeGif=1", true}, Case{"optimizegif = 1", true},
+                       Case{"OptimizeGif=0", false}, Case{"OptimizeGif=yes", false},
+                       Case{"Other=1", false}}) {
+    WriteText(file, std::string("[Setup]\n") + c.line + "\n");
+    DialogSettings settings = ReadDialogSettings(file);
+    EXPECT_EQ(settings.optimize_gif, c.on) << c.line;
+    settings.optimize_gif = !c.on;
+    settings.format = OutputFormat::Png;
+    WriteDialogSettings(file, settings);
+    EXPECT_EQ(ReadText(file), std::string("[Setup]\n") + c.line +
+                                  "\nOutputDir=\nOutputOption=0\nOutputFormat=7\n");
+    EXPECT_EQ(ReadDialogSettings(file).optimize_gif, c.on) << c.line;
+  }
+}
+
 TEST(SettingsFile, FormatThatIsNotAWholeNumberFromZeroToEightReadsAsZero) {
   ScratchFolder folder;
   const auto file = folder.path() / kSettingsFileName;
