@@ -190,6 +190,8 @@ void TForm1::createControls() {
   frame_info = MakeLabel(this, 699, 83, QString(), "info");
   Label10 = MakeLabel(this, 645, 107, QStringLiteral("Work Area:"));
   work_info = MakeLabel(this, 699, 107, QString(), "info");
+  // The captions end just before their values, whatever the font's widths.
+  for (QLabel* caption : {Label2, Label10}) caption->move(696 - caption->width(), caption->y());
 
   Label44 = MakeLabel(this, 518, 161, QStringLiteral("Output Size:"), "heading");
   ComboBox2 = MakeCombo(this, {592, 159, 172, 20},

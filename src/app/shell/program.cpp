@@ -1,6 +1,7 @@
 #include "app/shell/program.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include "app/shell/window_geometry.h"
 
@@ -10,7 +11,8 @@ Program::Program()
     : form1_(state_),
       about_form_(&form1_),
       logo_flash_(std::make_unique<Tlogo_flash>()),
-      sure_form_(state_, form1_.main_button3, &form1_) {
+      sure_form_(state_, form1_.main_button3, &form1_),
+      movie_(form1_, state_, sure_form_) {
   form1_.setAboutForm(&about_form_);
 }
 
@@ -25,6 +27,9 @@ int Program::run() {
   logo_flash_.reset();
 
   form1_.show();
+  if (!startup_movie_.isEmpty()) {
+    QTimer::singleShot(0, &form1_, [this] { movie_.OpenFile(startup_movie_); });
+  }
   return QApplication::exec();
 }
 

@@ -2,8 +2,11 @@
 // The converter's start: creates every window once, in order, shows the
 // splash, then the main window, and runs until the main window closes.
 
+#include <QString>
+
 #include <memory>
 
+#include "app/movie/movie_controls.h"
 #include "app/shell/about_form.h"
 #include "app/shell/app_state.h"
 #include "app/shell/logo_flash.h"
@@ -19,12 +22,15 @@ class Program {
   // Shows the splash modally, then the main window; returns the exit code of
   // the event loop.
   int run();
+  // A movie to open once the main window is up.
+  void setStartupMovie(const QString& fileName) { startup_movie_ = fileName; }
 
   AppState& state() { return state_; }
   TForm1& form1() { return form1_; }
   Tabout_form& about_form() { return about_form_; }
   Tsure_Form& sure_form() { return sure_form_; }
   Tlogo_flash* logo_flash() { return logo_flash_.get(); }  // null once closed
+  MovieControls& movie() { return movie_; }
 
  private:
   AppState state_;
@@ -32,6 +38,8 @@ class Program {
   Tabout_form about_form_;
   std::unique_ptr<Tlogo_flash> logo_flash_;
   Tsure_Form sure_form_;
+  MovieControls movie_;
+  QString startup_movie_;
 };
 
 }  // namespace tarnwick::app
