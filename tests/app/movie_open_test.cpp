@@ -157,6 +157,17 @@ class MovieOpenTest : public QObject {
     QCOMPARE(w.form.PlayerControl->ScaleMode(), 0);
   }
 
+  void anOpenedMovieStartsPlaying() {
+    MovieFixtures files;
+    MovieWindow w;
+    w.open(files.movie("autoplay.swf", {.frames = 100, .frameRate = 60, .stopsAtStart = false}));
+    QVERIFY(w.form.PlayerControl->IsPlaying());
+    QTRY_VERIFY(w.form.PlayerControl->CurrentFrame() > 0);
+    // The bar follows only once Play is pressed.
+    QCOMPARE(w.area().PositionFrame, 0);
+    QVERIFY(!w.movie.playback().Timer1.isActive());
+  }
+
   void fitsThePlayerIntoThePanel_data() {
     QTest::addColumn<int>("width");
     QTest::addColumn<int>("height");

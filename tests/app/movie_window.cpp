@@ -1,5 +1,6 @@
 #include "movie_window.h"
 
+#include <QAbstractItemView>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTest>
@@ -8,6 +9,7 @@
 
 MovieWindow::MovieWindow() {
   form.show();
+  form.activateWindow();
   QObject::connect(&answerer_, &QTimer::timeout, [this] { answerDialogs(); });
   answerer_.start(5);
 }
@@ -21,6 +23,8 @@ void MovieWindow::answerDialogs() {
       dialog->reject();
     } else {
       // Typed into the file name box, as a user would.
+      // The file of the last opening is still selected in the list.
+      dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"))->clearSelection();
       dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(choice_);
       static_cast<QDialog*>(dialog)->accept();  // QFileDialog checks the choice
     }
@@ -35,6 +39,9 @@ void MovieWindow::open(const QString& path) {
   choice_ = path;
   cancel_ = path.isEmpty();
   click(form.OPEN_BUTTON);
+  // The offscreen platform leaves the closed dialog's window focused.
+  form.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&form));
 }
 
 void MovieWindow::click(QWidget* widget, QPoint pos) {
