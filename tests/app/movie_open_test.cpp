@@ -1,4 +1,5 @@
 #include <QDir>
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QFrame>
 #include <QLabel>
@@ -142,6 +143,9 @@ class MovieOpenTest : public QObject {
     QCOMPARE(w.form.ES_EDIT->text(), QStringLiteral("99"));
     QCOMPARE(w.form.pic_width->value(), 550);
     QCOMPARE(w.form.pic_height->value(), 400);
+    // The size lock takes the movie's ratio.
+    QVERIFY(w.form.CheckBox5->text().endsWith(QStringLiteral("1.38 : 1")));
+    QCOMPARE(w.state.MovieAspect, 550.0 / 400.0);
     QVERIFY(w.form.RadioButton1->isChecked());
     QCOMPARE(w.form.IPS->value(), 1);
     QVERIFY(AllEnabled(w.form, true));

@@ -19,6 +19,7 @@
 #include "app/movie/playback.h"
 #include "app/movie/position_bar.h"
 #include "app/movie/work_area_view.h"
+#include "app/settings/output_settings.h"
 #include "app/shell/kel_button.h"
 #include "app/shell/main_form.h"
 #include "app/shell/message_call.h"
@@ -154,6 +155,7 @@ void MovieOpener::loadGuarded(const QString& fileName) {
 
   form_.pic_width->setValue(state_.MovieWidth);
   form_.pic_height->setValue(state_.MovieHeight);
+  if (form_.Settings) form_.Settings->CheckBox5Click();
 
   if (player->ReadyState() != FlashPlayer::kReadyStateComplete) throw OpenFailure("not a movie");
 

@@ -12,6 +12,7 @@ Program::Program()
       about_form_(&form1_),
       logo_flash_(std::make_unique<Tlogo_flash>()),
       sure_form_(state_, form1_.main_button3, &form1_),
+      form3_(form1_),
       movie_(form1_, state_, sure_form_) {
   form1_.setAboutForm(&about_form_);
 }

@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "app/effects/effects_form.h"
 #include "app/movie/movie_controls.h"
 #include "app/shell/about_form.h"
 #include "app/shell/app_state.h"
@@ -29,6 +30,7 @@ class Program {
   TForm1& form1() { return form1_; }
   Tabout_form& about_form() { return about_form_; }
   Tsure_Form& sure_form() { return sure_form_; }
+  TForm3& form3() { return form3_; }
   Tlogo_flash* logo_flash() { return logo_flash_.get(); }  // null once closed
   MovieControls& movie() { return movie_; }
 
@@ -38,6 +40,7 @@ class Program {
   Tabout_form about_form_;
   std::unique_ptr<Tlogo_flash> logo_flash_;
   Tsure_Form sure_form_;
+  TForm3 form3_;
   MovieControls movie_;
   QString startup_movie_;
 };

@@ -26,6 +26,7 @@ enum class Button {
   Email,
   Effects,  // 264 x 25
   Close,    // 180 x 19, the dialogs' close button
+  PanelClose,  // 180 x 19, the effects panel's close button
 };
 QImage ButtonStrip(Button button);
 
@@ -52,5 +53,10 @@ QImage WorkBar();     // 195 x 4, the stretch between the markers
 inline constexpr int kEffectCount = 12;
 QImage EffectIcon(int index);
 QImage EffectPlaceholder();
+
+// The effects panel's background, 202 x 529, and the strip of the effect
+// button of each tag, 768 x 40.
+QImage EffectsPanel();
+QImage EffectButtonStrip(int tag);
 
 }  // namespace tarnwick::app::skin
