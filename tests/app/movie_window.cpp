@@ -51,7 +51,9 @@ void MovieWindow::click(QWidget* widget, QPoint pos) {
 
 void MovieWindow::dragMarker(QWidget* marker, int dx) {
   // Positions are kept on the screen: the marker moves under the mouse.
-  const QPoint start = marker->mapToGlobal(QPoint(5, 5));
+  // The grip is at the height of the bar between the markers, which runs
+  // under them.
+  const QPoint start = marker->mapToGlobal(QPoint(5, 8));
   QTest::mousePress(marker, Qt::LeftButton, {}, marker->mapFromGlobal(start));
   QTest::mouseMove(marker, marker->mapFromGlobal(start + QPoint(dx / 2, 0)));
   QTest::mouseMove(marker, marker->mapFromGlobal(start + QPoint(dx, 0)));

@@ -40,6 +40,10 @@ WorkAreaSelection::WorkAreaSelection(TForm1& form, AppState& state, PositionBar&
   form.Image3->setAttribute(Qt::WA_TransparentForMouseEvents);
   form.Image4->setAttribute(Qt::WA_TransparentForMouseEvents);
   form.work_image->setScaledContents(true);
+  // The bar between the markers reaches under them; the markers stay on top.
+  form.work_image->setAttribute(Qt::WA_TransparentForMouseEvents);
+  form.Panel1->raise();
+  form.Panel2->raise();
   form.mouseHook().setHandler(
       [this](QObject* target, const QMouseEvent& event) { MouseHookProc(target, event); });
   connect(form.SpeedButton1, &QToolButton::clicked, this, &WorkAreaSelection::SpeedButton1Click);
