@@ -14,7 +14,11 @@ MovieWindow::MovieWindow() {
   answerer_.start(5);
 }
 
-MovieWindow::~MovieWindow() { answerer_.stop(); }
+// Closed first, as the program closes it before it ends.
+MovieWindow::~MovieWindow() {
+  answerer_.stop();
+  form.close();
+}
 
 void MovieWindow::answerDialogs() {
   QFileDialog* dialog = movie.opener().OpenDialog1.get();

@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <exception>
 
 namespace tarnwick::app {
 namespace {
@@ -126,15 +127,22 @@ void FlashPlayer::resizeEvent(QResizeEvent* event) {
 
 void FlashPlayer::paintEvent(QPaintEvent*) {
   if (width() <= 0 || height() <= 0) return;
+  QPainter painter(this);
   if (frame_stale_ || frame_.width() != width() || frame_.height() != height()) {
-    driver_.renderer().render(player_, frame_, width(), height(),
-                              {swf::render::Quality::High, swf::render::PixelFormat::Bgr24});
+    try {
+      driver_.renderer().render(player_, frame_, width(), height(),
+                                {swf::render::Quality::High, swf::render::PixelFormat::Bgr24});
+    } catch (const std::exception&) {
+      // A size the renderer refuses: the control stays black.
+      frame_ = Picture();
+      painter.fillRect(rect(), Qt::black);
+      return;
+    }
     frame_stale_ = false;
     ++frames_shown_;
   }
   const QImage image(frame_.bytes().data(), frame_.width(), frame_.height(),
                      static_cast<qsizetype>(frame_.stride()), QImage::Format_BGR888);
-  QPainter painter(this);
   painter.drawImage(0, 0, image);
 }
 

@@ -140,7 +140,9 @@ TForm1::TForm1(AppState& state, QWidget* parent)
   keyPreview_ = new KeyPreview(*this);
 }
 
-TForm1::~TForm1() = default;
+// The settings' handlers watch controls of this window: they go before the
+// window stops being a TForm1, while the controls are deleted.
+TForm1::~TForm1() { delete Settings; }
 
 void TForm1::createControls() {
   MAIN_IMAGE = new QLabel(this);
