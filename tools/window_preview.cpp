@@ -48,7 +48,7 @@ QImage SkinSheet() {
     x += image.width() + 10;
     rowHeight = std::max(rowHeight, image.height());
   };
-  for (int b = 0; b <= static_cast<int>(skin::Button::PanelClose); ++b)
+  for (int b = 0; b <= static_cast<int>(skin::Button::Close); ++b)
     place(skin::ButtonStrip(static_cast<skin::Button>(b)));
   place(skin::DialogButtons());
   for (int i = 0; i < skin::kEffectCount; ++i) place(skin::EffectIcon(i));
@@ -133,7 +133,13 @@ int main(int argc, char* argv[]) {
     }
     QTimer::singleShot(300, &main, [&main, &panel, sliding] {
       emit main.KelButton1->clicked();
-      if (sliding) QTimer::singleShot(500, &panel, [&panel] { emit panel.EffectButtons[7]->clicked(); });
+      if (sliding) {
+        QTimer::singleShot(500, &panel, [&panel] { emit panel.EffectButtons[7]->clicked(); });
+      } else {
+        // One effect under the mouse.
+        QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+        QApplication::sendEvent(panel.EffectButtons[5], &enter);
+      }
     });
   } else if (std::strcmp(which, "main") != 0) {
     const MessageKind kind = std::strcmp(which, "confirm") == 0  ? MessageKind::Confirm

@@ -12,7 +12,14 @@
 namespace tarnwick::cli {
 
 const char* const kConvertUsage =
-    "usage: tarnwick-cli convert MOVIE.swf [options]   (--opt=value and --opt value both work)\n"
+    "usage: tarnwick-cli convert MOVIE.swf|FOLDER ... [options]   (--opt=value and --opt value both work)\n"
+    "several movies (each takes the options below, with its own size, frames and folder):\n"
+    "  a folder gives its *.swf files (any case); --to-folder keeps their sub-folders\n"
+    "  --recursive             take the movies of the folders' sub-folders too\n"
+    "  --jobs N                movies converted at a time (default the number of cores)\n"
+    "  --report FILE           one JSON line per movie: input, outputs, pictures, bytes,\n"
+    "                          seconds, status, message\n"
+    "  --skip-existing         leave out a movie whose pictures all exist (to resume a run)\n"
     "work area and sampling:\n"
     "  --start N               first frame, 0-based (default 0)\n"
     "  --end N                 last frame, 0-based (default the movie's last)\n"
@@ -37,15 +44,19 @@ const char* const kConvertUsage =
     "  --tiff-compression none|lzw|jpeg|zip   (default none)\n"
     "  --ico-size 16|32|64     (default 32)\n"
     "  --transparent-color RRGGBB   ico: this colour becomes transparent\n"
-    "  --overwrite ask|all|none     existing files: ask (on a terminal; otherwise kept),\n"
-    "                          replace all, or keep all (default ask)\n"
-    "exit codes: 0 done, 1 some pictures failed or the run was stopped, 2 bad arguments,\n"
-    "            3 refused: the movie, the folder or the settings do not allow the run\n";
+    "  --overwrite ask|all|none     existing files: ask (on a terminal, one movie at a\n"
+    "                          time; otherwise kept), replace all, or keep all (default ask)\n"
+    "Ctrl-C stops after the pictures being written; an animation cut short is not kept.\n"
+    "exit codes: 0 done, 1 some pictures or movies failed or the run was stopped,\n"
+    "            2 bad arguments, 3 refused (a single movie): the movie, the folder or\n"
+    "            the settings do not allow the run\n";
 
 namespace {
 
 using conversion::ConversionOptions;
 using conversion::OutputFormat;
+
+constexpr int kMaxJobs = 256;
 
 std::string Lower(std::string_view text) {
   std::string lower(text);
@@ -197,6 +208,13 @@ std::string ApplyOption(const std::string& name, const std::string& value, Conve
   } else if (name == "--transparent-color") {
     if (!ParseColor(value, options.still.icoTransparentColor)) return bad("a colour as RRGGBB");
     options.still.icoTransparent = true;
+  } else if (name == "--jobs") {
+    int jobs = 0;
+    if (!ParseNumber(value, jobs) || jobs < 1 || jobs > kMaxJobs) return bad("a number from 1 to " + std::to_string(kMaxJobs));
+    parsed.jobs = jobs;
+  } else if (name == "--report") {
+    if (value.empty()) return bad("a file");
+    parsed.report = value;
   } else if (name == "--overwrite") {
     if (!Pick<OverwritePolicy>({{"ask", OverwritePolicy::Ask}, {"all", OverwritePolicy::All}, {"none", OverwritePolicy::None}},
                                value, parsed.overwrite))
@@ -221,6 +239,10 @@ std::string ParseConvertArgs(std::span<const std::string> args, ConvertArgs& par
       parsed.options.gif.cycle = false;
     } else if (arg == "--tga-rle") {
       parsed.options.still.tgaCompression = true;
+    } else if (arg == "--recursive") {
+      parsed.recursive = true;
+    } else if (arg == "--skip-existing") {
+      parsed.skip_existing = true;
     } else if (arg.starts_with("--")) {
       const auto equals = arg.find('=');
       std::string name = arg.substr(0, equals), value;
@@ -232,13 +254,14 @@ std::string ParseConvertArgs(std::span<const std::string> args, ConvertArgs& par
         return name + " needs a value";
       }
       if (std::string problem = ApplyOption(name, value, parsed, colors); !problem.empty()) return problem;
-    } else if (!arg.empty() && arg[0] != '-' && parsed.movie.empty()) {
-      parsed.movie = arg;
+    } else if (!arg.empty() && arg[0] != '-') {
+      parsed.inputs.push_back(arg);
     } else {
       return "unexpected argument \"" + arg + "\"";
     }
   }
-  if (parsed.movie.empty()) return "a movie is needed";
+  if (parsed.inputs.empty()) return "a movie or a folder is needed";
+  parsed.movie = parsed.inputs.front();
   if (parsed.step && parsed.count) return "give --step or --count, not both";
   if (!colors.empty() && !ApplyColors(colors, parsed.options))
     return "--colors \"" + colors + "\" is not a choice of this format (see --help)";

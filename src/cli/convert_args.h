@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "conversion/conversion_options.h"
 
@@ -14,7 +15,14 @@ namespace tarnwick::cli {
 enum class OverwritePolicy { Ask, All, None };
 
 struct ConvertArgs {
+  // The movie files and folders named, in order.
+  std::vector<std::string> inputs;
+  // The movie this run converts: the first input, or each movie of a batch in turn.
   std::string movie;
+  bool recursive = false;            // folders give the movies of their sub-folders too
+  std::optional<int> jobs;           // movies converted at a time (unset: one per core)
+  std::string report;                // JSON lines, one per movie, when set
+  bool skip_existing = false;        // leave out a movie whose pictures all exist
   std::optional<std::int64_t> start, end;
   std::optional<double> step;
   std::optional<int> count;

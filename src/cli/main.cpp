@@ -18,7 +18,7 @@ constexpr const char* kUsage =
     "  info MOVIE.swf [--json]   header, frame size and rate, frame count, tag counts\n"
     "  frame MOVIE.swf (--frame N | --ticks N) [--size WxH] [--quality low|medium|high] -o OUT.png\n"
     "                            one frame rendered as a PNG picture\n"
-    "  convert MOVIE.swf [options]  the movie as an animated GIF or still pictures\n"
+    "  convert MOVIE.swf|FOLDER ... [options]  movies as animated GIFs or still pictures\n"
     "                            (tarnwick-cli convert --help lists the options)\n";
 
 }  // namespace

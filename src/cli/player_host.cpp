@@ -2,6 +2,7 @@
 
 #include <istream>
 #include <ostream>
+#include <utility>
 
 namespace tarnwick::cli {
 
@@ -19,8 +20,8 @@ std::string OneLine(std::string_view text) {
   return line;
 }
 
-PlayerHost::PlayerHost(swf::Player& player, Console console, OverwritePolicy overwrite)
-    : driver_(player), console_(console), overwrite_(overwrite) {}
+PlayerHost::PlayerHost(swf::Player& player, Console console, OverwritePolicy overwrite, HostHooks hooks)
+    : driver_(player), console_(console), overwrite_(overwrite), hooks_(std::move(hooks)) {}
 
 MessageAnswer PlayerHost::ShowMessage(MessageKind kind, std::string_view text, std::string_view hint) {
   switch (kind) {
@@ -41,6 +42,7 @@ MessageAnswer PlayerHost::AskOverwrite(std::string_view text, std::string_view h
   if (overwrite_ == OverwritePolicy::All) return {true, true, false};
   if (overwrite_ == OverwritePolicy::None || !console_.input_is_terminal) return {};
   EndProgressLine();
+  if (hooks_.before_question) hooks_.before_question();
   const std::string name = hint.empty() ? OneLine(text) : OneLine(text) + " (" + std::string(hint) + ")";
   for (;;) {
     console_.out << name << " [y]es, [n]o, [a]ll, [c]ancel? " << std::flush;
@@ -54,6 +56,7 @@ MessageAnswer PlayerHost::AskOverwrite(std::string_view text, std::string_view h
 }
 
 void PlayerHost::ShowProgress(int value, int maximum, std::string_view text) {
+  if (hooks_.progress) return hooks_.progress(value, maximum);
   if (!console_.output_is_terminal) {
     // A line at each tenth of the way.
     const int tenth = maximum > 0 ? static_cast<int>(10LL * value / maximum) : 10;

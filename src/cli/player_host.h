@@ -3,6 +3,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -22,9 +23,20 @@ struct Console {
   bool output_is_terminal = false;  // progress as a bar redrawn in place
 };
 
+// Where a run's progress and stop requests go besides the console: the
+// batch display, Ctrl-C.
+struct HostHooks {
+  // Takes the pictures' progress instead of the console's progress line.
+  std::function<void(int value, int maximum)> progress;
+  // Called before an overwrite question is written.
+  std::function<void()> before_question;
+  // Polled between pictures: true stops the run.
+  std::function<bool()> stop_requested;
+};
+
 class PlayerHost : public conversion::ConversionHost {
  public:
-  PlayerHost(swf::Player& player, Console console, OverwritePolicy overwrite);
+  PlayerHost(swf::Player& player, Console console, OverwritePolicy overwrite, HostHooks hooks = {});
 
   // The notices the run showed, each on one line.
   const std::vector<std::string>& notices() const { return notices_; }
@@ -34,7 +46,8 @@ class PlayerHost : public conversion::ConversionHost {
   void ShowProgress(int value, int maximum, std::string_view text) override;
   void ShowBusy(bool) override {}
   void ProcessEvents() override {}
-  bool StopRequested() override { return false; }
+  bool StopRequested() override { return hooks_.stop_requested && hooks_.stop_requested(); }
+  // A stop asked for outlives the run: it is the whole command's.
   void ClearStopRequest() override {}
   Picture GrabFrame(int width, int height) override { return driver_.GrabFrame(width, height); }
   std::int64_t CurrentFrame() override { return driver_.player().CurrentFrame(); }
@@ -51,6 +64,7 @@ class PlayerHost : public conversion::ConversionHost {
   swf::render::PlayerDriver driver_;
   Console console_;
   OverwritePolicy overwrite_;
+  HostHooks hooks_;
   std::vector<std::string> notices_;
   bool progress_open_ = false;
   int last_tenth_ = -1;

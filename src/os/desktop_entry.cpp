@@ -39,6 +39,21 @@ void AddLine(std::string& text, std::string_view key, std::string_view value) {
   text.append(key).append("=").append(EscapeValue(value)).append("\n");
 }
 
+// "type/subtype" of the characters a MIME type may hold; nothing that would
+// end the list or the line.
+bool IsMimeType(std::string_view type) {
+  const std::size_t slash = type.find('/');
+  if (slash == 0 || slash == std::string_view::npos || slash + 1 == type.size()) return false;
+  for (std::size_t i = 0; i < type.size(); ++i) {
+    const char c = type[i];
+    const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                         (c >= '0' && c <= '9') || std::string_view("+-.^_!#$&").find(c) !=
+                                                      std::string_view::npos;
+    if (!allowed && i != slash) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::string FileUrl(const std::filesystem::path& path) {
@@ -60,6 +75,12 @@ std::string FileUrl(const std::filesystem::path& path) {
 
 std::string FormatDesktopEntry(const DesktopEntry& entry) {
   if (entry.name.empty()) throw std::invalid_argument("a desktop entry needs a name");
+  if (entry.icon.find_first_of("\n\r") != std::string::npos) {
+    throw std::invalid_argument("a desktop entry's icon must be one line");
+  }
+  for (const std::string& type : entry.mimeTypes) {
+    if (!IsMimeType(type)) throw std::invalid_argument("not a MIME type: " + type);
+  }
   std::string text = "[Desktop Entry]\nVersion=1.4\n";
   if (entry.type == DesktopEntry::Type::Application) {
     if (!entry.program.is_absolute()) {
@@ -73,16 +94,23 @@ std::string FormatDesktopEntry(const DesktopEntry& entry) {
   }
   AddLine(text, "Name", entry.name);
   if (!entry.comment.empty()) AddLine(text, "Comment", entry.comment);
+  if (!entry.icon.empty()) AddLine(text, "Icon", entry.icon);
   if (entry.type == DesktopEntry::Type::Application) {
     std::string exec = QuoteExecArgument(entry.program.string());
     for (const std::string& argument : entry.arguments) {
       exec.append(" ").append(QuoteExecArgument(argument));
     }
+    if (entry.opensFile) exec.append(" %f");
     AddLine(text, "Exec", exec);
     if (!entry.workingFolder.empty()) {
       AddLine(text, "Path", entry.workingFolder.string());
     }
     text += "Terminal=false\n";
+    if (!entry.mimeTypes.empty()) {
+      std::string types;
+      for (const std::string& type : entry.mimeTypes) types.append(type).append(";");
+      AddLine(text, "MimeType", types);
+    }
   } else {
     AddLine(text, "URL", entry.url);
   }

@@ -16,9 +16,14 @@ struct DesktopEntry {
   Type type = Type::Application;
   std::string name;
   std::string comment;
-  // Application: the program and its arguments, quoted into the Exec key.
+  // Icon key: an absolute file path or an icon theme name; omitted when empty.
+  std::string icon;
+  // Application: the program and its arguments, quoted into the Exec key,
+  // then "%f" when it opens the file a launcher hands it.
   std::filesystem::path program;
   std::vector<std::string> arguments;
+  bool opensFile = false;
+  std::vector<std::string> mimeTypes;  // MimeType key; omitted when empty
   std::filesystem::path workingFolder;  // Path key; omitted when empty
   // Link: the address the entry opens.
   std::string url;
@@ -26,7 +31,8 @@ struct DesktopEntry {
 
 // The text of the entry (UTF-8), as desktop-file-validate accepts it.
 // Throws std::invalid_argument for an entry without a name, an application
-// without an absolute program path or a link without an address.
+// without an absolute program path, a link without an address, or an icon or
+// MIME type that would break the entry's syntax.
 std::string FormatDesktopEntry(const DesktopEntry& entry);
 
 // Writes the entry atomically (see WriteFileAtomically); `executable` marks

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "uninstall/installation.h"
+#include "install_layout/installation.h"
 
 // Defined by the generated embedded_payload_data.cpp.
 extern "C" {
@@ -32,6 +32,7 @@ Payload EmbeddedPayload() {
       {std::string(kUninstallerFile),
        Bytes(tarnwick_payload_uninstaller, tarnwick_payload_uninstaller_end), true},
       {std::string(kSettingsFile), {}, false},
+      ProductIconItem(),
   };
 }
 

@@ -5,7 +5,8 @@
 
 namespace tarnwick::setup {
 
-// "Tarnwick HELP.html", "Tarnwick", "unin00000" and an empty "Setup.ini".
+// "Tarnwick HELP.html", "Tarnwick", "unin00000", an empty "Setup.ini" and
+// the product icon "Tarnwick.svg".
 Payload EmbeddedPayload();
 
 }  // namespace tarnwick::setup

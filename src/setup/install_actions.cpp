@@ -4,15 +4,16 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 #include <stdexcept>
 #include <system_error>
 
+#include "install_layout/installation.h"
+#include "install_layout/uninstall_log.h"
 #include "os/atomic_file.h"
 #include "os/desktop_entry.h"
 #include "os/key_store.h"
 #include "os/xdg_folders.h"
-#include "uninstall/installation.h"
-#include "uninstall/uninstall_log.h"
 
 namespace tarnwick::setup {
 namespace {
@@ -36,7 +37,29 @@ bool IsProgram(const std::filesystem::path& file) {
   return std::filesystem::is_regular_file(file, error) && ::access(file.c_str(), X_OK) == 0;
 }
 
+// The look's keys on an entry; only a program opens files.
+void ApplyLook(const ShortcutLook& look, os::DesktopEntry& entry) {
+  entry.icon = look.icon;
+  if (entry.type != os::DesktopEntry::Type::Application) return;
+  entry.opensFile = look.opensFile;
+  entry.mimeTypes = look.mimeTypes;
+}
+
+ShortcutLook WithIcon(std::string_view icon) {
+  ShortcutLook look;
+  look.icon = icon;
+  return look;
+}
+
 }  // namespace
+
+ShortcutLook ConverterLook(const std::string& installFolder) {
+  ShortcutLook look;
+  look.icon = installFolder + std::string(inst::kIconFile);
+  look.opensFile = true;
+  look.mimeTypes.assign(std::begin(inst::kMovieMimeTypes), std::end(inst::kMovieMimeTypes));
+  return look;
+}
 
 std::string WritePayloadItem(const std::string& installFolder, const PayloadItem& item) {
   const std::string file = installFolder + item.fileName;
@@ -46,7 +69,8 @@ std::string WritePayloadItem(const std::string& installFolder, const PayloadItem
 }
 
 void CreateShortcut(const std::string& target, const std::vector<std::string>& arguments,
-                    const std::string& description, const std::filesystem::path& linkFile) {
+                    const std::string& description, const std::filesystem::path& linkFile,
+                    const ShortcutLook& look) {
   if (UpperCase(linkFile.extension().string()) !=
       UpperCase(std::string(os::kDesktopEntryExtension))) {
     throw std::invalid_argument("EXT name only is 'DESKTOP'!");
@@ -65,11 +89,12 @@ void CreateShortcut(const std::string& target, const std::vector<std::string>& a
     entry.type = os::DesktopEntry::Type::Link;
     entry.url = os::FileUrl(target);
   }
+  ApplyLook(look, entry);
   os::WriteDesktopEntry(linkFile, entry);
 }
 
 bool CreateDesktopShortcut(const std::string& name, const std::string& target,
-                           std::vector<std::string>& log) {
+                           const ShortcutLook& look, std::vector<std::string>& log) {
   const std::filesystem::path desktop = os::DesktopFolder();
   const std::string file = (desktop / EntryFile(name)).string();
   bool written = false;
@@ -78,6 +103,7 @@ bool CreateDesktopShortcut(const std::string& name, const std::string& target,
     os::DesktopEntry entry;
     entry.name = name;
     entry.program = target;
+    ApplyLook(look, entry);
     entry.workingFolder = std::filesystem::path(target).parent_path();
     // Written under a temporary name and renamed over an older entry.
     os::WriteDesktopEntry(file, entry, true);
@@ -98,12 +124,15 @@ bool MakeStartMenuGroup(const std::string& installFolder, std::vector<std::strin
   if (error || !std::filesystem::is_directory(group, error)) return false;
 
   const auto link = [&group](std::string_view name) { return (group / EntryFile(name)).string(); };
-  CreateShortcut(std::string(inst::kWebAddress), {}, "", link(inst::kWebEntry));
+  const ShortcutLook converter = ConverterLook(installFolder);
+  CreateShortcut(std::string(inst::kWebAddress), {}, "", link(inst::kWebEntry),
+                 WithIcon(inst::kWebEntryIcon));
   CreateShortcut(installFolder + std::string(inst::kUninstallerFile), {}, "",
-                 link(inst::kUninstallEntry));
-  CreateShortcut(installFolder + std::string(inst::kHelpFile), {}, "", link(inst::kHelpEntry));
+                 link(inst::kUninstallEntry), WithIcon(converter.icon));
+  CreateShortcut(installFolder + std::string(inst::kHelpFile), {}, "", link(inst::kHelpEntry),
+                 WithIcon(inst::kHelpEntryIcon));
   CreateShortcut(installFolder + std::string(inst::kConverterFile), {}, "",
-                 link(inst::kConverterEntry));
+                 link(inst::kConverterEntry), converter);
   for (const std::string_view name :
        {inst::kConverterEntry, inst::kHelpEntry, inst::kUninstallEntry, inst::kWebEntry}) {
     log.push_back(link(name));

@@ -15,6 +15,17 @@ namespace tarnwick::setup {
 // returns its path. Throws std::system_error naming the file and the cause.
 std::string WritePayloadItem(const std::string& installFolder, const PayloadItem& item);
 
+// How a desktop entry shows, and for a program, which files it opens.
+struct ShortcutLook {
+  std::string icon;  // an absolute file path or an icon theme name
+  bool opensFile = false;
+  std::vector<std::string> mimeTypes;
+};
+
+// The look of the entries that start the converter: the product icon of the
+// installation, a movie handed over by the file manager.
+ShortcutLook ConverterLook(const std::string& installFolder);
+
 // Writes the desktop entry `linkFile` that opens `target`: an address
 // ("scheme://...") as a link, an executable file as a program started in its
 // own folder with `arguments`, any other file as a link to that file.
@@ -22,15 +33,17 @@ std::string WritePayloadItem(const std::string& installFolder, const PayloadItem
 // file's extension, upper-cased, is not ".DESKTOP"; std::system_error when the
 // file cannot be written.
 void CreateShortcut(const std::string& target, const std::vector<std::string>& arguments,
-                    const std::string& description, const std::filesystem::path& linkFile);
+                    const std::string& description, const std::filesystem::path& linkFile,
+                    const ShortcutLook& look = {});
 
 // Writes the desktop folder's entry `name`.desktop for the program `target`,
 // replacing an older one, and adds its path to the log, also when writing
 // failed. Returns false when it failed.
 bool CreateDesktopShortcut(const std::string& name, const std::string& target,
-                           std::vector<std::string>& log);
+                           const ShortcutLook& look, std::vector<std::string>& log);
 
-// The menu group "Tarnwick" with its four entries. Returns false, having made
+// The menu group "Tarnwick" with its four entries: the converter and the
+// uninstaller with the product icon, the help and web pages with theme icons. Returns false, having made
 // nothing, when the group folder cannot be made. The entries' paths are added
 // to the log once all four are written; an error writing one propagates and
 // leaves the log as it was.

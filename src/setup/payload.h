@@ -13,7 +13,11 @@ struct PayloadItem {
   bool program = false;  // written executable
 };
 
-// In the order they are written: help page, converter, uninstaller, settings.
+// In the order they are written: help page, converter, uninstaller,
+// settings, product icon.
 using Payload = std::vector<PayloadItem>;
+
+// The product icon's SVG source under its installed name.
+PayloadItem ProductIconItem();
 
 }  // namespace tarnwick::setup

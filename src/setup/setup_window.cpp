@@ -17,12 +17,13 @@
 #include <QStyle>
 #include <QTimer>
 
+#include "identity/product_icon.h"
+#include "install_layout/installation.h"
 #include "os/administrator.h"
 #include "os/xdg_folders.h"
 #include "setup/agreement_text.h"
 #include "setup/install_actions.h"
 #include "setup/wizard_widgets.h"
-#include "uninstall/installation.h"
 
 namespace tarnwick::setup {
 namespace {
@@ -80,6 +81,7 @@ TForm1::TForm1(Payload payload, SetupEnvironment environment, QWidget* parent)
       environment_(std::move(environment)) {
   setObjectName("TForm1");
   setWindowTitle("Setup-Tarnwick");
+  setWindowIcon(identity::ProductIcon());
   setFixedSize(494, 358);
   QFont font("Liberation Sans");
   font.setPixelSize(12);
@@ -390,7 +392,8 @@ void TForm1::Install(bool administratorMayRetry) {
 
   if (CheckBox1->isChecked() &&
       !CreateDesktopShortcut(std::string(inst::kDesktopEntry),
-                             InstallFolder + std::string(inst::kConverterFile), UninstallLog)) {
+                             InstallFolder + std::string(inst::kConverterFile),
+                             ConverterLook(InstallFolder), UninstallLog)) {
     QApplication::beep();
   }
   try {

@@ -3,7 +3,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 
-#include "uninstall/product_icon.h"
+#include "identity/product_icon.h"
 
 namespace tarnwick::setup {
 
@@ -23,7 +23,7 @@ QPixmap WizardBanner() {
     painter.drawEllipse(QPointF(164, 312), 260 - i * 55, 260 - i * 55);
   }
 
-  painter.drawPixmap(34, 70, installation::ProductIcon(96));
+  painter.drawImage(34, 70, identity::ProductIconImage(96));
   QFont font("Liberation Sans");
   font.setPixelSize(22);
   font.setBold(true);

@@ -4,8 +4,8 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "identity/product_icon.h"
 #include "setup/wizard_artwork.h"
-#include "uninstall/product_icon.h"
 
 namespace tarnwick::setup {
 namespace {
@@ -66,8 +66,9 @@ void AddInnerHeader(QWidget* page, const QString& heading, const QString& subtit
   AddLabel(page, heading, headingX, headingY, 12, true);
   AddLabel(page, subtitle, 43, 32);
   auto* picture = new QLabel(page);
+  picture->setObjectName("ProductIcon");
   picture->setGeometry(436, 4, 48, 48);
-  picture->setPixmap(installation::ProductIcon(48));
+  picture->setPixmap(QPixmap::fromImage(identity::ProductIconImage(48)));
 }
 
 void AddBannerFrame(QWidget* page) {

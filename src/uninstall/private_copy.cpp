@@ -4,8 +4,8 @@
 
 #include <string>
 
+#include "install_layout/installation.h"
 #include "os/temp_folder.h"
-#include "uninstall/installation.h"
 
 namespace tarnwick::installation {
 

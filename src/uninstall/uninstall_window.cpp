@@ -17,11 +17,11 @@
 #include "os/process_list.h"
 #include "os/program_groups.h"
 #include "os/xdg_folders.h"
-#include "uninstall/installation.h"
+#include "identity/product_icon.h"
+#include "install_layout/installation.h"
+#include "install_layout/uninstall_log.h"
 #include "uninstall/private_copy.h"
-#include "uninstall/product_icon.h"
 #include "uninstall/removable_paths.h"
-#include "uninstall/uninstall_log.h"
 
 namespace tarnwick::uninstall {
 namespace {
@@ -64,6 +64,7 @@ TForm1::TForm1(UninstallEnvironment environment, QWidget* parent)
       environment_(std::move(environment)) {
   setObjectName("TForm1");
   setWindowTitle("Tarnwick Uninstall");
+  setWindowIcon(identity::ProductIcon());
   setFixedSize(496, 360);
   QFont font("Liberation Sans");
   font.setPixelSize(12);
@@ -100,8 +101,9 @@ TForm1::TForm1(UninstallEnvironment environment, QWidget* parent)
   ProgressBar1->setTextVisible(false);
 
   auto* picture = new QLabel(Panel5);
+  picture->setObjectName("ProductIcon");
   picture->setGeometry(438, 5, 48, 48);
-  picture->setPixmap(installation::ProductIcon(48));
+  picture->setPixmap(QPixmap::fromImage(identity::ProductIconImage(48)));
 
   auto* bevel = new QFrame(Panel5);
   bevel->setFrameStyle(QFrame::HLine | QFrame::Raised);

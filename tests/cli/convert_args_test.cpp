@@ -54,6 +54,10 @@ TEST(ConvertArgs, EveryOptionTakesItsValueInBothForms) {
        [](auto& a) { return a.options.still.icoTransparent && a.options.still.icoTransparentColor == Rgb{255, 128, 0}; }},
       {{"--overwrite=none"}, [](auto& a) { return a.overwrite == OverwritePolicy::None; }},
       {{"--help"}, [](auto& a) { return a.help; }},
+      {{"--jobs=3", "--recursive"}, [](auto& a) { return a.jobs == 3 && a.recursive; }},
+      {{"--report", "r.jsonl", "--skip-existing"}, [](auto& a) { return a.report == "r.jsonl" && a.skip_existing; }},
+      {{"more.swf", "folder"},
+       [](auto& a) { return a.inputs == std::vector<std::string>{"movie.swf", "more.swf", "folder"} && a.movie == "movie.swf"; }},
   };
   for (const GoodCase& c : cases) {
     ConvertArgs parsed;
@@ -71,6 +75,7 @@ TEST(ConvertArgs, BadValuesAreRefusedWithTheOptionNamed) {
       {"--to-folder="},          {"--colors", "256"},  // the animated GIF has no colour choice
       {"--format", "ico", "--colors", "bw"},           {"--bogus", "1"},
       {"--start"},               {"--step", "2", "--count", "3"},
+      {"--jobs", "0"},           {"--jobs=many"},      {"--report="},
   };
   for (const auto& args : cases) {
     ConvertArgs parsed;

@@ -57,6 +57,34 @@ TEST(DesktopEntry, LinkOpensAnAddressAndPassesValidation) {
   EXPECT_EQ(std::filesystem::status(file).permissions(), kDataFilePermissions);
 }
 
+TEST(DesktopEntry, ApplicationOpensAFileOfItsTypesAndPassesValidation) {
+  TemporaryHome home;
+  DesktopEntry entry;
+  entry.name = "Tarnwick";
+  entry.icon = "/opt/100% Tarnwick/Tarnwick.svg";
+  entry.program = "/opt/100% Tarnwick/Tarnwick";
+  entry.opensFile = true;
+  entry.mimeTypes = {"application/vnd.adobe.flash.movie", "application/x-shockwave-flash"};
+  const std::filesystem::path file = home.home() / "Tarnwick.desktop";
+  WriteDesktopEntry(file, entry);
+
+  EXPECT_EQ(TemporaryHome::ReadFile(file),
+            "[Desktop Entry]\nVersion=1.4\nType=Application\nName=Tarnwick\n"
+            "Icon=/opt/100% Tarnwick/Tarnwick.svg\n"
+            "Exec=\"/opt/100%% Tarnwick/Tarnwick\" %f\nTerminal=false\n"
+            "MimeType=application/vnd.adobe.flash.movie;application/x-shockwave-flash;\n");
+  EXPECT_EQ(Validate(file), "");
+
+  entry.type = DesktopEntry::Type::Link;
+  entry.url = "https://tarnwick.example/";
+  entry.icon = "text-html";
+  WriteDesktopEntry(file, entry);
+  EXPECT_EQ(TemporaryHome::ReadFile(file),
+            "[Desktop Entry]\nVersion=1.4\nType=Link\nName=Tarnwick\nIcon=text-html\n"
+            "URL=https://tarnwick.example/\n");
+  EXPECT_EQ(Validate(file), "");
+}
+
 DesktopEntry Entry(DesktopEntry::Type type, std::string name, std::filesystem::path program) {
   DesktopEntry entry;
   entry.type = type;
@@ -72,6 +100,22 @@ TEST(DesktopEntry, RefusesIncompleteEntries) {
         Entry(Type::Link, "x", "/bin/true")}) {
     EXPECT_THROW(FormatDesktopEntry(entry), std::invalid_argument);
   }
+}
+
+TEST(DesktopEntry, RefusesIconsAndTypesThatBreakTheSyntax) {
+  const auto broken = [](std::string icon, std::vector<std::string> types) {
+    DesktopEntry entry = Entry(DesktopEntry::Type::Application, "x", "/bin/true");
+    entry.icon = std::move(icon);
+    entry.mimeTypes = std::move(types);
+    return entry;
+  };
+  for (const DesktopEntry& entry :
+       {broken("a\nExec=evil", {}), broken("", {"application/x;text/plain"}),
+        broken("", {"text/plain\nExec=evil"}), broken("", {"text"}), broken("", {"/plain"}),
+        broken("", {"text/"}), broken("", {"a/b/c"})}) {
+    EXPECT_THROW(FormatDesktopEntry(entry), std::invalid_argument) << entry.icon;
+  }
+  EXPECT_NO_THROW(FormatDesktopEntry(broken("x", {"application/vnd.ms-excel+xml"})));
 }
 
 }  // namespace

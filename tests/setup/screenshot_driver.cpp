@@ -4,12 +4,17 @@
 // Run by tools/screenshots-setup with a temporary HOME.
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
+#include <QIcon>
 #include <QMessageBox>
+#include <QPainter>
 #include <QProcess>
 #include <QTest>
 #include <QTimer>
+#include <csignal>
 #include <cstdio>
 
+#include "install_layout/uninstall_log.h"
 #include "setup/embedded_payload.h"
 #include "setup/setup_window.h"
 #include "uninstall/uninstall_window.h"
@@ -46,6 +51,46 @@ void ShootNextMessageBox(const QString& name, QMessageBox::StandardButton answer
   });
 }
 
+// The value of `key` in a desktop entry's text; empty when it has none.
+QString EntryValue(const QString& text, const QString& key) {
+  for (const QString& line : text.split('\n')) {
+    if (line.startsWith(key + "=")) return line.mid(key.size() + 1);
+  }
+  return {};
+}
+
+// The desktop entries an installation logged, drawn as a menu shows them:
+// each entry's Icon (a file, or a name of the desktop's icon theme) beside
+// its Name, with the Exec and MimeType keys below.
+void DrawLoggedEntries(const std::vector<std::string>& log) {
+  QIcon::setThemeName("Adwaita");
+  QImage sheet(1000, 560, QImage::Format_RGB32);
+  sheet.fill(Qt::white);
+  QPainter painter(&sheet);
+  int y = 10;
+  for (const std::string& line : log) {
+    if (!line.ends_with(".desktop")) continue;
+    QFile file(QString::fromStdString(line));
+    if (!file.open(QIODevice::ReadOnly)) continue;
+    const QString text = QString::fromUtf8(file.readAll());
+    const QString icon = EntryValue(text, "Icon");
+    const QIcon picture = icon.startsWith('/') ? QIcon(icon) : QIcon::fromTheme(icon);
+    painter.fillRect(10, y, 48, 48, QColor(240, 240, 240));
+    painter.drawPixmap(10, y, picture.pixmap(48, 48));
+    painter.setPen(Qt::black);
+    painter.drawText(70, y + 14, EntryValue(text, "Name") + "    (" + file.fileName() + ")");
+    painter.setPen(Qt::darkGray);
+    painter.drawText(70, y + 30, "Icon=" + icon);
+    const QString exec = EntryValue(text, "Exec");
+    painter.drawText(70, y + 46, exec.isEmpty() ? "URL=" + EntryValue(text, "URL")
+                                                : "Exec=" + exec + "   " +
+                                                      EntryValue(text, "MimeType"));
+    y += 64;
+  }
+  painter.end();
+  sheet.save(outputFolder + "/setup-entries.png");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -62,6 +107,12 @@ int main(int argc, char** argv) {
   tarnwick::setup::SetupEnvironment environment = tarnwick::setup::SystemEnvironment();
   environment.isAdministrator = [] { return false; };
   environment.filePause = std::chrono::milliseconds(600);
+  qint64 converter = 0;
+  environment.startProgram = [&converter](const std::filesystem::path& program) {
+    return QProcess::startDetached(QString::fromStdString(program.string()), {},
+                                   QString::fromStdString(program.parent_path().string()),
+                                   &converter);
+  };
   tarnwick::setup::TForm1 setup(tarnwick::setup::EmbeddedPayload(), environment);
   setup.move(0, 0);
   setup.show();
@@ -81,7 +132,13 @@ int main(int argc, char** argv) {
   Click(setup, "Button9");
   Shoot("setup-7-finish");
   const std::string installFolder = setup.installFolder();
+  const auto logged = tarnwick::installation::ReadUninstallLog(installFolder + "Uninstall.txt");
+  if (!logged) return 1;
+  DrawLoggedEntries(*logged);
   Click(setup, "Button15");  // Finish: starts the installed converter
+  QTest::qWait(7000);        // past the splash
+  Shoot("converter-started");
+  if (converter > 0) ::kill(static_cast<pid_t>(converter), SIGTERM);  // closed before removal
 
   auto removal = tarnwick::uninstall::SystemEnvironment(installFolder + "unin00000");
   removal.openUrl = [](const QUrl&) {};
@@ -93,5 +150,16 @@ int main(int argc, char** argv) {
   uninstall.show();
   QTimer::singleShot(2000, [] { Shoot("uninstall-removing"); });
   ShootNextMessageBox("uninstall-done", QMessageBox::Ok);
-  return QTest::qWaitFor([&uninstall] { return !uninstall.isVisible(); }, 20000) ? 0 : 1;
+  if (!QTest::qWaitFor([&uninstall] { return !uninstall.isVisible(); }, 20000)) return 1;
+
+  // Every file the installation logged, the product icon among them, is gone.
+  int left = 0;
+  for (std::size_t i = 1; i < logged->size(); ++i) {
+    if (QFile::exists(QString::fromStdString((*logged)[i]))) {
+      std::fprintf(stderr, "left after removal: %s\n", (*logged)[i].c_str());
+      ++left;
+    }
+  }
+  std::printf("removal: %zu logged files, %d left\n", logged->size() - 1, left);
+  return left == 0 ? 0 : 1;
 }

@@ -1,17 +1,20 @@
 // The Setup wizard, driven through its buttons in a temporary HOME.
+#include <QLabel>
+#include <QMimeDatabase>
 #include <QSignalSpy>
 #include <QTest>
 #include <cstdio>
 #include <memory>
 
+#include "identity/product_icon.h"
+#include "install_layout/installation.h"
+#include "install_layout/uninstall_log.h"
 #include "message_box_answerer.h"
 #include "os/key_store.h"
 #include "os/xdg_folders.h"
 #include "setup/embedded_payload.h"
 #include "setup/install_actions.h"
 #include "temporary_home.h"
-#include "uninstall/installation.h"
-#include "uninstall/uninstall_log.h"
 #include "wizard_driver.h"
 
 namespace tarnwick::testing {
@@ -154,14 +157,15 @@ class SetupWizardTest : public QObject {
     const std::string f = folder.string() + "/";
     const std::string group = (os::ProgramsFolder() / "Tarnwick").string() + "/";
     std::vector<std::string> expected = {"Vantry Photo Editor Uninstall", f + "Tarnwick HELP.html",
-                                         f + "Tarnwick", f + "unin00000", f + "Setup.ini"};
+                                         f + "Tarnwick",  f + "unin00000",
+                                         f + "Setup.ini", f + "Tarnwick.svg"};
     if (desktopIcon) expected.push_back((desktop / "Tarnwick.desktop").string());
     for (const char* entry : {"Tarnwick", "Tarnwick Help", "Uninstall", "Tarnwick on the Web"}) {
       expected.push_back(group + entry + ".desktop");
     }
     expected.push_back(f + "Uninstall.txt");
     QCOMPARE(installation::ReadUninstallLog(f + "Uninstall.txt"), std::optional(expected));
-    QCOMPARE(expected.size(), desktopIcon ? 11u : 10u);
+    QCOMPARE(expected.size(), desktopIcon ? 12u : 11u);
 
     // The payload, byte for byte, with programs executable.
     QCOMPARE(TemporaryHome::ReadFile(f + "Tarnwick HELP.html"),
@@ -171,12 +175,14 @@ class SetupWizardTest : public QObject {
     QCOMPARE(TemporaryHome::ReadFile(f + "unin00000"),
              TemporaryHome::ReadFile(PAYLOAD_UNINSTALLER_SOURCE));
     QCOMPARE(TemporaryHome::ReadFile(f + "Setup.ini"), std::string());
+    QCOMPARE(TemporaryHome::ReadFile(f + "Tarnwick.svg"),
+             identity::ProductIconSvg().toStdString());
     QCOMPARE(fs::status(f + "unin00000").permissions() & fs::perms::owner_exec,
              fs::perms::owner_exec);
     QCOMPARE(fs::status(f + "Setup.ini").permissions() & fs::perms::owner_exec, fs::perms::none);
 
     // Entries: valid, and the older desktop entry replaced (or left alone).
-    for (std::size_t i = 5; i + 1 < expected.size(); ++i) {
+    for (std::size_t i = 6; i + 1 < expected.size(); ++i) {
       QCOMPARE(DesktopFileValidate(expected[i]), std::string());
     }
     const std::string desktopEntry = TemporaryHome::ReadFile(desktop / "Tarnwick.desktop");
@@ -184,8 +190,31 @@ class SetupWizardTest : public QObject {
     const std::string webEntry = TemporaryHome::ReadFile(group + "Tarnwick on the Web.desktop");
     QVERIFY(webEntry.find("Type=Link\n") != std::string::npos);
     QVERIFY(webEntry.find("URL=" TARNWICK_HOME_PAGE "\n") != std::string::npos);
-    const std::string converterEntry = TemporaryHome::ReadFile(group + "Tarnwick.desktop");
-    QVERIFY(converterEntry.find("Exec=\"" + f + "Tarnwick\"\n") != std::string::npos);
+
+    // Icons: the installed product icon, theme icons for the pages; the
+    // converter's entries take a movie from the file manager.
+    const std::string productIcon = "Icon=" + f + "Tarnwick.svg\n";
+    const std::string opensMovie = "Exec=\"" + f + "Tarnwick\" %f\n";
+    const std::string movieTypes =
+        "MimeType=application/vnd.adobe.flash.movie;application/x-shockwave-flash;"
+        "application/futuresplash;\n";
+    const struct {
+      std::string file, icon;
+      bool converter;
+    } entries[] = {
+        {group + "Tarnwick.desktop", productIcon, true},
+        {group + "Uninstall.desktop", productIcon, false},
+        {group + "Tarnwick Help.desktop", "Icon=help-browser\n", false},
+        {group + "Tarnwick on the Web.desktop", "Icon=text-html\n", false},
+        {(desktop / "Tarnwick.desktop").string(), productIcon, true},
+    };
+    for (const auto& entry : entries) {
+      if (!desktopIcon && entry.file == (desktop / "Tarnwick.desktop").string()) continue;
+      const std::string text = TemporaryHome::ReadFile(entry.file);
+      QVERIFY2(text.find(entry.icon) != std::string::npos, text.c_str());
+      QCOMPARE(text.find(opensMovie) != std::string::npos, entry.converter);
+      QCOMPARE(text.find(movieTypes) != std::string::npos, entry.converter);
+    }
 
     const os::KeyStore::Values key =
         os::KeyStore::ForCurrentUser().ReadKey(installation::kUninstallKey);
@@ -258,7 +287,7 @@ class SetupWizardTest : public QObject {
       QCOMPARE(answers.texts(), QStringList());
       QCOMPARE(wizard.Page(), QString("Panel6"));
       QCOMPARE(wizard.window().installFolder(), fallback.string() + "/");
-      QCOMPARE(installation::ReadUninstallLog(fallback / "Uninstall.txt")->size(), 11u);
+      QCOMPARE(installation::ReadUninstallLog(fallback / "Uninstall.txt")->size(), 12u);
     }
     // When the fallback fails too, one message names it and the cause.
     fs::remove_all(fallback);
@@ -285,7 +314,7 @@ class SetupWizardTest : public QObject {
     QCOMPARE(answers.texts(), QStringList{"Error! Can not create Start Menu Folder!"});
     QCOMPARE(wizard.Page(), QString("Panel6"));
     const auto log = installation::ReadUninstallLog(folder / "Uninstall.txt");
-    QCOMPARE(log->size(), 7u);
+    QCOMPARE(log->size(), 8u);
     QCOMPARE(log->back(), (folder / "Uninstall.txt").string());
   }
 
@@ -346,6 +375,28 @@ class SetupWizardTest : public QObject {
       QCOMPARE(box.text, question);
       QCOMPARE(box.icon, QMessageBox::NoIcon);
       QCOMPARE(box.buttons, QMessageBox::Yes | QMessageBox::No);
+    }
+  }
+
+  void movieTypesAreTheSwfTypeOfTheMimeDatabase() {
+    const QMimeDatabase database;
+    const QMimeType swf = database.mimeTypeForFile("movie.swf", QMimeDatabase::MatchExtension);
+    QCOMPARE(swf.name(), QString("application/vnd.adobe.flash.movie"));
+    for (const std::string_view type : installation::kMovieMimeTypes) {
+      QCOMPARE(database.mimeTypeForName(QString::fromLatin1(type.data(), type.size())), swf);
+    }
+  }
+
+  void pagesShowTheProductIcon() {
+    WizardDriver wizard;
+    QVERIFY(!wizard.window().windowIcon().isNull());
+    const QImage icon = identity::ProductIconImage(48).convertToFormat(QImage::Format_ARGB32);
+    for (const char* page : {"Panel1_5", "Panel2", "Panel3", "Panel4", "Panel5"}) {
+      const auto* picture = wizard.window().findChild<QWidget*>(page)->findChild<QLabel*>(
+          "ProductIcon", Qt::FindDirectChildrenOnly);
+      QVERIFY2(picture != nullptr, page);
+      QCOMPARE(picture->geometry(), QRect(436, 4, 48, 48));
+      QCOMPARE(picture->pixmap().toImage().convertToFormat(QImage::Format_ARGB32), icon);
     }
   }
 

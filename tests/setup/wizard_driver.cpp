@@ -31,7 +31,8 @@ setup::Payload WizardDriver::SmallPayload() {
   return {{"Tarnwick HELP.html", kHelp, false},
           {"Tarnwick", kConverter, true},
           {"unin00000", kUninstaller, true},
-          {"Setup.ini", {}, false}};
+          {"Setup.ini", {}, false},
+          setup::ProductIconItem()};
 }
 
 void WizardDriver::Click(const char* button) {

@@ -17,8 +17,8 @@ class WizardDriver {
  public:
   explicit WizardDriver(setup::Payload payload = SmallPayload());
 
-  // Four small items with the real names: two programs, the help page and
-  // the empty settings file.
+  // Small items with the real names: two programs, the help page, the empty
+  // settings file, and the real product icon.
   static setup::Payload SmallPayload();
 
   setup::TForm1& window() { return *window_; }

@@ -6,15 +6,17 @@
 #include <QProgressBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 
+#include "identity/product_icon.h"
+#include "install_layout/installation.h"
+#include "install_layout/uninstall_log.h"
 #include "message_box_answerer.h"
 #include "os/key_store.h"
 #include "os/xdg_folders.h"
 #include "temporary_home.h"
-#include "uninstall/installation.h"
 #include "uninstall/private_copy.h"
-#include "uninstall/uninstall_log.h"
 #include "wizard_driver.h"
 
 namespace tarnwick::testing {
@@ -92,13 +94,19 @@ class UninstallWindowTest : public QObject {
 
   void removesEverythingTheInstallerMadeButTheFolder() {
     const std::vector<std::string> log = Install();
-    QCOMPARE(log.size(), 11u);
+    QCOMPARE(log.size(), 12u);
+    QVERIFY(std::find(log.begin(), log.end(), (folder_ / "Tarnwick.svg").string()) != log.end());
+    QVERIFY(fs::exists(folder_ / "Tarnwick.svg"));
     TemporaryHome::WriteFile(folder_ / "notes.txt", "the user's");
     TemporaryHome::WriteFile(os::ProgramsFolder() / "Other" / "Other.desktop", "x");
     QVERIFY(os::KeyStore::ForCurrentUser().KeyExists(installation::kUninstallKey));
 
     Uninstaller uninstaller(folder_ / "unin00000");
     QCOMPARE(uninstaller.window->windowTitle(), QString("Tarnwick Uninstall"));
+    QVERIFY(!uninstaller.window->windowIcon().isNull());
+    const auto* picture = uninstaller.window->findChild<QLabel*>("ProductIcon");
+    QCOMPARE(picture->pixmap().toImage().convertToFormat(QImage::Format_ARGB32),
+             identity::ProductIconImage(48).convertToFormat(QImage::Format_ARGB32));
     auto* progress = uninstaller.window->findChild<QProgressBar*>("ProgressBar1");
     QSignalSpy steps(progress, &QProgressBar::valueChanged);
     MessageBoxAnswerer answers;
@@ -112,10 +120,10 @@ class UninstallWindowTest : public QObject {
     QVERIFY(fs::exists(folder_ / "notes.txt"));
 
     QCOMPARE(progress->minimum(), 1);
-    QCOMPARE(progress->maximum(), 10);
+    QCOMPARE(progress->maximum(), 11);
     QList<int> values;
     for (const auto& step : steps) values << step.first().toInt();
-    QCOMPARE(values, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    QCOMPARE(values, (QList<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
     QCOMPARE(uninstaller.window->findChild<QLabel*>("Label30")->text(),
              Q(folder_ / "Uninstall.txt"));
 

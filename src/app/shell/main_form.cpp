@@ -140,9 +140,7 @@ TForm1::TForm1(AppState& state, QWidget* parent)
   keyPreview_ = new KeyPreview(*this);
 }
 
-// The settings' handlers watch controls of this window: they go before the
-// window stops being a TForm1, while the controls are deleted.
-TForm1::~TForm1() { delete Settings; }
+TForm1::~TForm1() = default;
 
 void TForm1::createControls() {
   MAIN_IMAGE = new QLabel(this);

@@ -157,8 +157,6 @@ QImage MakeStrip(Button button) {
       return Strip(MainCrop(680, 422, 66, 25), Style::Tool, {Glyph("effects"), 14, QStringLiteral("Effects"), 11});
     case Button::Close:
       return Strip(MessageDialog().copy(306, 1, 45, 19), Style::CaptionClose, {Glyph("close"), 11, {}, 0});
-    case Button::PanelClose:
-      return Strip(EffectsPanel().copy(144, 0, 45, 19), Style::CaptionClose, {Glyph("close"), 11, {}, 0});
   }
   return {};
 }
@@ -166,7 +164,7 @@ QImage MakeStrip(Button button) {
 }  // namespace
 
 QImage ButtonStrip(Button button) {
-  static std::array<QImage, 17> cache;
+  static std::array<QImage, 16> cache;
   QImage& strip = cache[static_cast<std::size_t>(button)];
   if (strip.isNull()) strip = MakeStrip(button);
   return strip;
@@ -194,6 +192,12 @@ QImage DialogButtons() {
     }
     return image;
   }();
+  return strip;
+}
+
+QImage PanelCloseStrip() {
+  static const QImage strip =
+      Strip(EffectsPanel().copy(144, 0, 45, 19), Style::CaptionClose, {Glyph("close"), 11, {}, 0});
   return strip;
 }
 

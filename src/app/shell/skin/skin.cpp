@@ -6,6 +6,7 @@
 #include "app/shell/links.h"
 #include "app/shell/skin/skin_internal.h"
 #include "app/shell/skin/svg_picture.h"
+#include "identity/product_icon.h"
 
 namespace tarnwick::app::skin {
 namespace {
@@ -14,7 +15,7 @@ namespace {
 QImage WithLogo(QImage background, const QRectF& logo) {
   QPainter p(&background);
   p.setRenderHint(QPainter::Antialiasing);
-  p.drawImage(logo, RenderSvg(QStringLiteral("logo.svg"), int(logo.width()), int(logo.height())));
+  p.drawImage(logo, identity::ProductIconImage(int(logo.width())));
   return background;
 }
 
@@ -71,11 +72,6 @@ QImage Splash() {
   return picture;
 }
 
-QIcon AppIcon() {
-  QIcon icon;
-  for (int size : {16, 24, 32, 48, 64, 128})
-    icon.addPixmap(QPixmap::fromImage(RenderSvg(QStringLiteral("logo.svg"), size, size)));
-  return icon;
-}
+QIcon AppIcon() { return identity::ProductIcon(); }
 
 }  // namespace tarnwick::app::skin

@@ -26,7 +26,6 @@ enum class Button {
   Email,
   Effects,  // 264 x 25
   Close,    // 180 x 19, the dialogs' close button
-  PanelClose,  // 180 x 19, the effects panel's close button
 };
 QImage ButtonStrip(Button button);
 
@@ -39,7 +38,7 @@ QImage MainWindow();     // 790 x 530
 QImage MessageDialog();  // 363 x 197
 QImage AboutBox();       // 400 x 234
 QImage Splash();         // 430 x 239
-QIcon AppIcon();
+QIcon AppIcon();  // the product icon, shared with the installer
 
 // The position bar and the work-area markers.
 QImage BarGroove();   // 219 x 15, the empty bar
@@ -54,9 +53,10 @@ inline constexpr int kEffectCount = 12;
 QImage EffectIcon(int index);
 QImage EffectPlaceholder();
 
-// The effects panel's background, 202 x 529, and the strip of the effect
-// button of each tag, 768 x 40.
+// The effects panel's background, 202 x 529, the strip of the effect button
+// of each tag, 768 x 40, and of its close button, 180 x 19.
 QImage EffectsPanel();
 QImage EffectButtonStrip(int tag);
+QImage PanelCloseStrip();
 
 }  // namespace tarnwick::app::skin

@@ -1,8 +1,8 @@
-#include "uninstall/uninstall_log.h"
+#include "install_layout/uninstall_log.h"
 
 #include <fstream>
 
-#include "uninstall/installation.h"
+#include "install_layout/installation.h"
 
 namespace tarnwick::installation {
 
