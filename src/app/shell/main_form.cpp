@@ -16,6 +16,10 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <algorithm>
+#include <utility>
+
+#include "app/movie/player_controls.h"
 #include "app/settings/output_settings.h"
 #include "app/shell/about_form.h"
 #include "app/shell/kel_button.h"
@@ -131,6 +135,7 @@ TForm1::TForm1(AppState& state, QWidget* parent)
   state_.BarBitmap = QImage(Image1.size(), QImage::Format_RGB32);
   for (TKelButton* b : {PLAY_BUTTON, PAUSE_BUTTON, STOP_BUTTON, PREV_BUTTON, NEXT_BUTTON, CAP_BUTTON})
     b->setEnabled(false);
+  CreatePlayerControls(*this, state_);
 
   keyPreview_ = new KeyPreview(*this);
 }
@@ -190,6 +195,9 @@ void TForm1::createControls() {
   frame_info = MakeLabel(this, 699, 83, QString(), "info");
   Label10 = MakeLabel(this, 645, 107, QStringLiteral("Work Area:"));
   work_info = MakeLabel(this, 699, 107, QString(), "info");
+  // A value starts clear of its caption, whatever the font's widths.
+  for (auto [caption, value] : {std::pair{Label2, frame_info}, std::pair{Label10, work_info}})
+    value->setIndent(std::max(0, caption->geometry().right() + 4 - value->x()));
 
   Label44 = MakeLabel(this, 518, 161, QStringLiteral("Output Size:"), "heading");
   ComboBox2 = MakeCombo(this, {592, 159, 172, 20},
@@ -286,7 +294,7 @@ void TForm1::showEvent(QShowEvent* event) {
 void TForm1::FormCloseQuery() {
   mouseHook_.remove();
   state_.BarBitmap = QImage();
-  state_.PlayerReady = false;
+  ReleasePlayerControls(*this, state_);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -1,6 +1,7 @@
 #include "app/shell/program.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include "app/shell/window_geometry.h"
 
@@ -11,7 +12,8 @@ Program::Program()
       about_form_(&form1_),
       logo_flash_(std::make_unique<Tlogo_flash>()),
       sure_form_(state_, form1_.main_button3, &form1_),
-      form3_(form1_) {
+      form3_(form1_),
+      movie_(form1_, state_, sure_form_) {
   form1_.setAboutForm(&about_form_);
 }
 
@@ -26,6 +28,9 @@ int Program::run() {
   logo_flash_.reset();
 
   form1_.show();
+  if (!startup_movie_.isEmpty()) {
+    QTimer::singleShot(0, &form1_, [this] { movie_.OpenFile(startup_movie_); });
+  }
   return QApplication::exec();
 }
 

@@ -2,9 +2,12 @@
 // The converter's start: creates every window once, in order, shows the
 // splash, then the main window, and runs until the main window closes.
 
+#include <QString>
+
 #include <memory>
 
 #include "app/effects/effects_form.h"
+#include "app/movie/movie_controls.h"
 #include "app/shell/about_form.h"
 #include "app/shell/app_state.h"
 #include "app/shell/logo_flash.h"
@@ -20,6 +23,8 @@ class Program {
   // Shows the splash modally, then the main window; returns the exit code of
   // the event loop.
   int run();
+  // A movie to open once the main window is up.
+  void setStartupMovie(const QString& fileName) { startup_movie_ = fileName; }
 
   AppState& state() { return state_; }
   TForm1& form1() { return form1_; }
@@ -27,6 +32,7 @@ class Program {
   Tsure_Form& sure_form() { return sure_form_; }
   TForm3& form3() { return form3_; }
   Tlogo_flash* logo_flash() { return logo_flash_.get(); }  // null once closed
+  MovieControls& movie() { return movie_; }
 
  private:
   AppState state_;
@@ -35,6 +41,8 @@ class Program {
   std::unique_ptr<Tlogo_flash> logo_flash_;
   Tsure_Form sure_form_;
   TForm3 form3_;
+  MovieControls movie_;
+  QString startup_movie_;
 };
 
 }  // namespace tarnwick::app
