@@ -1,7 +1,5 @@
 #include "cli/player_host.h"
 
-#include <algorithm>
-#include <cstdint>
 #include <istream>
 #include <ostream>
 
@@ -22,7 +20,7 @@ std::string OneLine(std::string_view text) {
 }
 
 PlayerHost::PlayerHost(swf::Player& player, Console console, OverwritePolicy overwrite)
-    : player_(player), console_(console), overwrite_(overwrite) {}
+    : driver_(player), console_(console), overwrite_(overwrite) {}
 
 MessageAnswer PlayerHost::ShowMessage(MessageKind kind, std::string_view text, std::string_view hint) {
   switch (kind) {
@@ -74,32 +72,6 @@ void PlayerHost::EndProgressLine() {
   if (!progress_open_) return;
   console_.out << "\n";
   progress_open_ = false;
-}
-
-Picture PlayerHost::GrabFrame(int width, int height) {
-  Picture picture;
-  renderer_.render(player_, picture, width, height, {swf::render::Quality::High, swf::render::PixelFormat::Bgr24});
-  return picture;
-}
-
-void PlayerHost::GotoFrame(std::int64_t frame) {
-  player_.GotoFrame(static_cast<std::int32_t>(std::min<std::int64_t>(frame, INT32_MAX)));
-  player_.StopPlay();
-}
-
-void PlayerHost::Play() {
-  player_.Play();
-  played_ = std::chrono::milliseconds{0};
-  ticks_ = 0;
-}
-
-void PlayerHost::Pause(std::chrono::milliseconds duration) {
-  played_ += duration;
-  // Tick k of the movie falls at k / frame rate seconds.
-  const double rate = player_.FrameRate();
-  if (!(rate > 0)) return;
-  const auto due = static_cast<std::int64_t>(static_cast<double>(played_.count()) * rate / 1000.0 + 1e-9);
-  for (; ticks_ < due; ++ticks_) player_.Tick();
 }
 
 }  // namespace tarnwick::cli

@@ -10,7 +10,7 @@
 #include "cli/convert_args.h"
 #include "conversion/conversion_host.h"
 #include "swf/player.h"
-#include "swf/render/render.h"
+#include "swf/render/player_driver.h"
 
 namespace tarnwick::cli {
 
@@ -36,26 +36,22 @@ class PlayerHost : public conversion::ConversionHost {
   void ProcessEvents() override {}
   bool StopRequested() override { return false; }
   void ClearStopRequest() override {}
-  Picture GrabFrame(int width, int height) override;
-  std::int64_t CurrentFrame() override { return player_.CurrentFrame(); }
-  std::int64_t TotalFrames() override { return player_.TotalFrames(); }
-  void GotoFrame(std::int64_t frame) override;
-  void Play() override;
-  void Pause(std::chrono::milliseconds duration) override;
+  Picture GrabFrame(int width, int height) override { return driver_.GrabFrame(width, height); }
+  std::int64_t CurrentFrame() override { return driver_.player().CurrentFrame(); }
+  std::int64_t TotalFrames() override { return driver_.player().TotalFrames(); }
+  void GotoFrame(std::int64_t frame) override { driver_.GotoFrame(frame); }
+  void Play() override { driver_.Play(); }
+  void Pause(std::chrono::milliseconds duration) override { driver_.Pause(duration); }
   void OpenFolder(const std::string&) override {}
 
  private:
   conversion::MessageAnswer AskOverwrite(std::string_view text, std::string_view hint);
   void EndProgressLine();
 
-  swf::Player& player_;
-  swf::render::Renderer renderer_;
+  swf::render::PlayerDriver driver_;
   Console console_;
   OverwritePolicy overwrite_;
   std::vector<std::string> notices_;
-  // Movie time played since Play(), and the ticks it has been worth so far.
-  std::chrono::milliseconds played_{0};
-  std::int64_t ticks_ = 0;
   bool progress_open_ = false;
   int last_tenth_ = -1;
 };

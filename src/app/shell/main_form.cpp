@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include "app/movie/player_controls.h"
 #include "app/shell/about_form.h"
 #include "app/shell/kel_button.h"
 #include "app/shell/key_preview.h"
@@ -129,6 +130,7 @@ TForm1::TForm1(AppState& state, QWidget* parent)
   state_.BarBitmap = QImage(Image1.size(), QImage::Format_RGB32);
   for (TKelButton* b : {PLAY_BUTTON, PAUSE_BUTTON, STOP_BUTTON, PREV_BUTTON, NEXT_BUTTON, CAP_BUTTON})
     b->setEnabled(false);
+  CreatePlayerControls(*this, state_);
 
   keyPreview_ = new KeyPreview(*this);
 }
@@ -284,7 +286,7 @@ void TForm1::showEvent(QShowEvent* event) {
 void TForm1::FormCloseQuery() {
   mouseHook_.remove();
   state_.BarBitmap = QImage();
-  state_.PlayerReady = false;
+  ReleasePlayerControls(*this, state_);
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

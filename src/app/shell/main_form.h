@@ -20,6 +20,7 @@ class QToolButton;
 
 namespace tarnwick::app {
 
+class FlashPlayer;
 class KeyPreview;
 class TKelButton;
 class Tabout_form;
@@ -45,6 +46,8 @@ class TForm1 : public QWidget {
   QLineEdit* path;
   TKelButton* OPEN_BUTTON;
   QFrame* Panel3;
+  FlashPlayer* PlayerControl = nullptr;  // the visible player in Panel3
+  FlashPlayer* GrabControl = nullptr;    // the unseen twin that conversions paint
   // Work-area markers and the position bar.
   QFrame* Panel1;
   QLabel* Image3;
