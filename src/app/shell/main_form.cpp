@@ -17,6 +17,7 @@
 #include <QUrl>
 
 #include "app/movie/player_controls.h"
+#include "app/settings/output_settings.h"
 #include "app/shell/about_form.h"
 #include "app/shell/kel_button.h"
 #include "app/shell/key_preview.h"
@@ -118,6 +119,7 @@ TForm1::TForm1(AppState& state, QWidget* parent)
   main_button3 = skin::DialogButtons();
   for (int i = 0; i < skin::kEffectCount; ++i) ImageList1.append(skin::EffectIcon(i));
   createControls();
+  Settings = new OutputSettings(*this, state_);
 
   // FormCreate
   ApplyRoundedRegion(*this);

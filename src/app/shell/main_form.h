@@ -22,6 +22,7 @@ namespace tarnwick::app {
 
 class FlashPlayer;
 class KeyPreview;
+class OutputSettings;
 class TKelButton;
 class Tabout_form;
 
@@ -111,6 +112,9 @@ class TForm1 : public QWidget {
   QImage Image2;                 // one fill column of the bar, 1 x 15
   QImage main_button3;           // the dialog buttons' faces, 300 x 261
   QList<QImage> ImageList1;      // the twelve effect icons, 32 x 32
+
+  // The behaviour of the output size and frame sampling controls.
+  OutputSettings* Settings = nullptr;
 
   KeyPreview* keyPreview() const { return keyPreview_; }
 
