@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include "app/conversion/run_form.h"
 #include "app/shell/about_form.h"
 #include "app/shell/app_state.h"
 #include "app/shell/logo_flash.h"
@@ -11,6 +12,8 @@
 #include "app/shell/sure_form.h"
 
 namespace tarnwick::app {
+
+class FrameCapture;
 
 class Program {
  public:
@@ -25,6 +28,8 @@ class Program {
   Tabout_form& about_form() { return about_form_; }
   Tsure_Form& sure_form() { return sure_form_; }
   Tlogo_flash* logo_flash() { return logo_flash_.get(); }  // null once closed
+  TRUN_FORM& run_form() { return run_form_; }
+  FrameCapture& capture() { return *capture_; }
 
  private:
   AppState state_;
@@ -32,6 +37,8 @@ class Program {
   Tabout_form about_form_;
   std::unique_ptr<Tlogo_flash> logo_flash_;
   Tsure_Form sure_form_;
+  TRUN_FORM run_form_;
+  FrameCapture* capture_;  // owned by the main window
 };
 
 }  // namespace tarnwick::app
