@@ -1,9 +1,16 @@
 // Shows one window of the converter at its real size until a timeout, so that
 // tools/screenshots-app can photograph it.
-//   window_preview <main|splash|about|confirm|notice|overwrite|hover|sheet> <seconds>
+//   window_preview <main|splash|about|confirm|notice|overwrite|hover|sheet|effects|sliding> <seconds>
 // "sheet" shows every button strip, icon and bar picture of the skin on one page.
+// "effects" opens the effects panel beside the main window; "sliding" also
+// picks an effect and saves the screen halfway through each slide as
+// slide-out.png and slide-in.png in $TARNWICK_SHOT_DIR (default: here).
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QScreen>
+#include <QSpinBox>
 #include <QEnterEvent>
 #include <QLabel>
 #include <QPainter>
@@ -13,6 +20,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "app/effects/effects_form.h"
+#include "app/settings/output_settings.h"
 #include "app/shell/kel_button.h"
 #include "app/shell/logo_flash.h"
 #include "app/shell/message_call.h"
@@ -58,7 +67,8 @@ QImage SkinSheet() {
 
 int main(int argc, char* argv[]) {
   if (argc != 3) {
-    std::fprintf(stderr, "usage: %s <main|splash|about|confirm|notice|overwrite|hover|sheet> <seconds>\n", argv[0]);
+    std::fprintf(stderr, "usage: %s <main|splash|about|confirm|notice|overwrite|hover|sheet|effects|sliding> <seconds>\n",
+                 argv[0]);
     return 2;
   }
   QApplication application(argc, argv);
@@ -103,6 +113,29 @@ int main(int argc, char* argv[]) {
       Tabout_form& about = program.about_form();
       about.move(CenterOver(main.frameGeometry(), about.size()));
       about.show();
+    });
+  } else if (std::strcmp(which, "effects") == 0 || std::strcmp(which, "sliding") == 0) {
+    // The output settings as a 550 x 400 movie leaves them.
+    AppState& state = main.state();
+    state.MovieWidth = 550;
+    state.MovieHeight = 400;
+    state.MovieAspect = 550.0 / 400;
+    main.pic_width->setValue(550);
+    main.pic_height->setValue(400);
+    main.Settings->CheckBox5Click();
+    const bool sliding = std::strcmp(which, "sliding") == 0;
+    TForm3& panel = program.form3();
+    if (sliding) {
+      QObject::connect(&panel, &TForm3::slideFrame, &panel, [](int edge) {
+        if (edge != 102 && edge != 100) return;
+        const QString folder = qEnvironmentVariable("TARNWICK_SHOT_DIR", QDir::currentPath());
+        const QString name = edge == 102 ? QStringLiteral("slide-out.png") : QStringLiteral("slide-in.png");
+        QGuiApplication::primaryScreen()->grabWindow(0).save(folder + u'/' + name);
+      });
+    }
+    QTimer::singleShot(300, &main, [&main, &panel, sliding] {
+      emit main.KelButton1->clicked();
+      if (sliding) QTimer::singleShot(500, &panel, [&panel] { emit panel.EffectButtons[7]->clicked(); });
     });
   } else if (std::strcmp(which, "main") != 0) {
     const MessageKind kind = std::strcmp(which, "confirm") == 0  ? MessageKind::Confirm

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QStringList>
 
 #include "app/shell/program.h"
 
@@ -10,5 +11,9 @@ int main(int argc, char* argv[]) {
   QApplication::setFont(font);
 
   tarnwick::app::Program program;
+  // "Tarnwick MOVIE.swf" opens that movie, as file managers start it.
+  if (const QStringList arguments = QApplication::arguments(); arguments.size() > 1) {
+    program.setStartupMovie(arguments.at(1));
+  }
   return program.run();
 }

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include "support/action_writer.h"
 #include "support/swf_writer.h"
 
 using namespace tarnwick;
@@ -17,6 +18,7 @@ QString MovieFixtures::movie(const QString& name, const MovieSpec& spec) {
       placement.character_id = 1;
       placement.matrix = at;
       writer.place(1, placement);
+      if (spec.stopsAtStart) writer.doAction(swf_writer::ActionWriter().stop().bytes());
     } else {
       writer.move(1, at);
     }

@@ -10,6 +10,9 @@ struct MovieSpec {
   int width = 550;  // stage, pixels
   int height = 400;
   double frameRate = 24.0;
+  // A stop action in the first frame holds the movie there once loaded;
+  // without it the movie plays at once.
+  bool stopsAtStart = true;
 };
 
 class MovieFixtures {

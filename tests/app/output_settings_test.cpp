@@ -35,6 +35,12 @@ void Type(QSpinBox* spin, const QString& text) {
   QTest::keyClicks(spin, text);
 }
 
+void ShowActive(QWidget& window) {
+  window.show();
+  window.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+}
+
 }  // namespace
 
 class OutputSettingsTest : public QObject {
@@ -64,8 +70,7 @@ class OutputSettingsTest : public QObject {
   void openedMovieShowsItsRatioAndTypedWidthSetsHeight() {
     AppState state;
     TForm1 form(state);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    ShowActive(form);
     OpenMovie(form, 550, 400);
     QCOMPARE(form.CheckBox5->text(), QStringLiteral("  Constrain Proportion  1.38 : 1"));
     QCOMPARE(state.MovieAspect, 1.375);
@@ -154,8 +159,7 @@ class OutputSettingsTest : public QObject {
   void sizeChoiceResetsTheFieldsToTheMovie() {
     AppState state;
     TForm1 form(state);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    ShowActive(form);
     OpenMovie(form, 550, 400);
     form.CheckBox5->click();  // off, so that both fields can be set apart
     form.pic_width->setValue(10);
@@ -184,8 +188,7 @@ class OutputSettingsTest : public QObject {
   void aKeyInASizeFieldSwitchesToUserDefinedTheSpinButtonsDoNot() {
     AppState state;
     TForm1 form(state);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    ShowActive(form);
     OpenMovie(form, 550, 400);
     for (QSpinBox* spin : {form.pic_width, form.pic_height}) {
       // The up button lies at the top right of the field.

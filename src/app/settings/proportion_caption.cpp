@@ -16,7 +16,6 @@ QString FormatRatio(double value) {
   while (text.endsWith(u'0')) text.chop(1);
   if (text.endsWith(u'.')) text.chop(1);
   if (text.startsWith(QLatin1String("0."))) text.remove(0, 1);
-  if (text.startsWith(QLatin1String("-0."))) text.remove(1, 1);
   return text;
 }
 

@@ -16,6 +16,9 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <algorithm>
+#include <utility>
+
 #include "app/movie/player_controls.h"
 #include "app/settings/output_settings.h"
 #include "app/shell/about_form.h"
@@ -192,6 +195,9 @@ void TForm1::createControls() {
   frame_info = MakeLabel(this, 699, 83, QString(), "info");
   Label10 = MakeLabel(this, 645, 107, QStringLiteral("Work Area:"));
   work_info = MakeLabel(this, 699, 107, QString(), "info");
+  // A value starts clear of its caption, whatever the font's widths.
+  for (auto [caption, value] : {std::pair{Label2, frame_info}, std::pair{Label10, work_info}})
+    value->setIndent(std::max(0, caption->geometry().right() + 4 - value->x()));
 
   Label44 = MakeLabel(this, 518, 161, QStringLiteral("Output Size:"), "heading");
   ComboBox2 = MakeCombo(this, {592, 159, 172, 20},

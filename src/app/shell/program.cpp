@@ -1,6 +1,7 @@
 #include "app/shell/program.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include "app/capture/frame_capture.h"
 #include "app/conversion/main_choices.h"
@@ -16,7 +17,9 @@ Program::Program()
       logo_flash_(std::make_unique<Tlogo_flash>()),
       sure_form_(state_, form1_.main_button3, &form1_),
       run_form_(state_, sure_form_, &form1_),
-      capture_(new FrameCapture(form1_, sure_form_, run_form_.saveParams())) {
+      capture_(new FrameCapture(form1_, sure_form_, run_form_.saveParams())),
+      form3_(form1_),
+      movie_(form1_, state_, sure_form_) {
   form1_.setAboutForm(&about_form_);
   run_form_.setMainChoices([this] { return MainWindowChoices(form1_); });
   run_form_.setGrabPlayer(form1_.GrabControl);
@@ -35,6 +38,9 @@ int Program::run() {
   logo_flash_.reset();
 
   form1_.show();
+  if (!startup_movie_.isEmpty()) {
+    QTimer::singleShot(0, &form1_, [this] { movie_.OpenFile(startup_movie_); });
+  }
   return QApplication::exec();
 }
 

@@ -26,6 +26,7 @@ enum class Button {
   Email,
   Effects,  // 264 x 25
   Close,    // 180 x 19, the dialogs' close button
+  PanelClose,  // 180 x 19, the effects panel's close button
   Start,        // 336 x 84, the conversion dialog's start button
   RunClose,     // 180 x 19, the conversion dialog's close and stop button
   Folder,       // 80 x 20, the folder-browser button
@@ -61,5 +62,10 @@ QImage GaugeFill();
 inline constexpr int kEffectCount = 12;
 QImage EffectIcon(int index);
 QImage EffectPlaceholder();
+
+// The effects panel's background, 202 x 529, and the strip of the effect
+// button of each tag, 768 x 40.
+QImage EffectsPanel();
+QImage EffectButtonStrip(int tag);
 
 }  // namespace tarnwick::app::skin
