@@ -11,15 +11,22 @@
 #include "app/settings/output_choice.h"
 #include "app/shell/main_form.h"
 #include "app/shell/message_call.h"
+#include "app/shell/window_geometry.h"
 #include "imaging/resample.h"
 #include "imaging/save_picture.h"
 
 namespace tarnwick::app {
 
 FrameCapture::FrameCapture(TForm1& form, Tsure_Form& sure_form, imaging::SaveParams& params)
-    : QObject(&form), form_(form), sure_form_(sure_form), params_(params) {
-  SaveDialog1 = new SavePictureDialog(&form);
+    : QObject(&form),
+      SaveDialog1(std::make_unique<SavePictureDialog>()),
+      form_(form),
+      sure_form_(sure_form),
+      params_(params) {
+  SaveDialog1->setWindowModality(Qt::ApplicationModal);
 }
+
+FrameCapture::~FrameCapture() = default;
 
 void FrameCapture::CAP_BUTTONClick() {
   if (!form_.GrabControl || !form_.PlayerControl) return;
@@ -53,6 +60,8 @@ void FrameCapture::Grab() {
 
 void FrameCapture::Save() {
   SaveDialog1->prepare(frame_picture_, params_);
+  SaveDialog1->adjustSize();
+  SaveDialog1->move(CenterOver(form_.frameGeometry(), SaveDialog1->size()));
   if (SaveDialog1->exec() != QDialog::Accepted) return;
   const QString file = SaveDialog1->chosenFile();
   if (QFileInfo::exists(file)) {

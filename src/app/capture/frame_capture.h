@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+#include <memory>
+
 #include "imaging/save_params.h"
 #include "picture/picture.h"
 
@@ -18,10 +20,12 @@ class FrameCapture : public QObject {
  public:
   // `params` are the still writers' parameters the conversion runs share.
   FrameCapture(TForm1& form, Tsure_Form& sure_form, imaging::SaveParams& params);
+  ~FrameCapture() override;
 
   void CAP_BUTTONClick();
 
-  SavePictureDialog* SaveDialog1;
+  // A window of its own, in the desktop's plain style rather than the skin's.
+  std::unique_ptr<SavePictureDialog> SaveDialog1;
   // The captured picture, kept until the next capture.
   const Picture& FramePicture() const { return frame_picture_; }
 
