@@ -135,7 +135,13 @@ int main(int argc, char* argv[]) {
     }
     QTimer::singleShot(300, &main, [&main, &panel, sliding] {
       emit main.KelButton1->clicked();
-      if (sliding) QTimer::singleShot(500, &panel, [&panel] { emit panel.EffectButtons[7]->clicked(); });
+      if (sliding) {
+        QTimer::singleShot(500, &panel, [&panel] { emit panel.EffectButtons[7]->clicked(); });
+      } else {
+        // One effect under the mouse.
+        QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+        QApplication::sendEvent(panel.EffectButtons[5], &enter);
+      }
     });
   } else if (std::strcmp(which, "main") != 0) {
     const MessageKind kind = std::strcmp(which, "confirm") == 0  ? MessageKind::Confirm

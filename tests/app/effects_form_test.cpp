@@ -9,6 +9,7 @@
 #include "app/shell/app_state.h"
 #include "app/shell/kel_button.h"
 #include "app/shell/main_form.h"
+#include "app/shell/program.h"
 #include "picture/picture.h"
 #include "quiet_platform.h"
 
@@ -215,6 +216,18 @@ class EffectsFormTest : public QObject {
     Click(main.KelButton1);
     QVERIFY(panel.isVisible());
     QCOMPARE(panel.pos(), DockedPlace(main));
+  }
+
+  void theProgramMakesOnePanelForTheMainWindow() {
+    Program program;
+    TForm3& panel = program.form3();
+    QVERIFY(panel.isHidden());
+    QCOMPARE(program.form1().findChildren<TForm3*>().size(), 1);
+    program.form1().show();
+    QVERIFY(QTest::qWaitForWindowExposed(&program.form1()));
+    Click(program.form1().KelButton1);
+    QVERIFY(panel.isVisible());
+    QCOMPARE(panel.pos(), DockedPlace(program.form1()));
   }
 
   void applyEffectReadsTheChoiceFromTheMainWindow_data() {

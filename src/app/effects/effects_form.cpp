@@ -78,7 +78,7 @@ TForm3::TForm3(TForm1& main)
   KelButton13 = EffectButtons[11];
 
   KelButton4 = new TKelButton(this);
-  KelButton4->setPicture(skin::ButtonStrip(skin::Button::PanelClose));
+  KelButton4->setPicture(skin::PanelCloseStrip());
   KelButton4->setAni(true);
   KelButton4->move(144, 0);
   KelButton4->setToolTip(QStringLiteral("Close"));

@@ -129,7 +129,10 @@ void OutputSettings::RadioButton3Click() {
 }
 
 bool OutputSettings::eventFilter(QObject* watched, QEvent* event) {
-  if ((watched == form_.pic_width || watched == form_.pic_height) && event->type() == QEvent::KeyPress) {
+  // The type first: the fields still send events while the window is being
+  // destroyed, when its members may no longer be read.
+  if (event->type() != QEvent::KeyPress) return false;
+  if (watched == form_.pic_width || watched == form_.pic_height) {
     const auto* key = static_cast<QKeyEvent*>(event);
     // Tab only moves the focus on; it never reaches the field's text.
     if (key->key() != Qt::Key_Tab && key->key() != Qt::Key_Backtab) {

@@ -163,8 +163,6 @@ QImage MakeStrip(Button button) {
       return Strip(RunDialog().copy(399, 1, 45, 19), Style::CaptionClose, {Glyph("close"), 11, {}, 0});
     case Button::Folder:
       return Strip(RunDialog().copy(400, 88, 20, 20), Style::Tool, {Glyph("open"), 12, {}, 0});
-    case Button::PanelClose:
-      return Strip(EffectsPanel().copy(144, 0, 45, 19), Style::CaptionClose, {Glyph("close"), 11, {}, 0});
   }
   return {};
 }
@@ -200,6 +198,12 @@ QImage DialogButtons() {
     }
     return image;
   }();
+  return strip;
+}
+
+QImage PanelCloseStrip() {
+  static const QImage strip =
+      Strip(EffectsPanel().copy(144, 0, 45, 19), Style::CaptionClose, {Glyph("close"), 11, {}, 0});
   return strip;
 }
 

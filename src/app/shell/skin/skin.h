@@ -26,10 +26,9 @@ enum class Button {
   Email,
   Effects,  // 264 x 25
   Close,    // 180 x 19, the dialogs' close button
-  PanelClose,  // 180 x 19, the effects panel's close button
-  Start,        // 336 x 84, the conversion dialog's start button
-  RunClose,     // 180 x 19, the conversion dialog's close and stop button
-  Folder,       // 80 x 20, the folder-browser button
+  Start,     // 336 x 84, the conversion dialog's start button
+  RunClose,  // 180 x 19, the conversion dialog's close and stop button
+  Folder,    // 80 x 20, the folder-browser button
 };
 inline constexpr int kButtonCount = static_cast<int>(Button::Folder) + 1;
 QImage ButtonStrip(Button button);
@@ -63,9 +62,10 @@ inline constexpr int kEffectCount = 12;
 QImage EffectIcon(int index);
 QImage EffectPlaceholder();
 
-// The effects panel's background, 202 x 529, and the strip of the effect
-// button of each tag, 768 x 40.
+// The effects panel's background, 202 x 529, the strip of the effect button
+// of each tag, 768 x 40, and of its close button, 180 x 19.
 QImage EffectsPanel();
 QImage EffectButtonStrip(int tag);
+QImage PanelCloseStrip();
 
 }  // namespace tarnwick::app::skin
