@@ -271,7 +271,7 @@ class MovieOpenTest : public QObject {
 
   void theOpenDialogOffersMoviesFirst() {
     MovieWindow w;
-    QFileDialog* dialog = w.movie.opener().OpenDialog1;
+    QFileDialog* dialog = w.movie.opener().OpenDialog1.get();
     QCOMPARE(dialog->nameFilters(),
              (QStringList{QStringLiteral("Flash SWF *.swf (*.swf)"), QStringLiteral("Other Media *.* (*)")}));
     QVERIFY(dialog->windowFlags() & Qt::WindowStaysOnTopHint);

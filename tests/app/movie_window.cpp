@@ -17,7 +17,7 @@ MovieWindow::MovieWindow() {
 MovieWindow::~MovieWindow() { answerer_.stop(); }
 
 void MovieWindow::answerDialogs() {
-  QFileDialog* dialog = movie.opener().OpenDialog1;
+  QFileDialog* dialog = movie.opener().OpenDialog1.get();
   if (dialog->isVisible()) {
     if (cancel_) {
       dialog->reject();

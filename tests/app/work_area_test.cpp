@@ -196,6 +196,10 @@ class WorkAreaTest : public QObject {
     QCOMPARE(w.form.SS_EDIT->text(), QString());
     QCOMPARE(w.area().StartFrame, 0);
     QCOMPARE(w.form.SS_EDIT->contextMenuPolicy(), Qt::PreventContextMenu);
+    // Keys that type no character keep working: Tab leaves the box.
+    QCOMPARE(w.form.focusWidget(), w.form.SS_EDIT);
+    QTest::keyClick(w.form.SS_EDIT, Qt::Key_Tab);
+    QVERIFY(w.form.focusWidget() != w.form.SS_EDIT);
   }
 
   void typingIsIgnoredWithoutAnAcceptedMovie() {

@@ -60,7 +60,7 @@ void ShowPlayers(TForm1& form) {
 MovieOpener::MovieOpener(TForm1& form, AppState& state, Tsure_Form& messages, PositionBar& bar,
                          Playback& playback)
     : QObject(&form), form_(form), state_(state), messages_(messages), bar_(bar), playback_(playback) {
-  OpenDialog1 = new QFileDialog(&form);
+  OpenDialog1 = std::make_unique<QFileDialog>();
   OpenDialog1->setFileMode(QFileDialog::ExistingFile);
   OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
   OpenDialog1->setNameFilters({QStringLiteral("Flash SWF *.swf (*.swf)"), QStringLiteral("Other Media *.* (*)")});
@@ -69,6 +69,8 @@ MovieOpener::MovieOpener(TForm1& form, AppState& state, Tsure_Form& messages, Po
   OpenDialog1->setWindowFlag(Qt::WindowStaysOnTopHint);
   connect(form.OPEN_BUTTON, &TKelButton::clicked, this, &MovieOpener::OPEN_BUTTONClick);
 }
+
+MovieOpener::~MovieOpener() = default;
 
 void MovieOpener::OPEN_BUTTONClick() {
   begin();

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+#include <memory>
+
 #include "app/shell/app_state.h"
 
 class QFileDialog;
@@ -24,13 +26,15 @@ class MovieOpener : public QObject {
   Q_OBJECT
  public:
   MovieOpener(TForm1& form, AppState& state, Tsure_Form& messages, PositionBar& bar, Playback& playback);
+  ~MovieOpener() override;
 
   // Asks for a file and opens it.
   void OPEN_BUTTONClick();
   // Opens `fileName` as if it had been chosen in the open dialog.
   void OpenFile(const QString& fileName);
 
-  QFileDialog* OpenDialog1;
+  // A window of its own: the main window's skin does not reach into it.
+  std::unique_ptr<QFileDialog> OpenDialog1;
 
  private:
   void begin();

@@ -212,11 +212,13 @@ void WorkAreaSelection::ES_EDITChange() {
   ShowWorkAreaNumbers(form_, state_);
 }
 
-// Only digits reach the boxes; Backspace is discarded too, Delete works.
+// Of the characters typed only digits reach the boxes; Backspace is
+// discarded too. Delete, the arrows, Tab and the like work as usual.
 bool WorkAreaSelection::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress || (watched != form_.SS_EDIT && watched != form_.ES_EDIT)) return false;
   const auto* key = static_cast<QKeyEvent*>(event);
-  if (key->key() == Qt::Key_Delete || key->text().isEmpty()) return false;
+  if (key->key() == Qt::Key_Backspace) return true;
+  if (key->text().isEmpty() || !key->text().front().isPrint()) return false;
   const QChar c = key->text().front();
   return !(c >= u'0' && c <= u'9');
 }
