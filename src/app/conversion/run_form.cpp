@@ -341,6 +341,15 @@ void TRUN_FORM::closeEvent(QCloseEvent* event) {
   QDialog::closeEvent(event);
 }
 
+void TRUN_FORM::reject() {
+  if (RunInProgress) {
+    CancelRequested = true;
+    return;
+  }
+  FormClose();
+  QDialog::reject();
+}
+
 void TRUN_FORM::FormClose() { GrabBitmap = Picture(); }
 
 void TRUN_FORM::ApplyDestinationRule() {

@@ -70,6 +70,8 @@ class TRUN_FORM : public QDialog {
   // Handlers that callers and tests reach directly.
   void KelButton1Click();
   void KelButton2Click();
+  // Escape: as the close button.
+  void reject() override;
   void ShowProgress(int value, int maximum, const QString& text);
 
   // Background and destination.
