@@ -152,7 +152,13 @@ class ConversionRunTest : public QObject {
     QCOMPARE(f.dialog.lastReport().pictures_made, 7);
   }
 
+  void closeButtonDuringARunStopsItThenTheSettingsAreSaved_data() {
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("close button") << false;
+    QTest::newRow("Escape") << true;
+  }
   void closeButtonDuringARunStopsItThenTheSettingsAreSaved() {
+    QFETCH(bool, escape);
     ProgramFixture f;
     f.open(f.movies.movie("intro.swf", {.frames = 30, .width = 40, .height = 30}), 40, 30);
     const QString out = f.folder(QStringLiteral("out"));
@@ -161,7 +167,12 @@ class ConversionRunTest : public QObject {
     // writes it, then the run stops.
     f.answerer.answers = {Answer::Ok, Answer::Cancel};
     f.answerer.whileShown = [&](const SeenMessage& message) {
-      if (message.kind == MessageKind::OverwriteQuery) QTest::mouseClick(f.dialog.KelButton2, Qt::LeftButton);
+      if (message.kind != MessageKind::OverwriteQuery) return;
+      if (escape) {
+        f.dialog.reject();
+      } else {
+        QTest::mouseClick(f.dialog.KelButton2, Qt::LeftButton);
+      }
     };
     bool locked = false;
     f.runButton([&](TRUN_FORM& dialog) {
