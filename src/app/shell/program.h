@@ -6,6 +6,7 @@
 
 #include <memory>
 
+#include "app/conversion/run_form.h"
 #include "app/effects/effects_form.h"
 #include "app/movie/movie_controls.h"
 #include "app/shell/about_form.h"
@@ -15,6 +16,8 @@
 #include "app/shell/sure_form.h"
 
 namespace tarnwick::app {
+
+class FrameCapture;
 
 class Program {
  public:
@@ -32,6 +35,8 @@ class Program {
   Tsure_Form& sure_form() { return sure_form_; }
   TForm3& form3() { return form3_; }
   Tlogo_flash* logo_flash() { return logo_flash_.get(); }  // null once closed
+  TRUN_FORM& run_form() { return run_form_; }
+  FrameCapture& capture() { return *capture_; }
   MovieControls& movie() { return movie_; }
 
  private:
@@ -40,6 +45,8 @@ class Program {
   Tabout_form about_form_;
   std::unique_ptr<Tlogo_flash> logo_flash_;
   Tsure_Form sure_form_;
+  TRUN_FORM run_form_;
+  FrameCapture* capture_;  // owned by the main window
   TForm3 form3_;
   MovieControls movie_;
   QString startup_movie_;

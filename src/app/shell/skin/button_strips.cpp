@@ -157,6 +157,12 @@ QImage MakeStrip(Button button) {
       return Strip(MainCrop(680, 422, 66, 25), Style::Tool, {Glyph("effects"), 14, QStringLiteral("Effects"), 11});
     case Button::Close:
       return Strip(MessageDialog().copy(306, 1, 45, 19), Style::CaptionClose, {Glyph("close"), 11, {}, 0});
+    case Button::Start:
+      return Strip(RunDialog().copy(355, 228, 84, 84), Style::Accent, {Glyph("play"), 18, QStringLiteral("Start"), 15});
+    case Button::RunClose:
+      return Strip(RunDialog().copy(399, 1, 45, 19), Style::CaptionClose, {Glyph("close"), 11, {}, 0});
+    case Button::Folder:
+      return Strip(RunDialog().copy(400, 88, 20, 20), Style::Tool, {Glyph("open"), 12, {}, 0});
   }
   return {};
 }
@@ -164,7 +170,7 @@ QImage MakeStrip(Button button) {
 }  // namespace
 
 QImage ButtonStrip(Button button) {
-  static std::array<QImage, 16> cache;
+  static std::array<QImage, kButtonCount> cache;
   QImage& strip = cache[static_cast<std::size_t>(button)];
   if (strip.isNull()) strip = MakeStrip(button);
   return strip;

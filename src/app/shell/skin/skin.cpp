@@ -47,6 +47,12 @@ QImage MessageDialog() {
   return picture;
 }
 
+QImage RunDialog() {
+  static const QImage picture =
+      Opaque(WithLogo(RenderSvg(QStringLiteral("run_dialog.svg"), 459, 326), {9, 5, 15, 15}));
+  return picture;
+}
+
 QImage AboutBox() {
   static const QImage picture = [] {
     QImage image = RenderSvg(QStringLiteral("about_box.svg"), 400, 234);

@@ -26,7 +26,11 @@ enum class Button {
   Email,
   Effects,  // 264 x 25
   Close,    // 180 x 19, the dialogs' close button
+  Start,     // 336 x 84, the conversion dialog's start button
+  RunClose,  // 180 x 19, the conversion dialog's close and stop button
+  Folder,    // 80 x 20, the folder-browser button
 };
+inline constexpr int kButtonCount = static_cast<int>(Button::Folder) + 1;
 QImage ButtonStrip(Button button);
 
 // The dialog buttons' faces, 300 x 261: rows of 29 pixels, columns of 75 for
@@ -38,6 +42,7 @@ QImage MainWindow();     // 790 x 530
 QImage MessageDialog();  // 363 x 197
 QImage AboutBox();       // 400 x 234
 QImage Splash();         // 430 x 239
+QImage RunDialog();      // 459 x 326, the conversion dialog
 QIcon AppIcon();  // the product icon, shared with the installer
 
 // The position bar and the work-area markers.
@@ -46,6 +51,10 @@ QImage BarFill();     // 1 x 15, one column of the filled part
 QImage StartMarker(); // 11 x 18
 QImage EndMarker();   // 11 x 18
 QImage WorkBar();     // 195 x 4, the stretch between the markers
+
+// The conversion dialog's progress gauge, empty and full, 321 x 15.
+QImage GaugeGroove();
+QImage GaugeFill();
 
 // Effect icons, 32 x 32, in the order of the effects panel; and the 20 x 20
 // picture shown before the first choice.

@@ -108,3 +108,46 @@ QImage WorkBar() {
 }
 
 }  // namespace tarnwick::app::skin
+
+namespace tarnwick::app::skin {
+namespace {
+
+// The gauge drawn over the dialog's background: a rounded track, empty or
+// filled from end to end; the gauge widget shows the fill up to its value.
+QImage Gauge(bool filled) {
+  QImage image = RunDialog().copy(16, 264, 321, 15);
+  QPainter p(&image);
+  p.setRenderHint(QPainter::Antialiasing);
+  QPainterPath track;
+  track.addRoundedRect(QRectF(0.5, 0.5, 320, 14), 4, 4);
+  if (filled) {
+    QLinearGradient fill(0, 0, 321, 0);
+    fill.setColorAt(0, kTeal);
+    fill.setColorAt(1, kBlue);
+    p.fillPath(track, fill);
+    QLinearGradient shine(0, 0, 0, 15);
+    shine.setColorAt(0, QColor(255, 255, 255, 70));
+    shine.setColorAt(0.5, QColor(255, 255, 255, 0));
+    p.fillPath(track, shine);
+    p.setPen(QPen(QColor(0x0A, 0x5F, 0xCB), 1));
+  } else {
+    p.fillPath(track, QColor(0x0E, 0x11, 0x16));
+    p.setPen(QPen(QColor(0x33, 0x3C, 0x4A), 1));
+  }
+  p.drawPath(track);
+  return image;
+}
+
+}  // namespace
+
+QImage GaugeGroove() {
+  static const QImage picture = Gauge(false);
+  return picture;
+}
+
+QImage GaugeFill() {
+  static const QImage picture = Gauge(true);
+  return picture;
+}
+
+}  // namespace tarnwick::app::skin
