@@ -37,6 +37,7 @@ void SetDialogOptions(TRUN_FORM& dialog, const QString& options) {
     dialog.ani_delay->setText(QStringLiteral("0.25"));
     dialog.Cycle_check->setChecked(false);
   }
+  if (options == QLatin1String("optimize")) dialog.OptimizeGif = true;  // as "Setup.ini" asks
 }
 
 }  // namespace
@@ -67,6 +68,8 @@ class WindowsCliAgreeTest : public QObject {
         << QStringList{"--format", "gif", "--step", "2", "--delay", "0.25", "--no-loop"};
     QTest::newRow("gif best") << 12 << 3 << 0 << own << 1 << "None" << 0 << 2 << 80 << ""
                               << QStringList{"--format", "gif", "--quality", "best", "--step", "3"};
+    QTest::newRow("gif good, optimized") << 12 << 2 << 0 << own << 1 << "None" << 0 << 1 << 80 << "optimize"
+                                         << QStringList{"--format", "gif", "--step", "2", "--optimize"};
     QTest::newRow("jpeg") << 12 << 3 << 0 << own << 1 << "None" << 2 << 1 << 70 << ""
                           << QStringList{"--format", "jpg", "--jpeg-quality", "70", "--step", "3"};
     QTest::newRow("png, effect and size")

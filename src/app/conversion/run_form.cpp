@@ -312,6 +312,7 @@ void TRUN_FORM::FormShow() {
     RadioButton1->setChecked(true);
   }
   ComboBox1->setCurrentIndex(conversion::OutputFormatIndex(settings.format));
+  OptimizeGif = settings.optimize_gif;
 }
 
 void TRUN_FORM::FormActivate() {
@@ -450,6 +451,7 @@ void TRUN_FORM::FillDialogChoices(conversion::ConversionOptions& options) const 
 
   options.gif.delay_text = ani_delay->text().toStdString();
   options.gif.cycle = Cycle_check->isChecked();
+  options.gif.optimize = OptimizeGif;
   options.gif.quality = RadioButton3->isChecked()   ? conversion::GifQuality::Best
                         : RadioButton4->isChecked() ? conversion::GifQuality::General
                                                     : conversion::GifQuality::Good;

@@ -141,6 +141,7 @@ class TRUN_FORM : public QDialog {
 
   bool RunInProgress = false;
   bool CancelRequested = false;
+  bool OptimizeGif = false;  // "Setup.ini" asks for the smaller animation; no control shows it
   Picture GrabBitmap;  // the grab target of a run, made at the output size
 
   // The option group of a format index; null for the formats without one.
