@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <ostream>
 
+#include "cli/output_size.h"
 #include "conversion/converter.h"
 #include "conversion/file_naming.h"
 #include "swf/player.h"
@@ -110,6 +111,10 @@ int runConvert(std::span<const std::string> args, Console console) {
   if (const std::string problem = ResolveConvertArgs(parsed, player.TotalFrames(), width, height); !problem.empty()) {
     console.err << kName << problem << "\n";
     return kConvertBadArguments;
+  }
+  if (!parsed.width && !SizeProblem(width, height).empty()) {
+    console.err << kName << parsed.movie << ": " << StageProblem(player.stageRect()) << "\n";
+    return kConvertRefused;
   }
   if (const std::string problem = FolderProblem(parsed.options); !problem.empty()) {
     console.err << kName << problem << "\n";

@@ -1,5 +1,5 @@
-// libFuzzer target: the whole reader and the player on arbitrary bytes, and
-// the header reader on the same bytes as a file.
+// libFuzzer target: the whole reader, the player and the renderer on arbitrary
+// bytes, and the header reader on the same bytes as a file.
 #include <unistd.h>
 
 #include <cstdint>
@@ -8,7 +8,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "picture/picture.h"
 #include "swf/player.h"
+#include "swf/render/render.h"
 #include "swf/swf_parser.h"
 
 namespace {
@@ -46,5 +48,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   player.GotoFrame(1);
   player.Forward();
   countObjects(player.root());
+  // What a command does next: play on a little and draw a small frame, at
+  // a quality chosen by the input so that every drawing path is reached.
+  for (int i = 0; i < 3; ++i) player.Tick();
+  const auto quality = static_cast<tarnwick::swf::render::Quality>(data[size - 1] % 3);
+  tarnwick::Picture picture;
+  tarnwick::swf::render::render(player, picture, 40, 30, {quality, tarnwick::swf::render::PixelFormat::Bgr24});
   return 0;
 }
