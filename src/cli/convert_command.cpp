@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <ostream>
 
+#include "cli/help_text.h"
 #include "cli/output_size.h"
 #include "conversion/converter.h"
 #include "conversion/file_naming.h"
@@ -87,7 +88,8 @@ int ExitCode(const conversion::RunReport& report) {
 int runConvert(std::span<const std::string> args, Console console) {
   ConvertArgs parsed;
   if (const std::string problem = ParseConvertArgs(args, parsed); !problem.empty()) {
-    console.err << kName << problem << "\n(tarnwick-cli convert --help lists the options)\n";
+    console.err << kName << problem << "\n"
+                << UsageLine(kConvertUsage) << "(tarnwick-cli convert --help lists the options)\n";
     return kConvertBadArguments;
   }
   if (parsed.help) {

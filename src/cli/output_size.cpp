@@ -6,6 +6,18 @@
 #include "swf/render/render.h"
 
 namespace tarnwick::cli {
+namespace {
+
+// Why a size that isRenderableSize refuses cannot be drawn.
+std::string Why(std::int64_t width, std::int64_t height) {
+  const bool too_large =
+      (width >= 1 && height >= 1) || width > swf::render::kMaxSide || height > swf::render::kMaxSide;
+  if (!too_large) return "too small to draw";
+  return "too large to draw (at most " + std::to_string(swf::render::kMaxSide) + " px a side and " +
+         std::to_string(Picture::kMaxPixels) + " px in all)";
+}
+
+}  // namespace
 
 std::string PixelsText(std::int64_t twips) {
   char text[40];
@@ -15,18 +27,6 @@ std::string PixelsText(std::int64_t twips) {
   if (s.back() == '.') s.pop_back();
   return s;
 }
-
-namespace {
-
-// Why a size that isRenderableSize refuses cannot be drawn.
-std::string Why(std::int64_t width, std::int64_t height) {
-  const bool too_large = (width >= 1 && height >= 1) || width > swf::render::kMaxSide || height > swf::render::kMaxSide;
-  if (!too_large) return "too small to draw";
-  return "too large to draw (at most " + std::to_string(swf::render::kMaxSide) + " px a side and " +
-         std::to_string(Picture::kMaxPixels) + " px in all)";
-}
-
-}  // namespace
 
 std::string SizeProblem(std::int64_t width, std::int64_t height) {
   if (swf::render::isRenderableSize(width, height)) return {};

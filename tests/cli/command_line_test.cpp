@@ -62,7 +62,7 @@ TEST(CommandLine, MistakesGoToStandardErrorWithTheUsageLine) {
       {{"frame", "a.swf", "--frame", "1", "--size", "40000x10", "-o", "x.png"},
        "tarnwick-cli frame: --size 40000 x 10 px is too large to draw", "usage: tarnwick-cli frame"},
       {{"convert", "a.swf", "--size", "20000x20000"}, "tarnwick-cli convert: --size 20000 x 20000 px is too large",
-       "(tarnwick-cli convert --help lists the options)"},
+       "usage: tarnwick-cli convert MOVIE.swf"},
   };
   for (const Case& c : cases) {
     const Outcome run = Invoke(c.args);
