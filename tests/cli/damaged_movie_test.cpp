@@ -69,14 +69,13 @@ std::vector<std::uint8_t> Uncompressed(const std::vector<std::uint8_t>& file) {
   return plain;
 }
 
-// 1 to 20 random bytes changed, one change in eight in the header with the
-// stage size; one movie in ten also cut short.
+// 1 to 20 random bytes changed; in one movie of four also a byte of the
+// stage size, and one in ten cut short.
 void Damage(std::vector<std::uint8_t>& movie, std::mt19937_64& random) {
   const int changes = 1 + static_cast<int>(random() % 20);
-  for (int i = 0; i < changes; ++i) {
-    const std::size_t at = random() % 8 == 0 ? 8 + random() % 10 : random() % movie.size();
-    if (at < movie.size()) movie[at] = static_cast<std::uint8_t>(random());
-  }
+  for (int i = 0; i < changes; ++i) movie[random() % movie.size()] = static_cast<std::uint8_t>(random());
+  if (const std::size_t at = 8 + random() % 10; random() % 4 == 0 && at < movie.size())
+    movie[at] = static_cast<std::uint8_t>(random());
   if (random() % 10 == 0) movie.resize(random() % movie.size());
 }
 
@@ -139,6 +138,8 @@ class DamagedMovies : public ::testing::Test {
   void Check(const fs::path& movie, std::mt19937_64& random);
 
   fs::path corpus_, work_;
+  // What the damaged movies gave, for the closing line.
+  int loaded_ = 0, unreadable_ = 0, stage_refused_ = 0;
 };
 
 void DamagedMovies::Check(const fs::path& movie_path, std::mt19937_64& random) {
@@ -156,6 +157,8 @@ void DamagedMovies::Check(const fs::path& movie_path, std::mt19937_64& random) {
   const std::int64_t stage_height = StagePixels(stage.ymin, stage.ymax);
   const bool stage_drawable = StageProblem(stage).empty();
   const std::string ticks = std::to_string(random() % 8);
+  ++(loads ? loaded_ : unreadable_);
+  if (loads && !stage_drawable) ++stage_refused_;
 
   // A frame at a given size: a loaded movie always renders.
   const fs::path frames = work_ / "frames";
@@ -234,6 +237,8 @@ TEST_F(DamagedMovies, EveryCommandEndsCleanly) {
     if (HasFailure()) break;  // the damaged movie stays for a look
     fs::remove(damaged);
   }
+  std::cout << "damaged movies: " << loaded_ << " loaded (" << stage_refused_ << " with a stage that needs --size), "
+            << unreadable_ << " refused as unreadable\n";
 }
 
 }  // namespace
