@@ -6,6 +6,9 @@ set -u
 source "$1"
 cli=$2
 failed=0
+# The commands as the program lists them.
+commands=$("$cli" --help | sed -n '/^commands:/,/^options:/s/^  \([a-z][a-z-]*\) .*/\1/p')
+[[ -n $commands ]] || { echo "FAIL: $cli --help lists no commands"; exit 1; }
 
 # The words the completion offers for a line of WORDS, the last being the
 # word under the cursor; sorted, one line.
@@ -34,7 +37,7 @@ expect() {
 
 formats="gif still-gif jpg bmp tga tif pcx png ico"
 expect "convert" tarnwick-cli con
-expect "info frame convert --help --version" tarnwick-cli ""
+expect "$commands --help --version" tarnwick-cli ""
 expect "$formats" tarnwick-cli convert m.swf --format ""
 expect "pcx png" tarnwick-cli convert m.swf --format p
 expect "$formats" tarnwick-cli convert m.swf --format =
@@ -55,7 +58,7 @@ touch "$work/a.swf" "$work/B.SWF" "$work/notes.txt"
 expect "$work/a.swf $work/B.SWF $work/sub" tarnwick-cli info "$work/"
 
 # Every option a command's help lists is offered after a dash.
-for command in info frame convert; do
+for command in $commands; do
   offered=" $(offers tarnwick-cli "$command" m.swf -) "
   for option in $("$cli" "$command" --help | grep -oE '^  -{1,2}[a-z][a-z-]*'); do
     if [[ $offered != *" $option "* ]]; then

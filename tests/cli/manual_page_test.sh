@@ -6,6 +6,9 @@ set -u
 page=$1
 cli=$2
 failed=0
+# The commands as the program lists them.
+commands=$("$cli" --help | sed -n '/^commands:/,/^options:/s/^  \([a-z][a-z-]*\) .*/\1/p')
+[[ -n $commands ]] || { echo "FAIL: $cli --help lists no commands"; exit 1; }
 
 text=$(LC_ALL=C MANWIDTH=200 MANPAGER=cat man --warnings -l "$page" 2>&1 >/dev/null)
 if [[ -n $text ]]; then
@@ -23,7 +26,11 @@ for heading in NAME SYNOPSIS DESCRIPTION OPTIONS COMMANDS "EXIT STATUS" EXAMPLES
     failed=1
   fi
 done
-for command in info frame convert; do
+for command in $commands; do
+  if ! grep -q "^   $command " <<<"$text"; then
+    echo "FAIL: the manual page has no section for $command"
+    failed=1
+  fi
   for option in $("$cli" "$command" --help | grep -oE '^  -{1,2}[a-z][a-z-]*'); do
     if ! grep -qE -- "(^|[ [(])$option([ =,]|\$)" <<<"$text"; then
       echo "FAIL: the manual page does not describe $command $option"
