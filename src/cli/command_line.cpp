@@ -19,6 +19,8 @@ constexpr std::string_view kProgramUsage =
     "usage: tarnwick-cli COMMAND [arguments]\n"
     "       tarnwick-cli (--help | --version)\n";
 
+// A new subcommand is one more entry; the manual page and the bash
+// completion list the commands too (their tests compare them with --help).
 const std::array<Command, 3> kCommands = {{
     {"info", "header, frame size and rate, frame count, tag counts",
      [] { return std::string_view(kInfoHelp); },
