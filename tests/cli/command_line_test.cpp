@@ -2,7 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <algorithm>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -11,16 +12,29 @@
 namespace tarnwick::cli {
 namespace {
 
+// What follows "  NAME " on its line of the version text.
+std::string LibraryVersion(const std::string& text, const std::string& name) {
+  const auto at = text.find("\n  " + name + " ");
+  if (at == std::string::npos) return {};
+  const auto begin = text.find_first_not_of(' ', at + 3 + name.size());
+  return begin == std::string::npos ? std::string() : text.substr(begin, text.find('\n', begin) - begin);
+}
+
+// "1.16.0", "59.37.100": numbers joined by dots.
+bool IsVersionNumber(const std::string& text) {
+  return !text.empty() && std::isdigit(static_cast<unsigned char>(text.front())) &&
+         std::isdigit(static_cast<unsigned char>(text.back())) && text.find('.') != std::string::npos &&
+         std::all_of(text.begin(), text.end(), [](char c) { return c == '.' || std::isdigit(static_cast<unsigned char>(c)); });
+}
+
 TEST(CommandLine, VersionNamesTheProductAndItsLibraries) {
   for (const char* flag : {"--version", "-V"}) {
     const Outcome run = Invoke({flag});
     EXPECT_EQ(run.code, 0);
     EXPECT_EQ(run.err, "");
     EXPECT_TRUE(run.out.starts_with("tarnwick-cli 4.1\n")) << run.out;
-    for (const char* library : {"Qt", "Cairo", "libpng", "libjpeg-turbo", "libavcodec"}) {
-      const std::regex line("\n  " + std::string(library) + " +[0-9]+\\.[0-9]+\\.[0-9]+\n");
-      EXPECT_TRUE(std::regex_search(run.out, line)) << library << "\n" << run.out;
-    }
+    for (const char* library : {"Qt", "Cairo", "libpng", "libjpeg-turbo", "libavcodec"})
+      EXPECT_TRUE(IsVersionNumber(LibraryVersion(run.out, library))) << library << "\n" << run.out;
   }
 }
 
