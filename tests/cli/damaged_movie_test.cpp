@@ -31,7 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 
 #if defined(__SANITIZE_ADDRESS__)
-constexpr int kDefaultMovies = 150;  // the sanitizer build is several times slower
+constexpr int kDefaultMovies = 200;  // the sanitizer build is several times slower
 #else
 constexpr int kDefaultMovies = 300;
 #endif
