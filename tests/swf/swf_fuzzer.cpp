@@ -23,8 +23,15 @@ std::size_t countObjects(const tarnwick::swf::Timeline* timeline) {
   return n;
 }
 
+// The file the header reader reads, one per process, removed at exit.
+struct HeaderFile {
+  const std::string path = "/tmp/tarnwick-swf-fuzz-" + std::to_string(::getpid()) + ".swf";
+  ~HeaderFile() { std::remove(path.c_str()); }
+};
+
 void readHeader(const std::uint8_t* data, std::size_t size) {
-  static const std::string path = "/tmp/tarnwick-swf-fuzz-" + std::to_string(::getpid()) + ".swf";
+  static const HeaderFile file;
+  const std::string& path = file.path;
   if (FILE* f = std::fopen(path.c_str(), "wb")) {
     std::fwrite(data, 1, size, f);
     std::fclose(f);
