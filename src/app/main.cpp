@@ -2,8 +2,10 @@
 #include <QStringList>
 
 #include "app/shell/program.h"
+#include "version/product_version.h"
 
 int main(int argc, char* argv[]) {
+  if (tarnwick::version::AsksForVersion(argc, argv)) return tarnwick::version::PrintVersion("Tarnwick", qVersion());
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Tarnwick"));
   QFont font(QStringLiteral("Liberation Sans"));

@@ -9,6 +9,8 @@
 #include <map>
 #include <string_view>
 
+#include "cli/output_size.h"
+
 namespace tarnwick::cli {
 
 const char* const kConvertUsage =
@@ -156,6 +158,7 @@ std::string ApplyOption(const std::string& name, const std::string& value, Conve
   } else if (name == "--size") {
     int width = 0, height = 0;
     if (!ParseSize(value, width, height)) return bad("WxH with both above 0");
+    if (std::string problem = SizeProblem(width, height); !problem.empty()) return name + " " + problem;
     parsed.width = width;
     parsed.height = height;
   } else if (name == "--filter") {

@@ -5,6 +5,7 @@
 
 #include "cli/batch_report.h"
 #include "cli/convert_batch.h"
+#include "cli/help_text.h"
 #include "cli/movie_list.h"
 #include "cli/stop_signal.h"
 
@@ -51,7 +52,8 @@ void PrintResult(const MovieResult& result, Console console) {
 int runConvert(std::span<const std::string> args, Console console) {
   ConvertArgs parsed;
   if (const std::string problem = ParseConvertArgs(args, parsed); !problem.empty()) {
-    console.err << kName << problem << "\n(tarnwick-cli convert --help lists the options)\n";
+    console.err << kName << problem << "\n"
+                << UsageLine(kConvertUsage) << "(tarnwick-cli convert --help lists the options)\n";
     return kConvertBadArguments;
   }
   if (parsed.help) {

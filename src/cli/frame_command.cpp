@@ -1,10 +1,12 @@
 #include "cli/frame_command.h"
 
-#include <algorithm>
 #include <charconv>
+#include <exception>
 #include <optional>
 #include <ostream>
 
+#include "cli/help_text.h"
+#include "cli/output_size.h"
 #include "cli/png_file.h"
 #include "swf/player.h"
 #include "swf/render/render.h"
@@ -15,10 +17,6 @@ extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfi
 
 namespace tarnwick::cli {
 namespace {
-
-constexpr const char* kUsage =
-    "usage: tarnwick-cli frame MOVIE.swf (--frame N | --ticks N) [--size WxH] "
-    "[--quality low|medium|high] -o OUT.png\n";
 
 struct FrameArgs {
   std::string movie;
@@ -55,7 +53,8 @@ std::string parseArgs(std::span<const std::string> args, FrameArgs& parsed) {
       if (!parseInt(args[++i], n) || n < 0) return a + " needs a number of 0 or more";
       (a == "--frame" ? parsed.frame : parsed.ticks) = n;
     } else if (a == "--size" && has_value) {
-      if (!parseSize(args[++i], parsed.width, parsed.height)) return "--size needs WxH";
+      if (!parseSize(args[++i], parsed.width, parsed.height)) return "--size needs WxH with both above 0";
+      if (std::string problem = SizeProblem(parsed.width, parsed.height); !problem.empty()) return "--size " + problem;
     } else if (a == "--quality" && has_value) {
       if (!swf::render::parseQuality(args[++i], parsed.quality)) return "--quality is low, medium or high";
     } else if (a == "-o" && has_value) {
@@ -71,19 +70,25 @@ std::string parseArgs(std::span<const std::string> args, FrameArgs& parsed) {
   return {};
 }
 
-}  // namespace
-
-int runFrame(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
-  FrameArgs parsed;
-  if (const std::string problem = parseArgs(args, parsed); !problem.empty()) {
-    err << "tarnwick-cli frame: " << problem << "\n" << kUsage;
-    return 2;
-  }
+// Loads, plays and draws the frame and writes it; returns the exit code.
+// Throws what the engine throws for a movie it cannot handle.
+int drawFrame(const FrameArgs& parsed, std::ostream& out, std::ostream& err) {
+  const std::string name = "tarnwick-cli frame: " + parsed.movie + ": ";
   swf::Player player;
   player.SetMovie(parsed.movie);
   if (player.ReadyState() != swf::Player::kReadyStateComplete) {
-    err << "tarnwick-cli frame: " << parsed.movie << ": " << player.LoadError() << "\n";
+    err << name << player.LoadError() << "\n";
     return 1;
+  }
+  int width = parsed.width, height = parsed.height;
+  if (width == 0) {
+    const swf::Rect stage = player.stageRect();
+    if (const std::string problem = StageProblem(stage); !problem.empty()) {
+      err << name << problem << "\n";
+      return 1;
+    }
+    width = static_cast<int>(StagePixels(stage.xmin, stage.xmax));
+    height = static_cast<int>(StagePixels(stage.ymin, stage.ymax));
   }
   if (parsed.frame) {
     player.GotoFrame(*parsed.frame);
@@ -91,9 +96,6 @@ int runFrame(std::span<const std::string> args, std::ostream& out, std::ostream&
   } else {
     for (std::int32_t i = 0; i < *parsed.ticks; ++i) player.Tick();
   }
-  const swf::Rect stage = player.stageRect();
-  const int width = parsed.width > 0 ? parsed.width : std::max(1, stage.width() / 20);
-  const int height = parsed.height > 0 ? parsed.height : std::max(1, stage.height() / 20);
   Picture picture;
   swf::render::render(player, picture, width, height, {parsed.quality, swf::render::PixelFormat::Bgr24});
   std::string error;
@@ -103,6 +105,35 @@ int runFrame(std::span<const std::string> args, std::ostream& out, std::ostream&
   }
   out << parsed.output << ": frame " << player.CurrentFrame() << ", " << width << " x " << height << "\n";
   return 0;
+}
+
+}  // namespace
+
+const char* const kFrameHelp =
+    "usage: tarnwick-cli frame MOVIE.swf (--frame N | --ticks N) [--size WxH] "
+    "[--quality low|medium|high] -o OUT.png\n"
+    "One frame of a movie, drawn as the converter sees it, written as a PNG picture.\n"
+    "  --frame N       frame N, 0-based, as if the movie had played from its start\n"
+    "  --ticks N       the movie after N ticks of playback from its start\n"
+    "  --size WxH      picture size (default the movie's stage in whole pixels; needed for a\n"
+    "                  movie whose stage is too small or too large to draw)\n"
+    "  --quality Q     low, medium or high (default high)\n"
+    "  -o OUT.png      the picture; a file already there is replaced once the new one is complete\n"
+    "exit codes: 0 written, 1 the movie cannot be read or drawn or the picture cannot be written,\n"
+    "            2 bad arguments\n";
+
+int runFrame(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
+  FrameArgs parsed;
+  if (const std::string problem = parseArgs(args, parsed); !problem.empty()) {
+    err << "tarnwick-cli frame: " << problem << "\n" << UsageLine(kFrameHelp);
+    return 2;
+  }
+  try {
+    return drawFrame(parsed, out, err);
+  } catch (const std::exception& e) {
+    err << "tarnwick-cli frame: " << parsed.movie << ": " << e.what() << "\n";
+    return 1;
+  }
 }
 
 }  // namespace tarnwick::cli

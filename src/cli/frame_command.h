@@ -8,6 +8,9 @@
 
 namespace tarnwick::cli {
 
+// `tarnwick-cli frame --help`.
+extern const char* const kFrameHelp;
+
 // Returns the process exit code; errors go to `err`.
 int runFrame(std::span<const std::string> args, std::ostream& out, std::ostream& err);
 

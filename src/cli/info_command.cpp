@@ -1,22 +1,16 @@
 #include "cli/info_command.h"
 
 #include <cstdio>
+#include <exception>
 #include <ostream>
+#include <sstream>
 
+#include "cli/help_text.h"
+#include "cli/output_size.h"
 #include "swf/movie.h"
 
 namespace tarnwick::cli {
 namespace {
-
-// Twips as pixels with at most two decimals ("550", "101.3").
-std::string pixels(std::int32_t twips) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.2f", twips / 20.0);
-  std::string s = text;
-  while (s.back() == '0') s.pop_back();
-  if (s.back() == '.') s.pop_back();
-  return s;
-}
 
 // Enough digits to print any 8.8 fixed-point value exactly.
 std::string number(double value) {
@@ -52,7 +46,7 @@ void printText(const swf::Movie& movie, std::ostream& out) {
   const swf::MovieHeader& h = movie.header();
   out << "signature:      " << h.signature << "\n"
       << "version:        " << int{h.version} << "\n"
-      << "frame size:     " << pixels(h.frame_size.width()) << " x " << pixels(h.frame_size.height())
+      << "frame size:     " << PixelsText(h.frame_size.width()) << " x " << PixelsText(h.frame_size.height())
       << " px\n"
       << "frame rect:     " << h.frame_size.xmin << ", " << h.frame_size.ymin << ", " << h.frame_size.xmax
       << ", " << h.frame_size.ymax << " twips\n"
@@ -73,7 +67,7 @@ void printJson(const swf::Movie& movie, std::ostream& out) {
   out << "{\n"
       << "  \"signature\": " << jsonString(h.signature) << ",\n"
       << "  \"version\": " << int{h.version} << ",\n"
-      << "  \"frame_size_px\": [" << pixels(r.width()) << ", " << pixels(r.height()) << "],\n"
+      << "  \"frame_size_px\": [" << PixelsText(r.width()) << ", " << PixelsText(r.height()) << "],\n"
       << "  \"frame_rect_twips\": [" << r.xmin << ", " << r.ymin << ", " << r.xmax << ", " << r.ymax << "],\n"
       << "  \"frame_rate\": " << number(h.frameRate()) << ",\n"
       << "  \"frame_count\": " << h.frame_count << ",\n"
@@ -98,29 +92,39 @@ void printJson(const swf::Movie& movie, std::ostream& out) {
 
 }  // namespace
 
+const char* const kInfoHelp =
+    "usage: tarnwick-cli info MOVIE.swf [--json]\n"
+    "What a movie's file says about it: signature, version, frame size and rate, frame count,\n"
+    "background colour, whether it uses ActionScript 3, and how many tags of each kind it holds.\n"
+    "  --json          the same as one JSON object\n"
+    "exit codes: 0 done, 1 the movie cannot be read, 2 bad arguments\n";
+
 int runInfo(std::span<const std::string> args, std::ostream& out, std::ostream& err) {
   std::string path;
   bool json = false;
   for (const std::string& arg : args) {
     if (arg == "--json") {
       json = true;
-    } else if (path.empty() && !arg.starts_with("--")) {
+    } else if (path.empty() && !arg.starts_with("-")) {
       path = arg;
     } else {
-      err << "usage: tarnwick-cli info MOVIE.swf [--json]\n";
+      err << "tarnwick-cli info: unexpected argument \"" << arg << "\"\n" << UsageLine(kInfoHelp);
       return 2;
     }
   }
   if (path.empty()) {
-    err << "usage: tarnwick-cli info MOVIE.swf [--json]\n";
+    err << "tarnwick-cli info: a movie is needed\n" << UsageLine(kInfoHelp);
     return 2;
   }
   try {
     const auto movie = swf::Movie::fromFile(path);
-    json ? printJson(*movie, out) : printText(*movie, out);
+    // Written whole, so that a failure leaves no half description.
+    std::ostringstream text;
+    json ? printJson(*movie, text) : printText(*movie, text);
+    out << text.str();
     return 0;
-  } catch (const swf::LoadError& e) {
-    err << "tarnwick-cli: " << path << ": " << e.what() << "\n";
+  } catch (const std::exception& e) {
+    err << "tarnwick-cli info: " << path << ": " << e.what() << "\n";
     return 1;
   }
 }

@@ -7,6 +7,7 @@
 #include <exception>
 #include <filesystem>
 
+#include "cli/output_size.h"
 #include "conversion/file_naming.h"
 #include "conversion/work_area.h"
 #include "swf/player.h"
@@ -122,6 +123,8 @@ void Convert(ConvertArgs& args, const MovieEntry& movie, bool skip_existing, Con
   MovieSize(player, width, height);
   if (std::string problem = ResolveConvertArgs(args, player.TotalFrames(), width, height); !problem.empty())
     return Fail(result, kConvertBadArguments, std::move(problem));
+  if (!args.width && !SizeProblem(width, height).empty())
+    return Fail(result, kConvertRefused, StageProblem(player.stageRect()));
 
   conversion::ConversionOptions& options = args.options;
   if (skip_existing) {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "imaging/replacing_file.h"
+
 namespace tarnwick::cli {
 
 bool writePng(const std::filesystem::path& path, const Picture& picture, std::string& error) {
@@ -18,8 +20,15 @@ bool writePng(const std::filesystem::path& path, const Picture& picture, std::st
   image.height = static_cast<png_uint_32>(picture.height());
   image.format = bits == 32 ? PNG_FORMAT_BGRA : PNG_FORMAT_BGR;
   const auto stride = static_cast<png_int_32>(picture.stride());
-  if (!png_image_write_to_file(&image, path.c_str(), 0, picture.bytes().data(), stride, nullptr)) {
-    error = "cannot write " + path.string() + ": " + image.message;
+  try {
+    imaging::ReplacingFile file(path);
+    if (!png_image_write_to_stdio(&image, file.stream(), 0, picture.bytes().data(), stride, nullptr)) {
+      error = "cannot write " + path.string() + ": " + image.message;
+      return false;
+    }
+    file.Commit();
+  } catch (const imaging::WriteError& e) {
+    error = e.what();
     return false;
   }
   return true;

@@ -10,7 +10,9 @@
 namespace tarnwick::cli {
 
 // Writes a 24-bit (RGB) or 32-bit (RGBA) picture; false with `error` set
-// when the file cannot be written or the depth is another one.
+// when the file cannot be written or the depth is another one. The file is
+// written under a temporary name and replaces one already there only when
+// complete.
 bool writePng(const std::filesystem::path& path, const Picture& picture, std::string& error);
 
 // Reads any PNG as a 32-bit picture (blue, green, red, straight alpha);

@@ -3,8 +3,10 @@
 
 #include "setup/embedded_payload.h"
 #include "setup/setup_window.h"
+#include "version/product_version.h"
 
 int main(int argc, char** argv) {
+  if (tarnwick::version::AsksForVersion(argc, argv)) return tarnwick::version::PrintVersion("Setup", qVersion());
   QApplication app(argc, argv);
   QApplication::setApplicationName("Setup-TARNWICK");
   QFont font("Liberation Sans");

@@ -3,8 +3,10 @@
 
 #include "uninstall/private_copy.h"
 #include "uninstall/uninstall_window.h"
+#include "version/product_version.h"
 
 int main(int argc, char** argv) {
+  if (tarnwick::version::AsksForVersion(argc, argv)) return tarnwick::version::PrintVersion("Uninstall", qVersion());
   QApplication app(argc, argv);
   QApplication::setApplicationName("TARNWICK Uninstall");
   QFont font("Liberation Sans");

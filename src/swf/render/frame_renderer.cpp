@@ -68,7 +68,7 @@ void FrameRenderer::drawStage(const Player& player, int width, int height, const
 
 void FrameRenderer::render(const Player& player, Picture& target, int width, int height,
                            const RenderOptions& options) {
-  if (width <= 0 || height <= 0 || static_cast<std::int64_t>(width) * height > Picture::kMaxPixels) {
+  if (!isRenderableSize(width, height)) {
     throw std::invalid_argument("render: the size must be positive and within the picture limit");
   }
   prepareSurface(width, height);

@@ -17,6 +17,11 @@ void render(const Player& player, Picture& target, int width, int height, const 
   renderer.render(player, target, width, height, options);
 }
 
+bool isRenderableSize(std::int64_t width, std::int64_t height) {
+  return width >= 1 && height >= 1 && width <= kMaxSide && height <= kMaxSide &&
+         width * height <= Picture::kMaxPixels;
+}
+
 bool parseQuality(const std::string& text, Quality& quality) {
   if (text == "low") {
     quality = Quality::Low;

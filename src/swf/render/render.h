@@ -5,6 +5,7 @@
 // strips around it black.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -17,6 +18,13 @@ namespace tarnwick::swf::render {
 // centre is inside a shape. Bitmap fills that ask for smoothing are smoothed
 // at every quality, as Flash Player does.
 enum class Quality { Low, Medium, High };
+
+// The longest side a frame can be drawn at (Cairo's image surfaces).
+inline constexpr int kMaxSide = 32767;
+
+// Whether render() takes width x height: both sides from 1 to kMaxSide and
+// no more than Picture::kMaxPixels pixels.
+bool isRenderableSize(std::int64_t width, std::int64_t height);
 
 enum class PixelFormat {
   Bgr24,   // blue, green, red
@@ -42,7 +50,7 @@ class Renderer {
   // Draws the player's current frame at width x height into `target`, which
   // is resized to that size and the format of `options`. A player without a
   // movie gives a black picture. Throws std::invalid_argument for a size
-  // that is not positive or beyond Picture::kMaxPixels.
+  // that isRenderableSize refuses.
   void render(const Player& player, Picture& target, int width, int height,
               const RenderOptions& options = {});
 

@@ -383,6 +383,10 @@ TEST(Render, PlayerWithoutMovieGivesBlackAndBadSizesAreRefused) {
   EXPECT_EQ(pixel(picture, 1, 1), (Rgb{0, 0, 0}));
   EXPECT_THROW(render(player, picture, 0, 3), std::invalid_argument);
   EXPECT_THROW(render(player, picture, 1 << 20, 1 << 20), std::invalid_argument);
+  // A side beyond what a surface can hold, though few pixels in all.
+  EXPECT_THROW(render(player, picture, kMaxSide + 1, 2), std::invalid_argument);
+  EXPECT_TRUE(isRenderableSize(kMaxSide, 2));
+  EXPECT_FALSE(isRenderableSize(kMaxSide, -1));
 }
 
 }  // namespace
