@@ -9,6 +9,7 @@
 #include "cli/convert_command.h"
 #include "cli/frame_command.h"
 #include "cli/info_command.h"
+#include "cli/trace_command.h"
 
 namespace {
 
@@ -18,6 +19,8 @@ constexpr const char* kUsage =
     "  info MOVIE.swf [--json]   header, frame size and rate, frame count, tag counts\n"
     "  frame MOVIE.swf (--frame N | --ticks N) [--size WxH] [--quality low|medium|high] -o OUT.png\n"
     "                            one frame rendered as a PNG picture\n"
+    "  trace MOVIE.swf (--frames N | --ticks N [--tick-ms MS])\n"
+    "                            plays the movie and prints its trace() lines\n"
     "  convert MOVIE.swf [options]  the movie as an animated GIF or still pictures\n"
     "                            (tarnwick-cli convert --help lists the options)\n";
 
@@ -32,6 +35,7 @@ int main(int argc, char** argv) {
   const std::span<const std::string> rest = std::span(args).subspan(1);
   if (args[0] == "info") return tarnwick::cli::runInfo(rest, std::cout, std::cerr);
   if (args[0] == "frame") return tarnwick::cli::runFrame(rest, std::cout, std::cerr);
+  if (args[0] == "trace") return tarnwick::cli::runTrace(rest, std::cout, std::cerr);
   if (args[0] == "convert") {
     return tarnwick::cli::runConvert(
         rest, {std::cin, std::cout, std::cerr, ::isatty(STDIN_FILENO) == 1, ::isatty(STDOUT_FILENO) == 1});
