@@ -74,7 +74,8 @@ class Interpreter {
   }
 
   Exit step(const Action& action, std::size_t& pc);
-  void pushData(DataReader in);
+  // False when the data is damaged, which ends the block.
+  bool pushData(DataReader in);
   Value getVariable(const std::string& name);
   void setVariable(const std::string& name, const Value& value);
   void defineLocal(const std::string& name, const Value& value);
@@ -408,7 +409,8 @@ Exit Interpreter::step(const Action& action, std::size_t& pc) {
       }
       push(Null{});
       if (!o) break;
-      for (const std::string& name : vm_.enumerate(o)) push(name);
+      const std::vector<std::string> names = vm_.enumerate(o);
+      for (auto it = names.rbegin(); it != names.rend(); ++it) push(*it);
       break;
     }
     case kAdd2: {
@@ -537,10 +539,7 @@ Exit Interpreter::step(const Action& action, std::size_t& pc) {
     case kGotoFrame: {
       DataReader in(action.data);
       const std::uint16_t frame = in.u16();
-      if (target) {
-        engine.gotoFrame(*target, frame);
-        engine.setPlaying(*target, false);
-      }
+      if (target) engine.gotoFrame(*target, frame);
       break;
     }
     case kGetUrl: {
@@ -561,6 +560,10 @@ Exit Interpreter::step(const Action& action, std::size_t& pc) {
       DataReader in(action.data);
       auto pool = std::make_shared<std::vector<std::string>>();
       for (std::uint16_t n = in.u16(); n > 0 && in.ok(); --n) pool->push_back(in.string());
+      if (!in.ok()) {
+        pc = a_.code.size();  // a damaged pool ends the block
+        break;
+      }
       a_.constants = std::move(pool);
       break;
     }
@@ -595,10 +598,7 @@ Exit Interpreter::step(const Action& action, std::size_t& pc) {
       DataReader in(action.data);
       const std::string label = in.string();
       std::uint32_t frame = 0;
-      if (target && engine.findLabel(*target, label, frame)) {
-        engine.gotoFrame(*target, frame);
-        engine.setPlaying(*target, false);
-      }
+      if (target && engine.findLabel(*target, label, frame)) engine.gotoFrame(*target, frame);
       break;
     }
     case kDefineFunction2:
@@ -630,7 +630,7 @@ Exit Interpreter::step(const Action& action, std::size_t& pc) {
       break;
     }
     case kPush:
-      pushData(DataReader(action.data));
+      if (!pushData(DataReader(action.data))) pc = a_.code.size();
       break;
     case kJump: {
       DataReader in(action.data);
@@ -674,7 +674,7 @@ void Interpreter::skip(std::size_t& pc, std::size_t end, int count) {
   for (int i = 0; i < count && decodeAction(a_.code, pc, action) && action.next <= end; ++i) pc = action.next;
 }
 
-void Interpreter::pushData(DataReader in) {
+bool Interpreter::pushData(DataReader in) {
   while (!in.atEnd()) {
     const std::uint8_t type = in.u8();
     switch (type) {
@@ -696,10 +696,11 @@ void Interpreter::pushData(DataReader in) {
         push(i < a_.constants->size() ? Value((*a_.constants)[i]) : Value(Undefined{}));
         break;
       }
-      default: return;
+      default: return false;
     }
-    if (!in.ok()) return;
+    if (!in.ok()) return false;
   }
+  return true;
 }
 
 Value Interpreter::resolvePath(const std::string& path, bool& found) {
@@ -758,7 +759,7 @@ Value Interpreter::resolvePath(const std::string& path, bool& found) {
 
 Value Interpreter::getVariable(const std::string& name) {
   if (name == "this") return a_.self ? Value(a_.self) : Value(targetObject());
-  if (name == "_global" && version_ >= 6) return vm_.global;
+  if (name == "_global") return vm_.global;
   const std::size_t colon = name.rfind(':');
   const bool path = colon != std::string::npos || name.find('/') != std::string::npos ||
                     (name.find('.') != std::string::npos && name != "." && name != "..");
