@@ -61,7 +61,7 @@ class Timeline : public std::enable_shared_from_this<Timeline> {
   bool removed() const { return removed_; }
 
   // Shapes drawn by script (lineTo, beginFill...), below the children.
-  std::shared_ptr<const Shape> drawing;
+  std::shared_ptr<const Shape> drawing;  // null: nothing drawn
   // The script object of this clip, made when a script first needs it.
   avm1::Object* script_object = nullptr;
 

@@ -114,6 +114,27 @@ void TimelineEngine::queueEvent(Timeline& timeline, std::uint32_t event, const c
   if (handler) queue_.push_back({QueuedScript::Kind::Handler, self, {}, handler, false, event == kClipUnload});
 }
 
+void TimelineEngine::queueConstruction(Timeline& timeline) {
+  auto self = timeline.shared_from_this();
+  std::vector<QueuedScript> first;
+  if (timeline.clip_actions_) {
+    for (const ClipAction& action : *timeline.clip_actions_) {
+      if (action.events & kClipInitialize) first.push_back({QueuedScript::Kind::Event, self, action.code, {}, false});
+    }
+  }
+  if (!constructing_now_) first.push_back({QueuedScript::Kind::Construct, self, {}, {}, false});
+  if (timeline.clip_actions_) {
+    for (const ClipAction& action : *timeline.clip_actions_) {
+      if (action.events & kClipConstruct) first.push_back({QueuedScript::Kind::Event, self, action.code, {}, false});
+    }
+  }
+  auto at = std::find_if(queue_.begin(), queue_.end(), [](const QueuedScript& q) { return !q.init && !q.early; });
+  for (QueuedScript& q : first) {
+    q.early = true;
+    at = std::next(queue_.insert(at, std::move(q)));
+  }
+}
+
 void TimelineEngine::runScripts() {
   for (int n = 0; n < kMaxScriptsPerTick && !queue_.empty(); ++n) {
     QueuedScript script = std::move(queue_.front());
@@ -266,9 +287,9 @@ std::shared_ptr<Timeline> TimelineEngine::makeTimeline(const Character& characte
   if (sprite) {
     timeline->frames_ = &sprite->frames;
     timeline->frame_count_ = sprite->frameCount();
-    queueEvent(*timeline, kClipInitialize, nullptr);
-    queue_.push_back({QueuedScript::Kind::Construct, timeline, {}, {}, false});
-    queueEvent(*timeline, kClipConstruct, nullptr);
+    // Initialisers and constructors run before the frame scripts already
+    // queued; a clip made by a script is constructed at once by its maker.
+    queueConstruction(*timeline);
     enterFrame(*timeline, 0, true, nullptr);
     return timeline;
   }
@@ -453,9 +474,12 @@ std::shared_ptr<Timeline> TimelineEngine::attachClip(Timeline& parent, const std
   object.character = character;
   object.character_id = id;
   object.name = name;
+  constructing_now_ = true;
   object.timeline = makeTimeline(*character, parent, depth + kDepthOffset, id, nullptr);
+  constructing_now_ = false;
   auto clip = object.timeline;
   if (!putScripted(parent, std::move(object), depth)) return nullptr;
+  vm_->constructClip(clip);
   queueEvent(*clip, kClipLoad, "onLoad");
   return clip;
 }
@@ -469,7 +493,7 @@ std::shared_ptr<Timeline> TimelineEngine::duplicateClip(const std::shared_ptr<Ti
   object.name = name;
   object.timeline = makeTimeline(*source->character, *parent, depth + kDepthOffset, source->character_id,
                                  clip->clip_actions_);
-  if (object.timeline) object.timeline->drawing = clip->drawing;
+  if (object.timeline && clip->drawing) object.timeline->drawing = std::make_shared<const Shape>(*clip->drawing);
   auto copy = object.timeline;
   if (!putScripted(*parent, std::move(object), depth)) return nullptr;
   if (copy) queueEvent(*copy, kClipLoad, "onLoad");

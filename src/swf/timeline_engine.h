@@ -85,6 +85,7 @@ class TimelineEngine {
     std::string handler;  // Handler: the method to call
     bool init = false;    // DoInitAction: before the frame's other scripts
     bool unload = false;  // runs although its clip is gone
+    bool early = false;   // initialisers and constructors: before frame scripts
   };
 
   std::shared_ptr<Timeline> makeTimeline(const Character& character, Timeline& parent, int depth,
@@ -96,6 +97,7 @@ class TimelineEngine {
   void advance(Timeline& timeline);
   void advanceChildren(Timeline& timeline);
   void queueEvent(Timeline& timeline, std::uint32_t event, const char* handler);
+  void queueConstruction(Timeline& timeline);
   DisplayObject* putScripted(Timeline& parent, DisplayObject object, int depth);
   void runScripts();
 
@@ -105,6 +107,7 @@ class TimelineEngine {
   std::deque<QueuedScript> queue_;
   DisplayObject root_object_;
   bool forcing_root_ = false;
+  bool constructing_now_ = false;  // a script makes the clip and constructs it
   std::int64_t live_objects_ = 0;
   std::uint64_t created_ = 0;
   double clock_ms_ = 0;

@@ -61,7 +61,10 @@ bool ArrayObject::deleteVirtual(Vm&, const std::string& name) {
 }
 
 void ArrayObject::virtualNames(Vm&, std::vector<std::string>& names) {
-  for (std::size_t i = 0; i < elements.size(); ++i) names.push_back(std::to_string(i));
+  // Holes are not listed; an element never set reads as undefined.
+  for (std::size_t i = 0; i < elements.size(); ++i) {
+    if (!isUndefined(elements[i])) names.push_back(std::to_string(i));
+  }
 }
 
 }  // namespace tarnwick::swf::avm1

@@ -112,7 +112,7 @@ bool getDisplayProperty(Vm& vm, const std::shared_ptr<Timeline>& clip, const std
   TimelineEngine& engine = vm.engine();
   const DisplayObject* o = engine.displayObjectOf(*clip);
   const Matrix m = o ? o->matrix : Matrix{};
-  auto is = [&](const char* n) { return vm.version() >= 7 ? name == n : equalsIgnoringCase(name, n); };
+  auto is = [&](const char* n) { return equalsIgnoringCase(name, n); };
   if (is("_x")) {
     out = round20(m.tx);
   } else if (is("_y")) {
@@ -168,7 +168,7 @@ bool getDisplayProperty(Vm& vm, const std::shared_ptr<Timeline>& clip, const std
 bool setDisplayProperty(Vm& vm, const std::shared_ptr<Timeline>& clip, const std::string& name, const Value& v) {
   if (name.empty() || name[0] != '_') return false;
   TimelineEngine& engine = vm.engine();
-  auto is = [&](const char* n) { return vm.version() >= 7 ? name == n : equalsIgnoringCase(name, n); };
+  auto is = [&](const char* n) { return equalsIgnoringCase(name, n); };
   static const char* const kReadOnly[] = {"_currentframe", "_totalframes", "_framesloaded", "_target",
                                           "_parent",       "_root",        "_level0",       "_url",
                                           "_xmouse",       "_ymouse",      "_droptarget"};

@@ -8,6 +8,7 @@
 
 #include "swf/avm1/object.h"
 #include "swf/geometry.h"
+#include "swf/shape.h"
 
 namespace tarnwick::swf {
 class Timeline;
@@ -24,6 +25,15 @@ struct Box {
   void add(const Box& other, const Matrix& m);
 };
 
+// Where the drawing API stands in a clip's drawing.
+struct DrawState {
+  std::shared_ptr<Shape> shape;
+  std::optional<FillStyle> fill;
+  std::optional<LineStyle> line;
+  std::int32_t x = 0, y = 0;              // the pen, twips
+  std::int32_t start_x = 0, start_y = 0;  // where the open fill began
+};
+
 class ClipObject : public Object {
  public:
   using Object::Object;
@@ -38,6 +48,7 @@ class ClipObject : public Object {
   std::string targetPath(Vm& vm) const;
 
   std::weak_ptr<Timeline> clip;
+  DrawState draw;
 };
 
 // The bounds of a clip's content in its own space.

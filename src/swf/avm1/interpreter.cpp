@@ -80,6 +80,8 @@ class Interpreter {
   void setVariable(const std::string& name, const Value& value);
   void defineLocal(const std::string& name, const Value& value);
   Value resolvePath(const std::string& path, bool& found);
+  // Follows a path from `start` (null: from the target clip or the root).
+  Value walkPath(const std::string& path, Object* start, bool& found);
   Object* targetObject() { return vm_.clipObject(a_.target); }
   void setTarget(const std::shared_ptr<Timeline>& clip, bool reset);
   void defineFunction(DataReader in, bool version2, std::size_t body_at, std::size_t& pc);
@@ -264,7 +266,11 @@ Exit Interpreter::step(const Action& action, std::size_t& pc) {
     }
     case kTrace: {
       const Value v = pop();
-      if (vm_.trace_sink) vm_.trace_sink(isUndefined(v) ? std::string("undefined") : vm_.toString(v));
+      if (vm_.trace_sink) {
+        std::string line = isUndefined(v) ? std::string("undefined") : vm_.toString(v);
+        std::replace(line.begin(), line.end(), '\r', '\n');
+        vm_.trace_sink(line);
+      }
       break;
     }
     case kStartDrag: {
@@ -353,8 +359,7 @@ Exit Interpreter::step(const Action& action, std::size_t& pc) {
       const std::string name = popString();
       std::vector<Value> args = popArgs();
       const Value fn = getVariable(name);
-      Object* self = nullptr;
-      push(vm_.call(fn, self, std::move(args)));
+      push(vm_.call(fn, targetObject(), std::move(args)));
       break;
     }
     case kReturn:
@@ -705,6 +710,17 @@ bool Interpreter::pushData(DataReader in) {
 
 Value Interpreter::resolvePath(const std::string& path, bool& found) {
   found = false;
+  if (path.starts_with("/") || path.starts_with("..")) return walkPath(path, nullptr, found);
+  // A dot path starts at the first scope that has its whole length.
+  for (Scope* s = a_.scope.get(); s; s = s->parent.get()) {
+    const Value v = walkPath(path, s->object, found);
+    if (found) return v;
+  }
+  return walkPath(path, nullptr, found);
+}
+
+Value Interpreter::walkPath(const std::string& path, Object* start, bool& found) {
+  found = false;
   TimelineEngine& engine = vm_.engine();
   std::size_t at = 0;
   Value current;
@@ -736,16 +752,9 @@ Value Interpreter::resolvePath(const std::string& path, bool& found) {
       current = a_.self ? Value(a_.self) : Value(targetObject());
     } else if (first && part == "_global") {
       current = vm_.global;
-    } else if (first && !path.starts_with("/")) {
-      bool in_scope = false;
-      for (Scope* s = a_.scope.get(); s; s = s->parent.get()) {
-        if (vm_.has(s->object, part)) {
-          current = vm_.get(s->object, part);
-          in_scope = true;
-          break;
-        }
-      }
-      if (!in_scope) return Undefined{};
+    } else if (first && start) {
+      if (!vm_.has(start, part)) return Undefined{};
+      current = vm_.get(start, part);
     } else {
       if (!o || !vm_.has(o, part)) return Undefined{};
       current = vm_.get(o, part);

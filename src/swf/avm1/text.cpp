@@ -71,7 +71,12 @@ std::string encodeUtf8(const std::vector<std::uint32_t>& codes, std::size_t from
   return s;
 }
 
-std::size_t utf8Length(const std::string& s) { return decodeUtf8(s).size(); }
+// Counted in UTF-16 units, as the player's strings are.
+std::size_t utf8Length(const std::string& s) {
+  std::size_t n = 0;
+  for (std::uint32_t c : decodeUtf8(s)) n += c >= 0x10000 ? 2 : 1;
+  return n;
+}
 
 std::string utf8Substring(const std::string& s, double start, double count) {
   const auto codes = decodeUtf8(s);

@@ -8,6 +8,7 @@
 #include "swf/avm1/clip_object.h"
 #include "swf/avm1/globals/globals.h"
 #include "swf/avm1/interpreter.h"
+#include "swf/avm1/text.h"
 #include "swf/timeline_engine.h"
 
 namespace tarnwick::swf::avm1 {
@@ -262,7 +263,9 @@ std::string Vm::toString(const Value& value) {
   switch (value.index()) {
     case 0: return version_ >= 7 ? "undefined" : "";
     case 1: return "null";
-    case 2: return std::get<bool>(value) ? "true" : "false";
+    case 2:
+      if (version_ < 5) return std::get<bool>(value) ? "1" : "0";
+      return std::get<bool>(value) ? "true" : "false";
     case 3: return numberToString(std::get<double>(value));
     case 4: return std::get<std::string>(value);
     default: {
@@ -304,6 +307,9 @@ Object* Vm::toObject(const Value& value) {
   Object* box = make(proto);
   box->internal = value;
   box->native_class = proto->native_class;
+  if (const auto* s = std::get_if<std::string>(&value)) {
+    box->put("length", static_cast<double>(utf8Length(*s)), kDontEnum);
+  }
   return box;
 }
 
@@ -325,7 +331,10 @@ std::string Vm::typeOf(const Value& value) {
 
 bool Vm::strictEquals(const Value& a, const Value& b) {
   if (a.index() != b.index()) return false;
-  if (const double* x = std::get_if<double>(&a)) return *x == std::get<double>(b);
+  if (const double* x = std::get_if<double>(&a)) {
+    const double y = std::get<double>(b);
+    return *x == y || (std::isnan(*x) && std::isnan(y));
+  }
   return a == b;
 }
 

@@ -18,6 +18,7 @@ void installGlobals(Vm& vm) {
   installDate(vm);
   installError(vm);
   installMovieClip(vm);
+  installDrawing(vm);
   installBroadcaster(vm);
   installStage(vm);
   installGlobalFunctions(vm);

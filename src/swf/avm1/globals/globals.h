@@ -17,6 +17,7 @@ void installBoolean(Vm& vm);
 void installMath(Vm& vm);
 void installDate(Vm& vm);
 void installMovieClip(Vm& vm);
+void installDrawing(Vm& vm);
 void installGlobalFunctions(Vm& vm);
 void installStage(Vm& vm);
 void installBroadcaster(Vm& vm);

@@ -18,6 +18,7 @@ Value goTo(Vm& vm, Object* self, const Args& args, bool play) {
   auto clip = clipOf(vm, self);
   std::shared_ptr<Timeline> target;
   std::uint32_t frame = 0;
+  if (std::holds_alternative<double>(args[0]) && !(std::get<double>(args[0]) >= 1)) return Undefined{};
   if (!clip || !frameOf(vm, args[0], clip, target, frame) || !target) return Undefined{};
   vm.engine().gotoFrame(*target, frame);
   vm.engine().setPlaying(*target, play);
@@ -73,8 +74,8 @@ Value transformPoint(Vm& vm, Object* self, const Args& args, bool to_global) {
                (m.b * m.tx - m.a * m.ty) / det};
   }
   const double x = vm.toNumber(vm.get(point, "x")) * 20.0, y = vm.toNumber(vm.get(point, "y")) * 20.0;
-  vm.set(point, "x", (m.a * x + m.c * y + m.tx) / 20.0);
-  vm.set(point, "y", (m.b * x + m.d * y + m.ty) / 20.0);
+  vm.set(point, "x", std::round(m.a * x + m.c * y + m.tx) / 20.0);
+  vm.set(point, "y", std::round(m.b * x + m.d * y + m.ty) / 20.0);
   return Undefined{};
 }
 
