@@ -129,6 +129,8 @@ Matrix gradientMatrix(Vm& vm, Object* m) {
 }  // namespace
 
 void installDrawing(Vm& vm) {
+  // Movies before version 6 have no drawing API.
+  if (vm.version() < 6) return;
   Object* p = vm.clip_proto;
   vm.method(p, "beginFill", [](Vm& machine, Object* self, const Args& args) -> Value {
     std::optional<FillStyle> fill;

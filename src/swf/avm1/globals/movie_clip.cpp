@@ -110,7 +110,7 @@ void installMovieClip(Vm& vm) {
     }
     return Undefined{};
   });
-  vm.method(p, "createEmptyMovieClip", [](Vm& machine, Object* self, const Args& args) -> Value {
+  if (vm.version() >= 6) vm.method(p, "createEmptyMovieClip", [](Vm& machine, Object* self, const Args& args) -> Value {
     auto c = clipOf(machine, self);
     if (!c || args.size() < 2) return Undefined{};
     return newClip(machine, machine.engine().createEmptyClip(*c, machine.toString(args[0]), static_cast<int>(machine.toNumber(args[1]))));
