@@ -73,7 +73,7 @@ double stringToNumber(const std::string& text, int swf_version) {
     parsed = std::strtod(begin, &end);
     if (end == begin) return swf_version >= 5 ? std::nan("") : 0.0;
   }
-  while (isBlank(*end)) ++end;
+  // Blanks may lead but not trail.
   if (*end != '\0') return swf_version >= 5 ? std::nan("") : parsed;
   return parsed;
 }
