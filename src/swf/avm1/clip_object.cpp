@@ -108,7 +108,7 @@ std::string ClipObject::targetPath(Vm& vm) const {
 }
 
 bool getDisplayProperty(Vm& vm, const std::shared_ptr<Timeline>& clip, const std::string& name, Value& out) {
-  if (name.empty() || name[0] != '_') return false;
+  if (name.empty() || (name[0] != '_' && name != "transform")) return false;
   TimelineEngine& engine = vm.engine();
   const DisplayObject* o = engine.displayObjectOf(*clip);
   const Matrix m = o ? o->matrix : Matrix{};
@@ -159,6 +159,8 @@ bool getDisplayProperty(Vm& vm, const std::shared_ptr<Timeline>& clip, const std
     out = 0.0;
   } else if (is("_droptarget")) {
     out = std::string();
+  } else if (name == "transform" && vm.version() >= 8) {
+    out = clipTransform(vm, clip);
   } else {
     return false;
   }
@@ -166,6 +168,16 @@ bool getDisplayProperty(Vm& vm, const std::shared_ptr<Timeline>& clip, const std
 }
 
 bool setDisplayProperty(Vm& vm, const std::shared_ptr<Timeline>& clip, const std::string& name, const Value& v) {
+  if (name == "transform" && vm.version() >= 8) {
+    if (Object* t = asObject(v)) {
+      Object* fresh = asObject(clipTransform(vm, clip));
+      for (const char* part : {"matrix", "colorTransform"}) {
+        const Value value = vm.get(t, part);
+        if (asObject(value)) vm.set(fresh, part, value);
+      }
+    }
+    return true;
+  }
   if (name.empty() || name[0] != '_') return false;
   TimelineEngine& engine = vm.engine();
   auto is = [&](const char* n) { return equalsIgnoringCase(name, n); };

@@ -57,6 +57,8 @@ Box contentBounds(const Timeline& timeline);
 Matrix stageMatrix(Vm& vm, const std::shared_ptr<Timeline>& clip);
 // Reads and writes one display property; false for other names.
 bool getDisplayProperty(Vm& vm, const std::shared_ptr<Timeline>& clip, const std::string& name, Value& out);
+// A fresh flash.geom.Transform of the clip (geom.cpp).
+Value clipTransform(Vm& vm, const std::shared_ptr<Timeline>& clip);
 bool setDisplayProperty(Vm& vm, const std::shared_ptr<Timeline>& clip, const std::string& name, const Value& v);
 
 }  // namespace tarnwick::swf::avm1

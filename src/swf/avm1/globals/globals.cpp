@@ -21,6 +21,8 @@ void installGlobals(Vm& vm) {
   installDrawing(vm);
   installBroadcaster(vm);
   installStage(vm);
+  installColor(vm);
+  if (vm.version() >= 8) installGeom(vm);
   installGlobalFunctions(vm);
 }
 

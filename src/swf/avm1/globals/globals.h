@@ -22,5 +22,7 @@ void installGlobalFunctions(Vm& vm);
 void installStage(Vm& vm);
 void installBroadcaster(Vm& vm);
 void installError(Vm& vm);
+void installColor(Vm& vm);
+void installGeom(Vm& vm);
 
 }  // namespace tarnwick::swf::avm1
