@@ -610,8 +610,12 @@ Exit Interpreter::step(const Action& action, std::size_t& pc) {
     case kDefineFunction:
       defineFunction(DataReader(action.data), action.code == kDefineFunction2, pc, pc);
       break;
-    case kTry:
-      return doTry(DataReader(action.data), pc, a_.code.size());
+    case kTry: {
+      const Exit exit = doTry(DataReader(action.data), pc, a_.code.size());
+      if (exit.returned) return exit;
+      pc = exit.pc;
+      break;
+    }
     case kWith: {
       DataReader in(action.data);
       const std::uint16_t size = in.u16();
@@ -846,7 +850,13 @@ void Interpreter::defineFunction(DataReader in, bool version2, std::size_t body_
   const std::uint16_t size = in.u16();
   const std::size_t end = std::min(a_.code.size(), body_at + size);
   f->body = a_.code.subspan(body_at, end - body_at);
-  f->scope = a_.scope;
+  if (version_ >= 6) {
+    f->scope = a_.scope;
+  } else {
+    // Before SWF 6 functions close over nothing but the globals and their clip.
+    auto global_scope = std::make_shared<Scope>(Scope{nullptr, vm_.global, Scope::Kind::Global});
+    f->scope = std::make_shared<Scope>(Scope{global_scope, vm_.clipObject(a_.base), Scope::Kind::Target});
+  }
   f->constants = a_.constants;
   f->base_clip = a_.base;
   f->swf_version = version_;
