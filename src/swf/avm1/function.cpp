@@ -39,6 +39,7 @@ Value Vm::callScript(FunctionObject& f, Object* self, std::vector<Value>& args) 
   if (f.constants) b.constants = f.constants;
   b.base = f.base_clip.lock();
   b.target = b.base;
+  if (!self) self = clipObject(b.base ? b.base : engine().rootTimeline());
   Object* locals = make(nullptr);
   b.scope = std::make_shared<Scope>(Scope{f.scope, locals, Scope::Kind::Local});
   b.self = self;

@@ -138,22 +138,26 @@ Exit Interpreter::step(const Action& action, std::size_t& pc) {
     case kStopSounds:
       break;
     case kAdd: {
-      const double b = popNumber(), x = popNumber();
+      const Value bv = pop(), xv = pop();
+      const double x = vm_.toNumber(xv), b = vm_.toNumber(bv);
       push(x + b);
       break;
     }
     case kSubtract: {
-      const double b = popNumber(), x = popNumber();
+      const Value bv = pop(), xv = pop();
+      const double x = vm_.toNumber(xv), b = vm_.toNumber(bv);
       push(x - b);
       break;
     }
     case kMultiply: {
-      const double b = popNumber(), x = popNumber();
+      const Value bv = pop(), xv = pop();
+      const double x = vm_.toNumber(xv), b = vm_.toNumber(bv);
       push(x * b);
       break;
     }
     case kDivide: {
-      const double b = popNumber(), x = popNumber();
+      const Value bv = pop(), xv = pop();
+      const double x = vm_.toNumber(xv), b = vm_.toNumber(bv);
       if (b == 0 && version_ < 5) {
         push(std::string("#ERROR#"));
       } else {
@@ -162,12 +166,14 @@ Exit Interpreter::step(const Action& action, std::size_t& pc) {
       break;
     }
     case kEquals: {
+      // Equality converts its right operand first.
       const double b = popNumber(), x = popNumber();
       pushBool(x == b);
       break;
     }
     case kLess: {
-      const double b = popNumber(), x = popNumber();
+      const Value bv = pop(), xv = pop();
+      const double x = vm_.toNumber(xv), b = vm_.toNumber(bv);
       pushBool(x < b);
       break;
     }
@@ -358,15 +364,24 @@ Exit Interpreter::step(const Action& action, std::size_t& pc) {
     case kCallFunction: {
       const std::string name = popString();
       std::vector<Value> args = popArgs();
+      // A function found on a `with` object runs with it as `this`.
+      Object* self = targetObject();
+      for (Scope* s = a_.scope.get(); s; s = s->parent.get()) {
+        if (vm_.has(s->object, name)) {
+          if (s->kind == Scope::Kind::With) self = s->object;
+          break;
+        }
+      }
       const Value fn = getVariable(name);
-      push(vm_.call(fn, targetObject(), std::move(args)));
+      push(vm_.call(fn, self, std::move(args)));
       break;
     }
     case kReturn:
       a_.return_value = pop();
       return {true, pc};
     case kModulo: {
-      const double b = popNumber(), x = popNumber();
+      const Value bv = pop(), xv = pop();
+      const double x = vm_.toNumber(xv), b = vm_.toNumber(bv);
       push(std::fmod(x, b));
       break;
     }
@@ -499,17 +514,20 @@ Exit Interpreter::step(const Action& action, std::size_t& pc) {
       break;
     }
     case kBitAnd: {
-      const std::int32_t b = toInt32(popNumber()), x = toInt32(popNumber());
+      const Value bv = pop(), xv = pop();
+      const std::int32_t x = toInt32(vm_.toNumber(xv)), b = toInt32(vm_.toNumber(bv));
       push(static_cast<double>(x & b));
       break;
     }
     case kBitOr: {
-      const std::int32_t b = toInt32(popNumber()), x = toInt32(popNumber());
+      const Value bv = pop(), xv = pop();
+      const std::int32_t x = toInt32(vm_.toNumber(xv)), b = toInt32(vm_.toNumber(bv));
       push(static_cast<double>(x | b));
       break;
     }
     case kBitXor: {
-      const std::int32_t b = toInt32(popNumber()), x = toInt32(popNumber());
+      const Value bv = pop(), xv = pop();
+      const std::int32_t x = toInt32(vm_.toNumber(xv)), b = toInt32(vm_.toNumber(bv));
       push(static_cast<double>(x ^ b));
       break;
     }

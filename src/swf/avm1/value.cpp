@@ -72,6 +72,10 @@ double stringToNumber(const std::string& text, int swf_version) {
     if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) return swf_version >= 5 ? std::nan("") : 0.0;
     parsed = std::strtod(begin, &end);
     if (end == begin) return swf_version >= 5 ? std::nan("") : 0.0;
+    // From SWF 6 on, a leading zero before octal digits means octal.
+    if (swf_version >= 6 && p[0] == '0' && end == p + std::strspn(p, "01234567") && end > p + 1) {
+      parsed = static_cast<double>(std::strtoll(p, nullptr, 8)) * (*begin == '-' ? -1 : 1);
+    }
   }
   // Blanks may lead but not trail.
   if (*end != '\0') return swf_version >= 5 ? std::nan("") : parsed;
