@@ -79,5 +79,14 @@ TEST(Interpreter, ARunawayScriptIsStoppedAndPlaybackGoesOn) {
   EXPECT_EQ(traced(frames, 8, 2), (std::vector<std::string>{"before", "next frame"}));
 }
 
+TEST(Interpreter, RandomNumbersRepeatFromOnePlayToTheNext) {
+  ActionWriter script;
+  for (int i = 0; i < 5; ++i) script.pushInteger(1000000).raw(0x30).raw(kTrace);
+  const auto first = traced({script}, 8);
+  ASSERT_EQ(first.size(), 5u);
+  EXPECT_NE(first[0], first[1]);
+  EXPECT_EQ(traced({script}, 8), first);
+}
+
 }  // namespace
 }  // namespace tarnwick::swf

@@ -1056,10 +1056,9 @@ Value Interpreter::less(const Value& x, const Value& b) {
 }
 
 Value Interpreter::random(double max) {
-  static std::mt19937 generator(20261215);
   const std::int32_t n = toInt32(max);
   if (n <= 0) return 0.0;
-  return static_cast<double>(std::uniform_int_distribution<std::int32_t>(0, n - 1)(generator));
+  return static_cast<double>(std::uniform_int_distribution<std::int32_t>(0, n - 1)(vm_.random_engine));
 }
 
 }  // namespace

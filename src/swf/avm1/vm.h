@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <random>
 #include <span>
 #include <string>
 #include <vector>
@@ -131,6 +132,8 @@ class Vm {
 
   // The current call depth and the interpreter's shared stack.
   int depth = 0;
+  // Seeded per movie: a conversion gives the same pictures every time.
+  std::mt19937_64 random_engine{20261215};
   // Where the method about to be called was found (`super` starts above it).
   Object* pending_holder = nullptr;
   std::vector<Value> stack;

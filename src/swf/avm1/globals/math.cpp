@@ -62,10 +62,8 @@ void installMath(Vm& vm) {
     if (std::isnan(a) || std::isnan(b)) return std::nan("");
     return std::min(a, b);
   });
-  vm.method(math, "random", [](Vm&, Object*, const Args&) -> Value {
-    // Seeded: a conversion gives the same pictures every time.
-    static std::mt19937_64 generator(20261215);
-    return std::uniform_real_distribution<double>(0.0, 1.0)(generator);
+  vm.method(math, "random", [](Vm& machine, Object*, const Args&) -> Value {
+    return std::uniform_real_distribution<double>(0.0, 1.0)(machine.random_engine);
   });
 }
 
