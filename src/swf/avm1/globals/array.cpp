@@ -181,7 +181,7 @@ void installArray(Vm& vm) {
   });
   vm.method(p, "splice", [](Vm& machine, Object* o, const Args& args) -> Value {
     ArrayObject* a = self(o);
-    if (!a || args.size() == 0) return Undefined{};
+    if (!a || args.size() == 0 || isUndefined(args[0])) return Undefined{};
     const std::size_t size = a->elements.size();
     const std::size_t from = relative(machine, args[0], size, 0);
     std::size_t count = size - from;
