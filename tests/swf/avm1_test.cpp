@@ -16,7 +16,8 @@ using swf_writer::ActionWriter;
 using swf_writer::MovieWriter;
 
 constexpr std::uint8_t kTrace = 0x26, kAdd2 = 0x47, kDivide = 0x0D, kGetVariable = 0x1C, kSetVariable = 0x1D,
-                       kStringAdd = 0x21, kEquals2 = 0x49, kTypeOf = 0x44, kInitArray = 0x42, kGetMember = 0x4E;
+                       kStringAdd = 0x21, kEquals2 = 0x49, kTypeOf = 0x44, kInitArray = 0x42, kGetMember = 0x4E,
+                       kCallMethod = 0x52, kPop = 0x17;
 
 // Plays `frames` frames of a movie whose frames hold the given scripts.
 std::vector<std::string> traced(const std::vector<ActionWriter>& scripts, int version, int frames = 1) {
@@ -86,6 +87,32 @@ TEST(Interpreter, RandomNumbersRepeatFromOnePlayToTheNext) {
   ASSERT_EQ(first.size(), 5u);
   EXPECT_NE(first[0], first[1]);
   EXPECT_EQ(traced({script}, 8), first);
+}
+
+// c = _root.createEmptyMovieClip("c", 1); c.removeMovieClip(); then methods
+// and properties of the stale reference do nothing, and the movie goes on.
+TEST(Interpreter, AReferenceToARemovedClipDoesNothing) {
+  auto call = [](ActionWriter& w, const char* object, const char* method) {
+    w.pushString(object).raw(kGetVariable).pushString(method).raw(kCallMethod);
+  };
+  auto frameOf = [](ActionWriter& w, const char* clip) {
+    w.pushString(clip).raw(kGetVariable).pushString("_currentframe").raw(kGetMember).raw(kTrace);
+  };
+  ActionWriter script;
+  script.pushString("c").pushInteger(1).pushString("c").pushInteger(2);
+  call(script, "_root", "createEmptyMovieClip");
+  script.raw(kSetVariable);
+  frameOf(script, "c");
+  script.pushInteger(0);
+  call(script, "c", "removeMovieClip");
+  script.raw(kPop).pushInteger(0);
+  call(script, "c", "play");
+  script.raw(kPop).pushInteger(2).pushInteger(1);
+  call(script, "c", "gotoAndStop");
+  script.raw(kPop);
+  frameOf(script, "c");
+  frameOf(script, "_root");
+  EXPECT_EQ(traced({script}, 8), (std::vector<std::string>{"1", "undefined", "1"}));
 }
 
 }  // namespace
