@@ -10,6 +10,7 @@
 #include "cli/frame_command.h"
 #include "cli/help_text.h"
 #include "cli/info_command.h"
+#include "cli/trace_command.h"
 #include "version/product_version.h"
 
 namespace tarnwick::cli {
@@ -21,14 +22,17 @@ constexpr std::string_view kProgramUsage =
 
 // A new subcommand is one more entry; the manual page and the bash
 // completion list the commands too (their tests compare them with --help).
-const std::array<Command, 3> kCommands = {{
+const std::array<Command, 4> kCommands = {{
     {"info", "header, frame size and rate, frame count, tag counts",
      [] { return std::string_view(kInfoHelp); },
      [](std::span<const std::string> args, const Console& c) { return runInfo(args, c.out, c.err); }},
     {"frame", "one frame rendered as a PNG picture",
      [] { return std::string_view(kFrameHelp); },
      [](std::span<const std::string> args, const Console& c) { return runFrame(args, c.out, c.err); }},
-    {"convert", "the movie as an animated GIF or still pictures",
+    {"trace", "plays the movie and prints what its scripts trace",
+     [] { return std::string_view(kTraceHelp); },
+     [](std::span<const std::string> args, const Console& c) { return runTrace(args, c.out, c.err); }},
+    {"convert", "movies as animated GIFs or still pictures",
      [] { return std::string_view(kConvertUsage); },
      [](std::span<const std::string> args, const Console& c) { return runConvert(args, c); }},
 }};

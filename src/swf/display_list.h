@@ -14,13 +14,18 @@
 #include "swf/characters.h"
 #include "swf/filters.h"
 #include "swf/geometry.h"
+#include "swf/shape.h"
+#include "swf/timeline_tags.h"
 
 namespace tarnwick::swf {
+namespace avm1 {
+class Object;
+}
 
 class Timeline;
 
 struct DisplayObject {
-  std::uint16_t depth = 0;
+  int depth = 0;  // timeline depths 1..65535; script depths above
   std::uint16_t character_id = 0;
   const Character* character = nullptr;  // never null on a list; owned by the Movie
   Matrix matrix;                  // to the parent's space
@@ -38,6 +43,8 @@ struct DisplayObject {
   // Frame of the parent timeline at which this instance was placed; a
   // timeline that jumps back keeps instances that were already there.
   std::uint32_t placed_frame = 0;
+  // Moved or made by a script: the timeline no longer changes it.
+  bool scripted = false;
 
   const Timeline* children() const { return timeline.get(); }
 };
@@ -51,6 +58,12 @@ class Timeline : public std::enable_shared_from_this<Timeline> {
   std::uint32_t currentFrame() const { return current_; }
   std::uint32_t frameCount() const { return frame_count_; }
   bool isPlaying() const { return playing_; }
+  bool removed() const { return removed_; }
+
+  // Shapes drawn by script (lineTo, beginFill...), below the children.
+  std::shared_ptr<const Shape> drawing;  // null: nothing drawn
+  // The script object of this clip, made when a script first needs it.
+  avm1::Object* script_object = nullptr;
 
  private:
   friend class TimelineEngine;
@@ -63,6 +76,10 @@ class Timeline : public std::enable_shared_from_this<Timeline> {
   bool removed_ = false;  // taken off its parent's list; its scripts stop
   int nesting_ = 0;       // 0 for the main timeline
   std::weak_ptr<Timeline> parent_;
+  int depth_ = 0;  // key on the parent's list
+  std::uint16_t character_id_ = 0;
+  const std::vector<ClipAction>* clip_actions_ = nullptr;
+  std::uint64_t created_ = 0;  // creation order, for the order of events
 };
 
 }  // namespace tarnwick::swf

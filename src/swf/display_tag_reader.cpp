@@ -131,7 +131,36 @@ std::vector<Filter> readFilterList(ByteReader& in) {
   return filters;
 }
 
-PlaceObject readPlaceObject(ByteReader& in, int version) {
+namespace {
+
+// Event flags are 16 bits up to SWF 5 and 32 bits from then on.
+std::uint32_t readEventFlags(ByteReader& in, int swf_version) {
+  return swf_version <= 5 ? in.u16() : in.u32();
+}
+
+std::vector<ClipAction> readClipActions(ByteReader& in, int swf_version) {
+  std::vector<ClipAction> actions;
+  in.u16();
+  readEventFlags(in, swf_version);
+  for (;;) {
+    ClipAction action;
+    action.events = readEventFlags(in, swf_version);
+    if (action.events == 0) break;
+    std::uint32_t size = in.u32();
+    if (action.events & 0x20000) {  // key press: a key code first
+      in.u8();
+      if (size > 0) --size;
+    }
+    auto code = in.bytes(size);
+    action.code.assign(code.begin(), code.end());
+    actions.push_back(std::move(action));
+  }
+  return actions;
+}
+
+}  // namespace
+
+PlaceObject readPlaceObject(ByteReader& in, int version, int swf_version) {
   PlaceObject p;
   p.version = version;
   if (version == 1) {
@@ -159,7 +188,13 @@ PlaceObject readPlaceObject(ByteReader& in, int version) {
     if (flags2 & 0x20) p.visible = in.u8() != 0;
     if (flags2 & 0x40) p.background_color = in.rgba();
   }
-  // Clip actions (event handlers) follow; nothing clicks or loads here.
+  if (flags & 0x80) {
+    try {
+      p.clip_actions = readClipActions(in, swf_version);
+    } catch (const std::exception&) {
+      // A damaged list of handlers leaves the placement itself intact.
+    }
+  }
   return p;
 }
 

@@ -10,7 +10,7 @@
 
 namespace tarnwick::swf {
 
-PlaceObject readPlaceObject(ByteReader& in, int version);
+PlaceObject readPlaceObject(ByteReader& in, int version, int swf_version = 6);
 RemoveObject readRemoveObject(ByteReader& in, int version);
 std::vector<Filter> readFilterList(ByteReader& in);
 BlendMode blendMode(std::uint8_t code);

@@ -78,6 +78,9 @@ class Movie {
   // The movie carries ActionScript 3 (the FileAttributes flag or DoABC tags),
   // which this engine does not run.
   bool usesActionScript3() const;
+  // Symbols exported by name (ExportAssets), in file order.
+  const std::vector<std::pair<std::string, std::uint16_t>>& exports() const { return exports_; }
+
   // Tags that were damaged and skipped, one line each.
   const std::vector<std::string>& warnings() const { return warnings_; }
 
@@ -94,6 +97,7 @@ class Movie {
   std::uint32_t show_frames_ = 0;
   bool has_end_ = false;
   std::vector<std::string> warnings_;
+  std::vector<std::pair<std::string, std::uint16_t>> exports_;
 };
 
 // The name of a tag code ("DefineShape2", "PlaceObject3"...), or "Unknown".

@@ -158,8 +158,8 @@ void MovieReader::readTag(std::uint16_t code, ByteReader& tag, TimelineBuilder& 
       if (!in_sprite) ++movie_.show_frames_;
       return;
     case 4: timeline.pending.tags.emplace_back(readPlaceObject(tag, 1)); return;
-    case 26: timeline.pending.tags.emplace_back(readPlaceObject(tag, 2)); return;
-    case 70: timeline.pending.tags.emplace_back(readPlaceObject(tag, 3)); return;
+    case 26: timeline.pending.tags.emplace_back(readPlaceObject(tag, 2, movie_.header_.version)); return;
+    case 70: timeline.pending.tags.emplace_back(readPlaceObject(tag, 3, movie_.header_.version)); return;
     case 5: timeline.pending.tags.emplace_back(readRemoveObject(tag, 1)); return;
     case 28: timeline.pending.tags.emplace_back(readRemoveObject(tag, 2)); return;
     case 12: {
@@ -187,6 +187,12 @@ void MovieReader::readTag(std::uint16_t code, ByteReader& tag, TimelineBuilder& 
       timeline.pending.tags.emplace_back(ActionBlock{{code_bytes.begin(), code_bytes.end()}, sprite});
       return;
     }
+    case 56:
+      for (std::uint16_t n = tag.u16(); n > 0; --n) {
+        const std::uint16_t id = tag.u16();
+        movie_.exports_.emplace_back(tag.string(), id);
+      }
+      return;
     case 9:
       if (!movie_.background_) movie_.background_ = tag.rgb();
       return;

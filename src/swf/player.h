@@ -78,6 +78,12 @@ class Player {
   // TickIntervalMs() while a movie is loaded.
   void Tick();
   double FrameRate() const;
+  // Receives every trace() line of the movie's scripts from the next load
+  // or seek on; without one they are dropped.
+  void SetTraceHandler(std::function<void(const std::string&)> handler) { trace_ = std::move(handler); }
+  // How far the scripts' clock moves per tick; 0 (the default) is one
+  // frame interval.
+  void SetClockStepMs(double ms) { clock_step_ms_ = ms; }
   int TickIntervalMs() const;
 
   // For the renderer. root() is null without a movie; it stays valid until
@@ -105,6 +111,8 @@ class Player {
   double zoom_ = 1.0;
   std::string bg_color_;
   std::int32_t background_color_ = -1;
+  std::function<void(const std::string&)> trace_;
+  double clock_step_ms_ = 0;
 };
 
 }  // namespace tarnwick::swf

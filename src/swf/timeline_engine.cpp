@@ -4,7 +4,7 @@
 #include <cctype>
 #include <string>
 
-#include "swf/action_runner.h"
+#include "swf/avm1/vm.h"
 
 namespace tarnwick::swf {
 namespace {
@@ -13,8 +13,8 @@ namespace {
 // the time of one tick.
 constexpr int kMaxNesting = 64;
 constexpr std::int64_t kMaxLiveObjects = 20000;
-constexpr int kMaxScriptsPerTick = 10000;
-constexpr std::int64_t kMaxInstructionsPerTick = 200000;
+constexpr int kMaxScriptsPerTick = 100000;
+constexpr int kMaxScriptDepth = 2130690045 - TimelineEngine::kDepthOffset;
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -31,28 +31,48 @@ std::int64_t countObjects(const DisplayList& list) {
   return n;
 }
 
+const Character& emptySprite() {
+  static const Character kEmpty = Sprite{};
+  return kEmpty;
+}
+
 }  // namespace
 
-TimelineEngine::TimelineEngine(std::shared_ptr<const Movie> movie, bool force_root) : movie_(std::move(movie)) {
+TimelineEngine::TimelineEngine(std::shared_ptr<const Movie> movie, bool force_root,
+                               std::function<void(const std::string&)> trace, double tick_ms)
+    : movie_(std::move(movie)), tick_ms_(tick_ms) {
   root_ = std::make_shared<Timeline>();
   root_->frames_ = &movie_->frames();
   root_->frame_count_ = movie_->frameCount();
+  vm_ = std::make_unique<avm1::Vm>(*this, movie_->header().version);
+  vm_->trace_sink = std::move(trace);
   forcing_root_ = force_root;
+  vm_->startTick();
   enterFrame(*root_, 0, true, nullptr);
   runScripts();
   forcing_root_ = false;
+}
+
+TimelineEngine::~TimelineEngine() {
+  // Clips point at script objects the interpreter owns.
+  vm_.reset();
 }
 
 // Children move on before their parent, so that a clip placed by this
 // tick's frame shows its own first frame.
 void TimelineEngine::tick(bool force_root) {
   forcing_root_ = force_root;
+  clock_ms_ += tick_ms_;
+  vm_->startTick();
   advanceChildren(*root_);
+  queueEvent(*root_, kClipEnterFrame, "onEnterFrame");
   if (force_root) {
     if (root_->current_ + 1 < root_->frame_count_) enterFrame(*root_, root_->current_ + 1, true, nullptr);
   } else {
     advance(*root_);
   }
+  runScripts();
+  vm_->runTimers();
   runScripts();
   forcing_root_ = false;
 }
@@ -67,26 +87,65 @@ void TimelineEngine::advance(Timeline& timeline) {
 }
 
 void TimelineEngine::advanceChildren(Timeline& timeline) {
-  // Collected first: scripts never run here, but a child's advance must not
-  // see this list change under it.
+  // Collected first: a child's advance must not see this list change under it.
   std::vector<std::shared_ptr<Timeline>> children;
   for (auto& [depth, object] : timeline.list_) {
     if (object.timeline) children.push_back(object.timeline);
   }
+  std::stable_sort(children.begin(), children.end(),
+                   [](const auto& a, const auto& b) { return a->created_ > b->created_; });
   for (const auto& child : children) {
     if (child->removed_) continue;
     advanceChildren(*child);
+    queueEvent(*child, kClipEnterFrame, "onEnterFrame");
     advance(*child);
   }
 }
 
+void TimelineEngine::queueEvent(Timeline& timeline, std::uint32_t event, const char* handler) {
+  auto self = timeline.shared_from_this();
+  if (timeline.clip_actions_) {
+    for (const ClipAction& action : *timeline.clip_actions_) {
+      if (action.events & event) {
+        queue_.push_back({QueuedScript::Kind::Event, self, action.code, {}, false, event == kClipUnload});
+      }
+    }
+  }
+  if (handler) queue_.push_back({QueuedScript::Kind::Handler, self, {}, handler, false, event == kClipUnload});
+}
+
+void TimelineEngine::queueConstruction(Timeline& timeline) {
+  auto self = timeline.shared_from_this();
+  std::vector<QueuedScript> first;
+  if (timeline.clip_actions_) {
+    for (const ClipAction& action : *timeline.clip_actions_) {
+      if (action.events & kClipInitialize) first.push_back({QueuedScript::Kind::Event, self, action.code, {}, false});
+    }
+  }
+  if (!constructing_now_) first.push_back({QueuedScript::Kind::Construct, self, {}, {}, false});
+  if (timeline.clip_actions_) {
+    for (const ClipAction& action : *timeline.clip_actions_) {
+      if (action.events & kClipConstruct) first.push_back({QueuedScript::Kind::Event, self, action.code, {}, false});
+    }
+  }
+  auto at = std::find_if(queue_.begin(), queue_.end(), [](const QueuedScript& q) { return !q.init && !q.early; });
+  for (QueuedScript& q : first) {
+    q.early = true;
+    at = std::next(queue_.insert(at, std::move(q)));
+  }
+}
+
 void TimelineEngine::runScripts() {
-  instructions_left_ = kMaxInstructionsPerTick;
   for (int n = 0; n < kMaxScriptsPerTick && !queue_.empty(); ++n) {
     QueuedScript script = std::move(queue_.front());
     queue_.pop_front();
-    if (script.timeline->removed_) continue;
-    runActionBlock(*this, script.timeline, script.block->code);
+    if (script.timeline->removed_ && !script.unload) continue;
+    switch (script.kind) {
+      case QueuedScript::Kind::Frame:
+      case QueuedScript::Kind::Event: vm_->runFrameScript(script.timeline, script.code, script.unload); break;
+      case QueuedScript::Kind::Handler: vm_->callHandler(script.timeline, script.handler); break;
+      case QueuedScript::Kind::Construct: vm_->constructClip(script.timeline); break;
+    }
   }
   queue_.clear();
 }
@@ -101,11 +160,22 @@ void TimelineEngine::gotoFrame(Timeline& timeline, std::uint32_t frame) {
     return;
   }
   // Back: rebuild the list from frame 0, keeping the instances that were
-  // placed by the same tag so that their own timelines go on.
+  // placed by the same tag so that their own timelines go on, and what
+  // scripts made.
   DisplayList old = std::move(timeline.list_);
   timeline.list_.clear();
+  for (auto it = old.begin(); it != old.end();) {
+    if (it->first >= kDepthOffset) {
+      timeline.list_.insert(old.extract(it++));
+    } else {
+      ++it;
+    }
+  }
   for (std::uint32_t f = 0; f <= frame; ++f) enterFrame(timeline, f, f == frame, &old);
-  for (auto& [depth, object] : old) discard(object);
+  for (auto& [depth, object] : old) {
+    if (object.timeline) queueEvent(*object.timeline, kClipUnload, "onUnload");
+    discard(object);
+  }
 }
 
 void TimelineEngine::enterFrame(Timeline& timeline, std::uint32_t frame, bool run_scripts,
@@ -119,11 +189,15 @@ void TimelineEngine::enterFrame(Timeline& timeline, std::uint32_t frame, bool ru
     } else if (const auto* r = std::get_if<RemoveObject>(&tag)) {
       remove(timeline, r->depth);
     } else if (const auto* a = std::get_if<ActionBlock>(&tag); a && run_scripts) {
-      // Init scripts run before the frame's own.
-      auto at = a->init_sprite_id ? std::find_if(queue_.begin(), queue_.end(),
-                                                 [](const QueuedScript& q) { return !q.block->init_sprite_id; })
-                                  : queue_.end();
-      queue_.insert(at, QueuedScript{timeline.shared_from_this(), a});
+      QueuedScript script{QueuedScript::Kind::Frame, timeline.shared_from_this(), a->code, {}, false};
+      if (a->init_sprite_id) {
+        // Init scripts run once, before the frame's own.
+        script.init = true;
+        auto at = std::find_if(queue_.begin(), queue_.end(), [](const QueuedScript& q) { return !q.init; });
+        queue_.insert(at, std::move(script));
+      } else {
+        queue_.push_back(std::move(script));
+      }
     }
   }
 }
@@ -135,15 +209,19 @@ void TimelineEngine::place(Timeline& timeline, const PlaceObject& tag, std::uint
   const bool exists = existing != timeline.list_.end();
   DisplayObject object;
   if (exists && tag.move) {
+    if (existing->second.scripted) return;
     object = existing->second;
   } else if (!tag.character_id) {
     return;  // nothing to modify at that depth
+  } else if (exists && existing->second.scripted && !tag.move) {
+    return;  // a script's object keeps its depth
   }
+  bool fresh = false;
   if (tag.character_id && (!tag.move || !exists || existing->second.character_id != *tag.character_id)) {
     const Character* character = movie_->character(*tag.character_id);
     if (!character || std::holds_alternative<Font>(*character)) return;
     if (!tag.move) object = DisplayObject{};
-    object.depth = static_cast<std::uint16_t>(depth);
+    object.depth = depth;
     object.character_id = *tag.character_id;
     object.character = character;
     object.placed_frame = frame;
@@ -158,7 +236,10 @@ void TimelineEngine::place(Timeline& timeline, const PlaceObject& tag, std::uint
         live_objects_ -= 1;
       }
     }
-    if (!object.timeline) object.timeline = makeTimeline(*character, timeline);
+    if (!object.timeline) {
+      object.timeline = makeTimeline(*character, timeline, depth, *tag.character_id, &tag.clip_actions);
+      fresh = object.timeline != nullptr;
+    }
   }
   if (tag.matrix) object.matrix = *tag.matrix;
   if (tag.color_transform) object.color_transform = *tag.color_transform;
@@ -171,8 +252,10 @@ void TimelineEngine::place(Timeline& timeline, const PlaceObject& tag, std::uint
   if (tag.background_color) object.background_color = *tag.background_color;
   if (tag.cache_as_bitmap) object.cache_as_bitmap = true;
 
+  std::shared_ptr<Timeline> child = object.timeline;
   if (exists) {
     if (existing->second.timeline != object.timeline) {
+      if (existing->second.timeline) queueEvent(*existing->second.timeline, kClipUnload, "onUnload");
       discard(existing->second);
     } else {
       live_objects_ -= 1;
@@ -182,9 +265,11 @@ void TimelineEngine::place(Timeline& timeline, const PlaceObject& tag, std::uint
     timeline.list_.emplace(depth, std::move(object));
   }
   live_objects_ += 1;
+  if (fresh && child) queueEvent(*child, kClipLoad, "onLoad");
 }
 
-std::shared_ptr<Timeline> TimelineEngine::makeTimeline(const Character& character, Timeline& parent) {
+std::shared_ptr<Timeline> TimelineEngine::makeTimeline(const Character& character, Timeline& parent, int depth,
+                                                       std::uint16_t id, const std::vector<ClipAction>* actions) {
   const auto* sprite = std::get_if<Sprite>(&character);
   const auto* button = std::get_if<Button>(&character);
   if (!sprite && !button) return nullptr;
@@ -192,12 +277,19 @@ std::shared_ptr<Timeline> TimelineEngine::makeTimeline(const Character& characte
   timeline->nesting_ = parent.nesting_ + 1;
   timeline->parent_ = parent.weak_from_this();
   timeline->frame_count_ = 1;
+  timeline->depth_ = depth;
+  timeline->character_id_ = id;
+  timeline->created_ = ++created_;
+  if (actions && !actions->empty()) timeline->clip_actions_ = actions;
   // Too deep (a sprite that contains itself) or too many objects: an empty
   // clip stands in.
   if (timeline->nesting_ > kMaxNesting || live_objects_ >= kMaxLiveObjects) return timeline;
   if (sprite) {
     timeline->frames_ = &sprite->frames;
     timeline->frame_count_ = sprite->frameCount();
+    // Initialisers and constructors run before the frame scripts already
+    // queued; a clip made by a script is constructed at once by its maker.
+    queueConstruction(*timeline);
     enterFrame(*timeline, 0, true, nullptr);
     return timeline;
   }
@@ -213,7 +305,7 @@ std::shared_ptr<Timeline> TimelineEngine::makeTimeline(const Character& characte
     object.color_transform = record.color_transform;
     object.filters = record.filters;
     object.blend_mode = record.blend_mode;
-    object.timeline = makeTimeline(*child, *timeline);
+    object.timeline = makeTimeline(*child, *timeline, record.depth, record.character_id, nullptr);
     timeline->list_.insert_or_assign(record.depth, std::move(object));
     live_objects_ += 1;
   }
@@ -222,7 +314,8 @@ std::shared_ptr<Timeline> TimelineEngine::makeTimeline(const Character& characte
 
 void TimelineEngine::remove(Timeline& timeline, int depth) {
   auto it = timeline.list_.find(depth);
-  if (it == timeline.list_.end()) return;
+  if (it == timeline.list_.end() || it->second.scripted) return;
+  if (it->second.timeline) queueEvent(*it->second.timeline, kClipUnload, "onUnload");
   discard(it->second);
   timeline.list_.erase(it);
 }
@@ -243,13 +336,48 @@ void TimelineEngine::discard(DisplayObject& object) {
   }
 }
 
+DisplayObject* TimelineEngine::displayObjectOf(const Timeline& timeline) {
+  const auto parent = timeline.parent_.lock();
+  if (!parent) return &root_object_;
+  const auto it = parent->list_.find(timeline.depth_);
+  if (it == parent->list_.end() || it->second.timeline.get() != &timeline) return nullptr;
+  return &it->second;
+}
+
+void TimelineEngine::markScripted(const Timeline& timeline) {
+  if (DisplayObject* o = displayObjectOf(timeline)) o->scripted = true;
+}
+
 std::string_view TimelineEngine::name(const Timeline& timeline) const {
   const auto parent = timeline.parent_.lock();
   if (!parent) return {};
-  for (const auto& [depth, object] : parent->list_) {
-    if (object.timeline.get() == &timeline) return object.name;
-  }
+  const auto it = parent->list_.find(timeline.depth_);
+  if (it != parent->list_.end() && it->second.timeline.get() == &timeline) return it->second.name;
   return {};
+}
+
+std::string TimelineEngine::targetPath(const Timeline& timeline, bool slash) const {
+  std::vector<std::string> names;
+  const Timeline* t = &timeline;
+  for (int n = 0; n < kMaxNesting * 2; ++n) {
+    const auto parent = t->parent_.lock();
+    if (!parent) break;
+    names.emplace_back(name(*t));
+    t = parent.get();
+  }
+  std::string path = slash ? "" : "_level0";
+  for (auto it = names.rbegin(); it != names.rend(); ++it) path += (slash ? "/" : ".") + *it;
+  return slash && path.empty() ? "/" : path;
+}
+
+std::shared_ptr<Timeline> TimelineEngine::childNamed(const Timeline& timeline, std::string_view name,
+                                                     bool case_sensitive) const {
+  if (name.empty()) return nullptr;
+  for (const auto& [depth, object] : timeline.list_) {
+    if (!object.timeline || object.timeline->removed_) continue;
+    if (case_sensitive ? object.name == name : equalsIgnoringCase(object.name, name)) return object.timeline;
+  }
+  return nullptr;
 }
 
 bool TimelineEngine::findLabel(const Timeline& timeline, std::string_view label, std::uint32_t& frame) const {
@@ -263,6 +391,16 @@ bool TimelineEngine::findLabel(const Timeline& timeline, std::string_view label,
     }
   }
   return false;
+}
+
+std::vector<std::span<const std::uint8_t>> TimelineEngine::frameScripts(const Timeline& timeline,
+                                                                        std::uint32_t frame) const {
+  std::vector<std::span<const std::uint8_t>> scripts;
+  if (!timeline.frames_ || frame >= timeline.frames_->size()) return scripts;
+  for (const ControlTag& tag : (*timeline.frames_)[frame].tags) {
+    if (const auto* a = std::get_if<ActionBlock>(&tag); a && !a->init_sprite_id) scripts.emplace_back(a->code);
+  }
+  return scripts;
 }
 
 std::shared_ptr<Timeline> TimelineEngine::resolveTarget(const std::shared_ptr<Timeline>& self,
@@ -285,17 +423,124 @@ std::shared_ptr<Timeline> TimelineEngine::resolveTarget(const std::shared_ptr<Ti
     } else if (equalsIgnoringCase(part, "_root") || equalsIgnoringCase(part, "_level0")) {
       at = root_;
     } else {
-      std::shared_ptr<Timeline> found;
-      for (const auto& [depth, object] : at->list_) {
-        if (object.timeline && equalsIgnoringCase(object.name, part)) {
-          found = object.timeline;
-          break;
-        }
-      }
-      at = found;
+      at = childNamed(*at, part, false);
     }
   }
   return at;
+}
+
+DisplayObject* TimelineEngine::putScripted(Timeline& parent, DisplayObject object, int depth) {
+  const int key = depth + kDepthOffset;
+  if (key < 0 || depth > kMaxScriptDepth || live_objects_ >= kMaxLiveObjects) return nullptr;
+  object.depth = key;
+  object.scripted = true;
+  if (object.timeline) object.timeline->depth_ = key;
+  auto it = parent.list_.find(key);
+  if (it != parent.list_.end()) {
+    if (it->second.timeline) queueEvent(*it->second.timeline, kClipUnload, "onUnload");
+    discard(it->second);
+    it->second = std::move(object);
+  } else {
+    it = parent.list_.emplace(key, std::move(object)).first;
+  }
+  live_objects_ += 1;
+  return &it->second;
+}
+
+std::shared_ptr<Timeline> TimelineEngine::createEmptyClip(Timeline& parent, const std::string& name, int depth) {
+  DisplayObject object;
+  object.character = &emptySprite();
+  object.name = name;
+  object.timeline = makeTimeline(emptySprite(), parent, depth + kDepthOffset, 0, nullptr);
+  auto clip = object.timeline;
+  if (!putScripted(parent, std::move(object), depth)) return nullptr;
+  queueEvent(*clip, kClipLoad, "onLoad");
+  return clip;
+}
+
+std::shared_ptr<Timeline> TimelineEngine::attachClip(Timeline& parent, const std::string& symbol,
+                                                     const std::string& name, int depth) {
+  std::uint16_t id = 0;
+  bool found = false;
+  for (const auto& [export_name, export_id] : movie_->exports()) {
+    if (equalsIgnoringCase(export_name, symbol)) {
+      id = export_id;
+      found = true;
+    }
+  }
+  const Character* character = found ? movie_->character(id) : nullptr;
+  if (!character || !std::holds_alternative<Sprite>(*character)) return nullptr;
+  DisplayObject object;
+  object.character = character;
+  object.character_id = id;
+  object.name = name;
+  constructing_now_ = true;
+  object.timeline = makeTimeline(*character, parent, depth + kDepthOffset, id, nullptr);
+  constructing_now_ = false;
+  auto clip = object.timeline;
+  if (!putScripted(parent, std::move(object), depth)) return nullptr;
+  vm_->constructClip(clip);
+  queueEvent(*clip, kClipLoad, "onLoad");
+  return clip;
+}
+
+std::shared_ptr<Timeline> TimelineEngine::duplicateClip(const std::shared_ptr<Timeline>& clip,
+                                                        const std::string& name, int depth) {
+  auto parent = clip->parent_.lock();
+  const DisplayObject* source = displayObjectOf(*clip);
+  if (!parent || !source) return nullptr;
+  DisplayObject object = *source;
+  object.name = name;
+  object.timeline = makeTimeline(*source->character, *parent, depth + kDepthOffset, source->character_id,
+                                 clip->clip_actions_);
+  if (object.timeline && clip->drawing) object.timeline->drawing = std::make_shared<const Shape>(*clip->drawing);
+  auto copy = object.timeline;
+  if (!putScripted(*parent, std::move(object), depth)) return nullptr;
+  if (copy) queueEvent(*copy, kClipLoad, "onLoad");
+  return copy;
+}
+
+void TimelineEngine::removeScriptedClip(const std::shared_ptr<Timeline>& clip) {
+  auto parent = clip->parent_.lock();
+  if (!parent || clip->depth_ < kDepthOffset) return;
+  auto it = parent->list_.find(clip->depth_);
+  if (it == parent->list_.end() || it->second.timeline != clip) return;
+  queueEvent(*clip, kClipUnload, "onUnload");
+  discard(it->second);
+  parent->list_.erase(it);
+}
+
+void TimelineEngine::swapDepths(const Timeline& clip, int depth) {
+  auto parent = clip.parent_.lock();
+  const int key = depth + kDepthOffset;
+  if (!parent || key < 0 || depth > kMaxScriptDepth || key == clip.depth_) return;
+  auto from = parent->list_.find(clip.depth_);
+  if (from == parent->list_.end()) return;
+  DisplayObject moving = std::move(from->second);
+  parent->list_.erase(from);
+  auto to = parent->list_.find(key);
+  if (to != parent->list_.end()) {
+    DisplayObject other = std::move(to->second);
+    parent->list_.erase(to);
+    other.depth = clip.depth_;
+    other.scripted = true;
+    if (other.timeline) other.timeline->depth_ = clip.depth_;
+    parent->list_.emplace(clip.depth_, std::move(other));
+  }
+  moving.depth = key;
+  moving.scripted = true;
+  if (moving.timeline) moving.timeline->depth_ = key;
+  parent->list_.emplace(key, std::move(moving));
+}
+
+int TimelineEngine::nextHighestDepth(const Timeline& parent) const {
+  if (parent.list_.empty()) return 0;
+  return std::max(0, parent.list_.rbegin()->first - kDepthOffset + 1);
+}
+
+std::shared_ptr<Timeline> TimelineEngine::childAtDepth(const Timeline& parent, int depth) const {
+  const auto it = parent.list_.find(depth + kDepthOffset);
+  return it == parent.list_.end() ? nullptr : it->second.timeline;
 }
 
 }  // namespace tarnwick::swf

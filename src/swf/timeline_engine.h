@@ -1,23 +1,36 @@
 // Runs the timelines of one movie: applies the control tags of each frame
 // to the display lists, advances the main timeline and every sprite on a
-// tick, and runs the frame scripts queued by them.
+// tick, and runs the scripts and clip events queued by them in the
+// interpreter. Scripts change the display lists through the operations
+// below.
 #pragma once
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
+#include <span>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "swf/display_list.h"
 #include "swf/movie.h"
 
 namespace tarnwick::swf {
 
+namespace avm1 {
+class Vm;
+}
+
 class TimelineEngine {
  public:
   // Puts the main timeline on frame 0 and runs its scripts; with
   // `force_root` they cannot move the main timeline away from it.
-  explicit TimelineEngine(std::shared_ptr<const Movie> movie, bool force_root = false);
+  // `trace` receives the lines of trace(); null keeps them silent.
+  explicit TimelineEngine(std::shared_ptr<const Movie> movie, bool force_root = false,
+                          std::function<void(const std::string&)> trace = {}, double tick_ms = 0);
+  ~TimelineEngine();
 
   const Timeline& root() const { return *root_; }
   void setRootPlaying(bool playing) { root_->playing_ = playing; }
@@ -28,41 +41,77 @@ class TimelineEngine {
 
   // Operations for the scripts.
   int swfVersion() const { return movie_->header().version; }
+  double clockMs() const { return clock_ms_; }
+  std::shared_ptr<Timeline> rootTimeline() const { return root_; }
+  std::shared_ptr<Timeline> parentOf(const Timeline& timeline) const { return timeline.parent_.lock(); }
   std::shared_ptr<Timeline> resolveTarget(const std::shared_ptr<Timeline>& self, std::string_view path) const;
-  bool isRemoved(const Timeline& timeline) const { return timeline.removed_; }
-  std::uint32_t frameCount(const Timeline& timeline) const { return timeline.frameCount(); }
-  std::uint32_t currentFrame(const Timeline& timeline) const { return timeline.current_; }
+  std::shared_ptr<Timeline> childNamed(const Timeline& timeline, std::string_view name, bool case_sensitive) const;
+  // The entry of a clip on its parent's list (a stand-in for the main timeline).
+  DisplayObject* displayObjectOf(const Timeline& timeline);
   std::string_view name(const Timeline& timeline) const;
+  // "_level0.a.b", or "/a/b" with `slash`.
+  std::string targetPath(const Timeline& timeline, bool slash) const;
   // Label lookup ignores case; false when there is no such label.
   bool findLabel(const Timeline& timeline, std::string_view label, std::uint32_t& frame) const;
   void setPlaying(Timeline& timeline, bool playing) { timeline.playing_ = playing; }
   // Shows `frame` (clamped to the last) and queues its scripts. Ignored for
   // the main timeline while it is forced.
   void gotoFrame(Timeline& timeline, std::uint32_t frame);
-  // Scripts share a budget of instructions per tick; false once it is spent.
-  bool spendInstruction() { return instructions_left_-- > 0; }
+  std::vector<std::span<const std::uint8_t>> frameScripts(const Timeline& timeline, std::uint32_t frame) const;
+  void markScripted(const Timeline& timeline);
+
+  // Script depths: the list key is depth + kDepthOffset.
+  static constexpr int kDepthOffset = 16384;
+  std::shared_ptr<Timeline> createEmptyClip(Timeline& parent, const std::string& name, int depth);
+  // A sprite exported as `symbol`; null when there is none.
+  std::shared_ptr<Timeline> attachClip(Timeline& parent, const std::string& symbol, const std::string& name,
+                                       int depth);
+  std::shared_ptr<Timeline> duplicateClip(const std::shared_ptr<Timeline>& clip, const std::string& name, int depth);
+  void removeScriptedClip(const std::shared_ptr<Timeline>& clip);
+  void swapDepths(const Timeline& clip, int depth);
+  int nextHighestDepth(const Timeline& parent) const;
+  std::shared_ptr<Timeline> childAtDepth(const Timeline& parent, int depth) const;
+  int depthOf(const Timeline& clip) const { return clip.depth_ - kDepthOffset; }
+  std::uint16_t characterOf(const Timeline& clip) const { return clip.character_id_; }
+  const Movie& movie() const { return *movie_; }
+  avm1::Vm& vm() { return *vm_; }
 
  private:
   struct QueuedScript {
+    enum class Kind { Frame, Event, Handler, Construct };
+    Kind kind = Kind::Frame;
     std::shared_ptr<Timeline> timeline;
-    const ActionBlock* block;
+    std::span<const std::uint8_t> code;
+    std::string handler;  // Handler: the method to call
+    bool init = false;    // DoInitAction: before the frame's other scripts
+    bool unload = false;  // runs although its clip is gone
+    bool early = false;   // initialisers and constructors: before frame scripts
   };
 
-  std::shared_ptr<Timeline> makeTimeline(const Character& character, Timeline& parent);
+  std::shared_ptr<Timeline> makeTimeline(const Character& character, Timeline& parent, int depth,
+                                         std::uint16_t id, const std::vector<ClipAction>* actions);
   void enterFrame(Timeline& timeline, std::uint32_t frame, bool run_scripts, DisplayList* reusable);
   void place(Timeline& timeline, const PlaceObject& tag, std::uint32_t frame, DisplayList* reusable);
   void remove(Timeline& timeline, int depth);
   void discard(DisplayObject& object);
   void advance(Timeline& timeline);
   void advanceChildren(Timeline& timeline);
+  void queueEvent(Timeline& timeline, std::uint32_t event, const char* handler);
+  void queueConstruction(Timeline& timeline);
+  DisplayObject* putScripted(Timeline& parent, DisplayObject object, int depth);
   void runScripts();
 
   std::shared_ptr<const Movie> movie_;
   std::shared_ptr<Timeline> root_;
+  std::unique_ptr<avm1::Vm> vm_;
   std::deque<QueuedScript> queue_;
+  DisplayObject root_object_;
   bool forcing_root_ = false;
+  bool constructing_now_ = false;  // a script makes the clip and constructs it
   std::int64_t live_objects_ = 0;
-  std::int64_t instructions_left_ = 0;
+  std::uint64_t created_ = 0;
+  double clock_ms_ = 0;
+  double tick_ms_ = 0;
 };
 
 }  // namespace tarnwick::swf

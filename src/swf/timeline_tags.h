@@ -13,6 +13,21 @@
 
 namespace tarnwick::swf {
 
+// Event handlers of a placed clip (onClipEvent).
+enum ClipEvent : std::uint32_t {
+  kClipLoad = 0x1,
+  kClipEnterFrame = 0x2,
+  kClipUnload = 0x4,
+  kClipData = 0x100,
+  kClipInitialize = 0x200,
+  kClipConstruct = 0x40000,
+};
+
+struct ClipAction {
+  std::uint32_t events = 0;
+  std::vector<std::uint8_t> code;
+};
+
 // PlaceObject 1-3. Absent fields keep the value of the object already at
 // the depth (when `move`) or take their defaults.
 struct PlaceObject {
@@ -31,6 +46,7 @@ struct PlaceObject {
   std::optional<Rgba> background_color;
   std::optional<std::string> class_name;
   bool cache_as_bitmap = false;
+  std::vector<ClipAction> clip_actions;
 };
 
 struct RemoveObject {

@@ -61,6 +61,12 @@ void SceneDrawer::drawTimeline(cairo_t* cr, const Timeline& timeline, const Matr
   ActiveMask masks[kMaxOpenMasks];
   int open = 0;
   cairo_t* target = cr;
+  // A script's drawing lies below the clip's children. It changes while the
+  // movie plays, so its geometry is not cached.
+  if (const Shape* drawing = timeline.drawing.get()) {
+    CachedShape cached(buildGeometry(drawing->styles, drawing->records, drawing->uses_fill_winding_rule));
+    paintShape(cr, cached, matrix, Matrix{}, transform, context_);
+  }
   for (const auto& [depth, object] : timeline.displayList()) {
     while (open > 0 && depth > masks[open - 1].clip_depth) {
       --open;

@@ -1,0 +1,275 @@
+#include "swf/avm1/clip_object.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <numbers>
+
+#include "swf/avm1/vm.h"
+#include "swf/timeline_engine.h"
+
+namespace tarnwick::swf::avm1 {
+namespace {
+
+constexpr int kMaxBoundsNesting = 64;
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+         });
+}
+
+Box rectBox(const Rect& r) { return {double(r.xmin), double(r.ymin), double(r.xmax), double(r.ymax), false}; }
+
+Box characterBounds(const DisplayObject& object, int nesting) {
+  Box box;
+  if (const Timeline* t = object.children(); t && nesting < kMaxBoundsNesting) {
+    for (const auto& [depth, child] : t->displayList()) {
+      if (child.clip_depth > 0) continue;
+      box.add(characterBounds(child, nesting + 1), child.matrix);
+    }
+    if (t->drawing) box.add(rectBox(t->drawing->bounds), Matrix{});
+    return box;
+  }
+  const Character& c = *object.character;
+  if (const auto* s = std::get_if<Shape>(&c)) return rectBox(s->bounds);
+  if (const auto* m = std::get_if<MorphShape>(&c)) {
+    const double f = object.ratio / 65535.0;
+    const Box a = rectBox(m->start_bounds), b = rectBox(m->end_bounds);
+    return {a.x0 + (b.x0 - a.x0) * f, a.y0 + (b.y0 - a.y0) * f, a.x1 + (b.x1 - a.x1) * f, a.y1 + (b.y1 - a.y1) * f,
+            false};
+  }
+  if (const auto* t = std::get_if<Text>(&c)) {
+    box.add(rectBox(t->bounds), t->matrix);
+    return box;
+  }
+  if (const auto* e = std::get_if<EditText>(&c)) return rectBox(e->bounds);
+  if (const auto* b = std::get_if<Bitmap>(&c)) {
+    return {0, 0, b->picture.width() * 20.0, b->picture.height() * 20.0, false};
+  }
+  return box;
+}
+
+double round20(double twips) { return std::round(twips) / 20.0; }
+
+}  // namespace
+
+void Box::add(double x, double y) {
+  if (empty) {
+    x0 = x1 = x;
+    y0 = y1 = y;
+    empty = false;
+    return;
+  }
+  x0 = std::min(x0, x);
+  y0 = std::min(y0, y);
+  x1 = std::max(x1, x);
+  y1 = std::max(y1, y);
+}
+
+void Box::add(const Box& other, const Matrix& m) {
+  if (other.empty) return;
+  const double xs[2] = {other.x0, other.x1}, ys[2] = {other.y0, other.y1};
+  for (double x : xs) {
+    for (double y : ys) add(m.a * x + m.c * y + m.tx, m.b * x + m.d * y + m.ty);
+  }
+}
+
+Box contentBounds(const Timeline& timeline) {
+  Box box;
+  for (const auto& [depth, child] : timeline.displayList()) {
+    if (child.clip_depth > 0) continue;
+    box.add(characterBounds(child, 1), child.matrix);
+  }
+  if (timeline.drawing) box.add(rectBox(timeline.drawing->bounds), Matrix{});
+  return box;
+}
+
+Matrix stageMatrix(Vm& vm, const std::shared_ptr<Timeline>& clip) {
+  Matrix m;
+  std::shared_ptr<Timeline> t = clip;
+  for (int n = 0; t && n < kMaxBoundsNesting; ++n) {
+    const DisplayObject* o = vm.engine().displayObjectOf(*t);
+    if (!o) break;
+    m = o->matrix * m;
+    t = vm.engine().parentOf(*t);
+  }
+  return m;
+}
+
+std::shared_ptr<Timeline> ClipObject::timeline(Vm&) const {
+  auto t = clip.lock();
+  return t && !t->removed() ? t : nullptr;
+}
+
+std::string ClipObject::targetPath(Vm& vm) const {
+  auto t = clip.lock();
+  return t ? vm.engine().targetPath(*t, false) : std::string();
+}
+
+bool getDisplayProperty(Vm& vm, const std::shared_ptr<Timeline>& clip, const std::string& name, Value& out) {
+  if (name.empty() || (name[0] != '_' && name != "transform")) return false;
+  TimelineEngine& engine = vm.engine();
+  const DisplayObject* o = engine.displayObjectOf(*clip);
+  const Matrix m = o ? o->matrix : Matrix{};
+  auto is = [&](const char* n) { return equalsIgnoringCase(name, n); };
+  if (is("_x")) {
+    out = round20(m.tx);
+  } else if (is("_y")) {
+    out = round20(m.ty);
+  } else if (is("_xscale")) {
+    out = std::hypot(m.a, m.b) * 100.0;
+  } else if (is("_yscale")) {
+    out = std::hypot(m.c, m.d) * 100.0;
+  } else if (is("_rotation")) {
+    out = std::atan2(m.b, m.a) * 180.0 / std::numbers::pi;
+  } else if (is("_alpha")) {
+    out = o ? o->color_transform.a_mult * 100.0 : 100.0;
+  } else if (is("_visible")) {
+    out = o ? o->visible : true;
+  } else if (is("_width") || is("_height")) {
+    Box box;
+    box.add(contentBounds(*clip), m);
+    const double size = box.empty ? 0.0 : (is("_width") ? box.x1 - box.x0 : box.y1 - box.y0);
+    out = round20(size);
+  } else if (is("_currentframe")) {
+    out = static_cast<double>(clip->currentFrame() + 1);
+  } else if (is("_totalframes") || is("_framesloaded")) {
+    out = static_cast<double>(clip->frameCount());
+  } else if (is("_name")) {
+    out = std::string(engine.name(*clip));
+  } else if (is("_target")) {
+    out = engine.targetPath(*clip, true);
+  } else if (is("_parent")) {
+    auto parent = engine.parentOf(*clip);
+    out = parent ? Value(vm.clipObject(parent)) : Value(Undefined{});
+  } else if (is("_root") || is("_level0")) {
+    out = vm.clipObject(engine.rootTimeline());
+  } else if (is("_url")) {
+    out = std::string("file:///test.swf");
+  } else if (is("_highquality")) {
+    out = 1.0;
+  } else if (is("_quality")) {
+    out = std::string("HIGH");
+  } else if (is("_focusrect")) {
+    out = Null{};
+  } else if (is("_soundbuftime")) {
+    out = 5.0;
+  } else if (is("_xmouse") || is("_ymouse")) {
+    out = 0.0;
+  } else if (is("_droptarget")) {
+    out = std::string();
+  } else if (name == "transform" && vm.version() >= 8) {
+    out = clipTransform(vm, clip);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool setDisplayProperty(Vm& vm, const std::shared_ptr<Timeline>& clip, const std::string& name, const Value& v) {
+  if (name == "transform" && vm.version() >= 8) {
+    if (Object* t = asObject(v)) {
+      Object* fresh = asObject(clipTransform(vm, clip));
+      for (const char* part : {"matrix", "colorTransform"}) {
+        const Value value = vm.get(t, part);
+        if (asObject(value)) vm.set(fresh, part, value);
+      }
+    }
+    return true;
+  }
+  if (name.empty() || name[0] != '_') return false;
+  TimelineEngine& engine = vm.engine();
+  auto is = [&](const char* n) { return equalsIgnoringCase(name, n); };
+  static const char* const kReadOnly[] = {"_currentframe", "_totalframes", "_framesloaded", "_target",
+                                          "_parent",       "_root",        "_level0",       "_url",
+                                          "_xmouse",       "_ymouse",      "_droptarget"};
+  for (const char* r : kReadOnly) {
+    if (is(r)) return true;
+  }
+  DisplayObject* o = engine.displayObjectOf(*clip);
+  const bool known = is("_x") || is("_y") || is("_xscale") || is("_yscale") || is("_rotation") || is("_alpha") ||
+                     is("_visible") || is("_width") || is("_height") || is("_name") || is("_highquality") ||
+                     is("_quality") || is("_focusrect") || is("_soundbuftime");
+  if (!known) return false;
+  if (!o) return true;
+  if (is("_name")) {
+    o->name = vm.toString(v);
+    return true;
+  }
+  if (is("_visible")) {
+    o->visible = vm.toBoolean(v);
+    engine.markScripted(*clip);
+    return true;
+  }
+  const double d = vm.toNumber(v);
+  if (std::isnan(d) && !is("_visible")) return true;
+  Matrix& m = o->matrix;
+  const double sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
+  const double rot = std::atan2(m.b, m.a);
+  const double skew = std::atan2(-m.c, m.d) - rot;
+  auto rebuild = [&](double nsx, double nsy, double nrot) {
+    m.a = nsx * std::cos(nrot);
+    m.b = nsx * std::sin(nrot);
+    m.c = -nsy * std::sin(nrot + skew);
+    m.d = nsy * std::cos(nrot + skew);
+  };
+  if (is("_x")) {
+    m.tx = std::round(d * 20.0);
+  } else if (is("_y")) {
+    m.ty = std::round(d * 20.0);
+  } else if (is("_xscale")) {
+    rebuild(d / 100.0, sy, rot);
+  } else if (is("_yscale")) {
+    rebuild(sx, d / 100.0, rot);
+  } else if (is("_rotation")) {
+    double deg = std::fmod(d, 360.0);
+    if (deg > 180) deg -= 360;
+    if (deg < -180) deg += 360;
+    rebuild(sx, sy, deg * std::numbers::pi / 180.0);
+  } else if (is("_alpha")) {
+    o->color_transform.a_mult = d / 100.0;
+  } else if (is("_width") || is("_height")) {
+    const Box local = contentBounds(*clip);
+    if (local.empty) return true;
+    Box box;
+    box.add(local, m);
+    const bool width = is("_width");
+    const double current = width ? box.x1 - box.x0 : box.y1 - box.y0;
+    const double wanted = d * 20.0;
+    if (current <= 0) return true;
+    const double f = wanted / current;
+    if (width) {
+      rebuild(sx * f, sy, rot);
+    } else {
+      rebuild(sx, sy * f, rot);
+    }
+  }
+  engine.markScripted(*clip);
+  return true;
+}
+
+bool ClipObject::getVirtual(Vm& vm, const std::string& name, Value& out) {
+  auto t = timeline(vm);
+  if (!t) return false;
+  if (auto child = vm.engine().childNamed(*t, name, vm.version() >= 7)) {
+    out = vm.clipObject(child);
+    return true;
+  }
+  return getDisplayProperty(vm, t, name, out);
+}
+
+bool ClipObject::setVirtual(Vm& vm, const std::string& name, const Value& value) {
+  auto t = timeline(vm);
+  return t && setDisplayProperty(vm, t, name, value);
+}
+
+void ClipObject::virtualNames(Vm& vm, std::vector<std::string>& names) {
+  auto t = timeline(vm);
+  if (!t) return;
+  for (const auto& [depth, object] : t->displayList()) {
+    if (object.timeline && !object.name.empty()) names.push_back(object.name);
+  }
+}
+
+}  // namespace tarnwick::swf::avm1

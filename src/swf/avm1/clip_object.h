@@ -1,0 +1,64 @@
+// The script side of a movie clip: a script object whose display
+// properties (_x, _alpha, ...), named children and paths come from the
+// player's display list.
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include "swf/avm1/object.h"
+#include "swf/geometry.h"
+#include "swf/shape.h"
+
+namespace tarnwick::swf {
+class Timeline;
+struct DisplayObject;
+}  // namespace tarnwick::swf
+
+namespace tarnwick::swf::avm1 {
+
+// A box in twips; empty when nothing is inside.
+struct Box {
+  double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool empty = true;
+  void add(double x, double y);
+  void add(const Box& other, const Matrix& m);
+};
+
+// Where the drawing API stands in a clip's drawing.
+struct DrawState {
+  std::shared_ptr<Shape> shape;
+  std::optional<FillStyle> fill;
+  std::optional<LineStyle> line;
+  std::int32_t x = 0, y = 0;              // the pen, twips
+  std::int32_t start_x = 0, start_y = 0;  // where the open fill began
+};
+
+class ClipObject : public Object {
+ public:
+  using Object::Object;
+  ObjectKind kind() const override { return ObjectKind::Clip; }
+  bool getVirtual(Vm& vm, const std::string& name, Value& out) override;
+  bool setVirtual(Vm& vm, const std::string& name, const Value& value) override;
+  void virtualNames(Vm& vm, std::vector<std::string>& names) override;
+
+  // The clip while it is on the display list.
+  std::shared_ptr<Timeline> timeline(Vm& vm) const;
+  // "_level0.a.b", the form a clip takes as a string.
+  std::string targetPath(Vm& vm) const;
+
+  std::weak_ptr<Timeline> clip;
+  DrawState draw;
+};
+
+// The bounds of a clip's content in its own space.
+Box contentBounds(const Timeline& timeline);
+// The clip's matrix to the stage.
+Matrix stageMatrix(Vm& vm, const std::shared_ptr<Timeline>& clip);
+// Reads and writes one display property; false for other names.
+bool getDisplayProperty(Vm& vm, const std::shared_ptr<Timeline>& clip, const std::string& name, Value& out);
+// A fresh flash.geom.Transform of the clip (geom.cpp).
+Value clipTransform(Vm& vm, const std::shared_ptr<Timeline>& clip);
+bool setDisplayProperty(Vm& vm, const std::shared_ptr<Timeline>& clip, const std::string& name, const Value& v);
+
+}  // namespace tarnwick::swf::avm1

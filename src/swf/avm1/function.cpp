@@ -1,0 +1,105 @@
+#include "swf/avm1/function.h"
+
+#include <algorithm>
+
+#include "swf/avm1/array_object.h"
+#include "swf/avm1/interpreter.h"
+#include "swf/avm1/super_object.h"
+#include "swf/avm1/vm.h"
+#include "swf/timeline_engine.h"
+
+namespace tarnwick::swf::avm1 {
+
+bool SuperObject::getVirtual(Vm& vm, const std::string& name, Value& out) {
+  if (!holder || !holder->proto()) return false;
+  out = vm.get(holder->proto(), name);
+  return true;
+}
+
+Value SuperObject::invoke(Vm& vm, const std::string& name, std::vector<Value> args) {
+  if (!holder) return Undefined{};
+  if (name.empty()) {
+    const Value ctor = vm.get(holder, "__constructor__");
+    vm.pending_holder = holder->proto();
+    return vm.call(ctor, self, std::move(args));
+  }
+  Object* start = holder->proto();
+  Object* owner = start;
+  for (int n = 0; owner && n < 256 && !vm.hasOwn(owner, name); ++n) owner = owner->proto();
+  const Value fn = vm.get(start, name);
+  vm.pending_holder = owner;
+  return vm.call(fn, self, std::move(args));
+}
+
+Value Vm::callScript(FunctionObject& f, Object* self, std::vector<Value>& args) {
+  Object* holder = pending_holder;
+  pending_holder = nullptr;
+  Activation b;
+  b.code = f.body;
+  if (f.constants) b.constants = f.constants;
+  b.base = f.base_clip.lock();
+  b.target = b.base;
+  if (!self) self = clipObject(b.base ? b.base : engine().rootTimeline());
+  Object* locals = make(nullptr);
+  b.scope = std::make_shared<Scope>(Scope{f.scope, locals, Scope::Kind::Local});
+  b.self = self;
+  b.callee = &f;
+  b.super_holder = holder;
+  b.stack_base = stack.size();
+  b.registers.resize(f.version2 ? std::max<std::size_t>(1, f.register_count) : 4);
+
+  ArrayObject* arguments = newArray(args);
+  arguments->put("callee", &f, kDontEnum);
+  SuperObject* super = nullptr;
+  if (holder) {
+    super = make<SuperObject>(nullptr);
+    super->self = self;
+    super->holder = holder;
+  }
+  if (!f.version2) {
+    locals->put("arguments", arguments);
+    if (super) locals->put("super", super);
+    for (std::size_t i = 0; i < f.params.size(); ++i) locals->put(f.params[i].name, i < args.size() ? args[i] : Value());
+  } else {
+    std::size_t r = 1;
+    auto preload = [&](const Value& v) {
+      if (r < b.registers.size()) b.registers[r] = v;
+      ++r;
+    };
+    const std::uint16_t flags = f.flags;
+    if (flags & kPreloadThis) preload(self ? Value(self) : Value(Undefined{}));
+    if (flags & kSuppressThis && !(flags & kPreloadThis)) b.self = nullptr;
+    if (flags & kPreloadArguments) {
+      preload(arguments);
+    } else if (!(flags & kSuppressArguments)) {
+      locals->put("arguments", arguments);
+    }
+    if (flags & kPreloadSuper) {
+      preload(super ? Value(super) : Value(Undefined{}));
+    } else if (!(flags & kSuppressSuper)) {
+      if (super) {
+        locals->put("super", super);
+      } else {
+        locals->put("super", Undefined{});
+      }
+    }
+    if (flags & kPreloadRoot) preload(clipObject(engine().rootTimeline()));
+    if (flags & kPreloadParent) {
+      auto parent = b.base ? engine().parentOf(*b.base) : nullptr;
+      preload(parent ? Value(clipObject(parent)) : Value(Undefined{}));
+    }
+    if (flags & kPreloadGlobal) preload(global);
+    for (std::size_t i = 0; i < f.params.size(); ++i) {
+      const Value arg = i < args.size() ? args[i] : Value();
+      const std::uint8_t reg = f.params[i].reg;
+      if (reg != 0 && reg < b.registers.size()) {
+        b.registers[reg] = arg;
+      } else {
+        locals->put(f.params[i].name, arg);
+      }
+    }
+  }
+  return execute(b);
+}
+
+}  // namespace tarnwick::swf::avm1

@@ -1,0 +1,28 @@
+// The built-in classes and global functions, one file per class.
+#pragma once
+
+namespace tarnwick::swf::avm1 {
+
+class Vm;
+
+// Makes the globals and every native class of a fresh interpreter.
+void installGlobals(Vm& vm);
+
+void installObject(Vm& vm);
+void installFunction(Vm& vm);
+void installArray(Vm& vm);
+void installString(Vm& vm);
+void installNumber(Vm& vm);
+void installBoolean(Vm& vm);
+void installMath(Vm& vm);
+void installDate(Vm& vm);
+void installMovieClip(Vm& vm);
+void installDrawing(Vm& vm);
+void installGlobalFunctions(Vm& vm);
+void installStage(Vm& vm);
+void installBroadcaster(Vm& vm);
+void installError(Vm& vm);
+void installColor(Vm& vm);
+void installGeom(Vm& vm);
+
+}  // namespace tarnwick::swf::avm1

@@ -1,0 +1,198 @@
+#include <cmath>
+
+#include "swf/avm1/clip_object.h"
+#include "swf/avm1/globals/globals.h"
+#include "swf/avm1/interpreter.h"
+#include "swf/avm1/vm.h"
+#include "swf/timeline_engine.h"
+
+namespace tarnwick::swf::avm1 {
+namespace {
+
+std::shared_ptr<Timeline> clipOf(Vm& vm, Object* self) {
+  auto* c = dynamic_cast<ClipObject*>(self);
+  return c ? c->timeline(vm) : nullptr;
+}
+
+Value goTo(Vm& vm, Object* self, const Args& args, bool play) {
+  auto clip = clipOf(vm, self);
+  std::shared_ptr<Timeline> target;
+  std::uint32_t frame = 0;
+  if (std::holds_alternative<double>(args[0]) && !(std::get<double>(args[0]) >= 1)) return Undefined{};
+  if (!clip || !frameOf(vm, args[0], clip, target, frame) || !target) return Undefined{};
+  vm.engine().gotoFrame(*target, frame);
+  vm.engine().setPlaying(*target, play);
+  return Undefined{};
+}
+
+Value newClip(Vm& vm, const std::shared_ptr<Timeline>& clip) {
+  return clip ? Value(vm.clipObject(clip)) : Value(Undefined{});
+}
+
+// Copies the properties of an init object onto a new clip.
+void initialize(Vm& vm, const Value& clip, const Value& init) {
+  Object* c = asObject(clip);
+  Object* o = asObject(init);
+  if (!c || !o) return;
+  for (const std::string& name : vm.enumerate(o)) vm.set(c, name, vm.get(o, name));
+}
+
+Value bounds(Vm& vm, Object* self, const Args& args) {
+  auto clip = clipOf(vm, self);
+  if (!clip) return Undefined{};
+  Matrix to = stageMatrix(vm, clip);
+  if (auto space = vm.clipOf(args[0], clip)) {
+    const Matrix s = stageMatrix(vm, space);
+    const double det = s.a * s.d - s.b * s.c;
+    if (det == 0) return Undefined{};
+    const Matrix inv{s.d / det, -s.b / det, -s.c / det, s.a / det, (s.c * s.ty - s.d * s.tx) / det,
+                     (s.b * s.tx - s.a * s.ty) / det};
+    to = inv * to;
+  } else if (!isUndefined(args[0])) {
+    return Undefined{};
+  }
+  Box box;
+  box.add(contentBounds(*clip), to);
+  Object* o = vm.newObject();
+  const double big = 6710886.35;
+  vm.set(o, "xMin", box.empty ? big : box.x0 / 20.0);
+  vm.set(o, "xMax", box.empty ? big : box.x1 / 20.0);
+  vm.set(o, "yMin", box.empty ? big : box.y0 / 20.0);
+  vm.set(o, "yMax", box.empty ? big : box.y1 / 20.0);
+  return o;
+}
+
+Value transformPoint(Vm& vm, Object* self, const Args& args, bool to_global) {
+  auto clip = clipOf(vm, self);
+  Object* point = asObject(args[0]);
+  if (!clip || !point) return Undefined{};
+  Matrix m = stageMatrix(vm, clip);
+  if (!to_global) {
+    const double det = m.a * m.d - m.b * m.c;
+    if (det == 0) return Undefined{};
+    m = Matrix{m.d / det, -m.b / det, -m.c / det, m.a / det, (m.c * m.ty - m.d * m.tx) / det,
+               (m.b * m.tx - m.a * m.ty) / det};
+  }
+  const double x = vm.toNumber(vm.get(point, "x")) * 20.0, y = vm.toNumber(vm.get(point, "y")) * 20.0;
+  vm.set(point, "x", std::round(m.a * x + m.c * y + m.tx) / 20.0);
+  vm.set(point, "y", std::round(m.b * x + m.d * y + m.ty) / 20.0);
+  return Undefined{};
+}
+
+}  // namespace
+
+void installMovieClip(Vm& vm) {
+  vm.clip_proto = vm.make(vm.object_proto);
+  vm.nativeClass("MovieClip", [](Vm&, Object* self, const Args&) -> Value { return self ? Value(self) : Value(Undefined{}); },
+                 vm.clip_proto);
+  Object* p = vm.clip_proto;
+  vm.method(p, "play", [](Vm& machine, Object* self, const Args&) -> Value {
+    if (auto c = clipOf(machine, self)) machine.engine().setPlaying(*c, true);
+    return Undefined{};
+  });
+  vm.method(p, "stop", [](Vm& machine, Object* self, const Args&) -> Value {
+    if (auto c = clipOf(machine, self)) machine.engine().setPlaying(*c, false);
+    return Undefined{};
+  });
+  vm.method(p, "gotoAndPlay", [](Vm& machine, Object* self, const Args& args) -> Value { return goTo(machine, self, args, true); });
+  vm.method(p, "gotoAndStop", [](Vm& machine, Object* self, const Args& args) -> Value { return goTo(machine, self, args, false); });
+  vm.method(p, "nextFrame", [](Vm& machine, Object* self, const Args&) -> Value {
+    if (auto c = clipOf(machine, self)) {
+      machine.engine().gotoFrame(*c, c->currentFrame() + 1);
+      machine.engine().setPlaying(*c, false);
+    }
+    return Undefined{};
+  });
+  vm.method(p, "prevFrame", [](Vm& machine, Object* self, const Args&) -> Value {
+    if (auto c = clipOf(machine, self)) {
+      if (c->currentFrame() > 0) machine.engine().gotoFrame(*c, c->currentFrame() - 1);
+      machine.engine().setPlaying(*c, false);
+    }
+    return Undefined{};
+  });
+  if (vm.version() >= 6) vm.method(p, "createEmptyMovieClip", [](Vm& machine, Object* self, const Args& args) -> Value {
+    auto c = clipOf(machine, self);
+    if (!c || args.size() < 2) return Undefined{};
+    return newClip(machine, machine.engine().createEmptyClip(*c, machine.toString(args[0]), static_cast<int>(machine.toNumber(args[1]))));
+  });
+  vm.method(p, "attachMovie", [](Vm& machine, Object* self, const Args& args) -> Value {
+    auto c = clipOf(machine, self);
+    if (!c || args.size() < 3) return Undefined{};
+    const double depth = machine.toNumber(args[2]);
+    if (std::isnan(depth)) return Undefined{};
+    const Value clip = newClip(machine, machine.engine().attachClip(*c, machine.toString(args[0]), machine.toString(args[1]),
+                                                          static_cast<int>(depth)));
+    initialize(machine, clip, args[3]);
+    return clip;
+  });
+  vm.method(p, "duplicateMovieClip", [](Vm& machine, Object* self, const Args& args) -> Value {
+    auto c = clipOf(machine, self);
+    if (!c || args.size() < 2) return Undefined{};
+    const Value clip =
+        newClip(machine, machine.engine().duplicateClip(c, machine.toString(args[0]), static_cast<int>(machine.toNumber(args[1]))));
+    initialize(machine, clip, args[2]);
+    return clip;
+  });
+  vm.method(p, "removeMovieClip", [](Vm& machine, Object* self, const Args&) -> Value {
+    if (auto c = clipOf(machine, self)) machine.engine().removeScriptedClip(c);
+    return Undefined{};
+  });
+  vm.method(p, "swapDepths", [](Vm& machine, Object* self, const Args& args) -> Value {
+    auto c = clipOf(machine, self);
+    if (!c) return Undefined{};
+    if (auto other = machine.clipOf(args[0], nullptr); other && asObject(args[0])) {
+      if (machine.engine().parentOf(*other) == machine.engine().parentOf(*c)) machine.engine().swapDepths(*c, machine.engine().depthOf(*other));
+    } else {
+      const double d = machine.toNumber(args[0]);
+      if (!std::isnan(d)) machine.engine().swapDepths(*c, static_cast<int>(d));
+    }
+    return Undefined{};
+  });
+  vm.method(p, "getDepth", [](Vm& machine, Object* self, const Args&) -> Value {
+    auto c = clipOf(machine, self);
+    return c ? Value(static_cast<double>(machine.engine().depthOf(*c))) : Value(Undefined{});
+  });
+  vm.method(p, "getNextHighestDepth", [](Vm& machine, Object* self, const Args&) -> Value {
+    auto c = clipOf(machine, self);
+    return c ? Value(static_cast<double>(machine.engine().nextHighestDepth(*c))) : Value(Undefined{});
+  });
+  vm.method(p, "getInstanceAtDepth", [](Vm& machine, Object* self, const Args& args) -> Value {
+    auto c = clipOf(machine, self);
+    if (!c) return Undefined{};
+    return newClip(machine, machine.engine().childAtDepth(*c, static_cast<int>(machine.toNumber(args[0]))));
+  });
+  vm.method(p, "getBounds", bounds);
+  vm.method(p, "getRect", bounds);
+  vm.method(p, "localToGlobal", [](Vm& machine, Object* self, const Args& args) -> Value {
+    return transformPoint(machine, self, args, true);
+  });
+  vm.method(p, "globalToLocal", [](Vm& machine, Object* self, const Args& args) -> Value {
+    return transformPoint(machine, self, args, false);
+  });
+  vm.method(p, "hitTest", [](Vm& machine, Object* self, const Args& args) -> Value {
+    auto c = clipOf(machine, self);
+    if (!c) return false;
+    Box a;
+    a.add(contentBounds(*c), stageMatrix(machine, c));
+    if (args.size() >= 2) {
+      const double x = machine.toNumber(args[0]) * 20.0, y = machine.toNumber(args[1]) * 20.0;
+      return !a.empty && x >= a.x0 && x <= a.x1 && y >= a.y0 && y <= a.y1;
+    }
+    auto other = machine.clipOf(args[0], c);
+    if (!other) return false;
+    Box b;
+    b.add(contentBounds(*other), stageMatrix(machine, other));
+    return !a.empty && !b.empty && a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
+  });
+  vm.method(p, "getBytesLoaded", [](Vm& machine, Object*, const Args&) -> Value {
+    return static_cast<double>(machine.engine().movie().header().file_length);
+  });
+  vm.method(p, "getBytesTotal", [](Vm& machine, Object*, const Args&) -> Value {
+    return static_cast<double>(machine.engine().movie().header().file_length);
+  });
+  for (const char* name : {"setMask", "startDrag", "stopDrag", "loadMovie", "loadVariables", "unloadMovie", "getURL"}) {
+    vm.method(p, name, [](Vm&, Object*, const Args&) -> Value { return Undefined{}; });
+  }
+}
+
+}  // namespace tarnwick::swf::avm1

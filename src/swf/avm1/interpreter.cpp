@@ -1,0 +1,1116 @@
+#include "swf/avm1/interpreter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <random>
+
+#include "swf/avm1/actions.h"
+#include "swf/avm1/array_object.h"
+#include "swf/avm1/clip_object.h"
+#include "swf/avm1/super_object.h"
+#include "swf/avm1/text.h"
+#include "swf/avm1/vm.h"
+#include "swf/timeline_engine.h"
+
+namespace tarnwick::swf::avm1 {
+namespace {
+
+constexpr std::size_t kMaxStack = 100000;
+constexpr std::size_t kMaxString = 1 << 24;
+constexpr std::uint32_t kMaxArguments = 10000;
+
+const char* const kPropertyNames[] = {"_x",         "_y",       "_xscale",      "_yscale",   "_currentframe",
+                                      "_totalframes", "_alpha", "_visible",     "_width",    "_height",
+                                      "_rotation", "_target",   "_framesloaded", "_name",    "_droptarget",
+                                      "_url",      "_highquality", "_focusrect", "_soundbuftime", "_quality",
+                                      "_xmouse",   "_ymouse"};
+
+// Where a run over part of the code stopped.
+struct Exit {
+  bool returned = false;
+  std::size_t pc = 0;
+};
+
+class Interpreter {
+ public:
+  Interpreter(Vm& vm, Activation& a) : vm_(vm), a_(a), version_(vm.version()) {}
+  Exit run(std::size_t start, std::size_t end);
+
+ private:
+  // Stack.
+  void push(Value v) {
+    if (vm_.stack.size() < kMaxStack) vm_.stack.push_back(std::move(v));
+  }
+  Value pop() {
+    if (vm_.stack.size() <= a_.stack_base) return Undefined{};
+    Value v = std::move(vm_.stack.back());
+    vm_.stack.pop_back();
+    return v;
+  }
+  double popNumber() { return vm_.toNumber(pop()); }
+  std::string popString() { return vm_.toString(pop()); }
+  std::uint32_t popCount() {
+    const double n = popNumber();
+    return std::isnan(n) || n < 0 ? 0 : static_cast<std::uint32_t>(std::min<double>(n, kMaxArguments));
+  }
+  std::vector<Value> popArgs() {
+    const std::uint32_t n = popCount();
+    std::vector<Value> args;
+    args.reserve(n);
+    for (std::uint32_t i = 0; i < n; ++i) args.push_back(pop());
+    return args;
+  }
+  void pushBool(bool b) {
+    if (version_ >= 5) {
+      push(b);
+    } else {
+      push(b ? 1.0 : 0.0);
+    }
+  }
+  static std::string limit(std::string s) {
+    if (s.size() > kMaxString) s.resize(kMaxString);
+    return s;
+  }
+
+  Exit step(const Action& action, std::size_t& pc);
+  // False when the data is damaged, which ends the block.
+  bool pushData(DataReader in);
+  Value getVariable(const std::string& name);
+  void setVariable(const std::string& name, const Value& value);
+  void defineLocal(const std::string& name, const Value& value);
+  Value resolvePath(const std::string& path, bool& found);
+  // Follows a path from `start` (null: from the target clip or the root).
+  Value walkPath(const std::string& path, Object* start, bool& found);
+  Object* targetObject() { return vm_.clipObject(a_.target); }
+  void setTarget(const std::shared_ptr<Timeline>& clip, bool reset);
+  void defineFunction(DataReader in, bool version2, std::size_t body_at, std::size_t& pc);
+  Exit doTry(DataReader in, std::size_t after, std::size_t end);
+  void gotoFrame2(const Value& frame, bool play, std::uint32_t bias);
+  void callFrame(const Value& frame);
+  Value getProperty(const Value& target, int index);
+  void setProperty(const Value& target, int index, const Value& value);
+  void callMethodOnStack();
+  void newMethod();
+  Value add2(const Value& a, const Value& b);
+  Value less(const Value& a, const Value& b);
+  Value random(double max);
+  void skip(std::size_t& pc, std::size_t end, int count);
+
+  Vm& vm_;
+  Activation& a_;
+  int version_;
+};
+
+Exit Interpreter::run(std::size_t start, std::size_t end) {
+  std::size_t pc = start;
+  Action action;
+  while (pc >= start && pc < end) {
+    if (!decodeAction(a_.code, pc, action) || action.code == kEnd) return {false, end};
+    if (action.next > end) return {false, end};
+    vm_.spend();
+    if (a_.base && a_.base->removed() && !a_.callee && !a_.unloading) return {false, end};
+    pc = action.next;
+    const Exit exit = step(action, pc);
+    if (exit.returned) return exit;
+  }
+  return {false, pc};
+}
+
+Exit Interpreter::step(const Action& action, std::size_t& pc) {
+  TimelineEngine& engine = vm_.engine();
+  Timeline* target = a_.target.get();
+  switch (action.code) {
+    case kNextFrame:
+      if (target) engine.gotoFrame(*target, target->currentFrame() + 1), engine.setPlaying(*target, false);
+      break;
+    case kPrevFrame:
+      if (target && target->currentFrame() > 0) engine.gotoFrame(*target, target->currentFrame() - 1);
+      if (target) engine.setPlaying(*target, false);
+      break;
+    case kPlay:
+      if (target) engine.setPlaying(*target, true);
+      break;
+    case kStop:
+      if (target) engine.setPlaying(*target, false);
+      break;
+    case kToggleQuality:
+    case kStopSounds:
+      break;
+    case kAdd: {
+      const Value bv = pop(), xv = pop();
+      const double x = vm_.toNumber(xv), b = vm_.toNumber(bv);
+      push(x + b);
+      break;
+    }
+    case kSubtract: {
+      const Value bv = pop(), xv = pop();
+      const double x = vm_.toNumber(xv), b = vm_.toNumber(bv);
+      push(x - b);
+      break;
+    }
+    case kMultiply: {
+      const Value bv = pop(), xv = pop();
+      const double x = vm_.toNumber(xv), b = vm_.toNumber(bv);
+      push(x * b);
+      break;
+    }
+    case kDivide: {
+      const Value bv = pop(), xv = pop();
+      const double x = vm_.toNumber(xv), b = vm_.toNumber(bv);
+      if (b == 0 && version_ < 5) {
+        push(std::string("#ERROR#"));
+      } else {
+        push(x / b);
+      }
+      break;
+    }
+    case kEquals: {
+      // Equality converts its right operand first.
+      const double b = popNumber(), x = popNumber();
+      pushBool(x == b);
+      break;
+    }
+    case kLess: {
+      const Value bv = pop(), xv = pop();
+      const double x = vm_.toNumber(xv), b = vm_.toNumber(bv);
+      pushBool(x < b);
+      break;
+    }
+    case kAnd: {
+      const bool b = vm_.toBoolean(pop()), x = vm_.toBoolean(pop());
+      pushBool(x && b);
+      break;
+    }
+    case kOr: {
+      const bool b = vm_.toBoolean(pop()), x = vm_.toBoolean(pop());
+      pushBool(x || b);
+      break;
+    }
+    case kNot:
+      pushBool(!vm_.toBoolean(pop()));
+      break;
+    case kStringEquals: {
+      const std::string b = popString(), x = popString();
+      pushBool(x == b);
+      break;
+    }
+    case kStringLength:
+    case kMbStringLength:
+      push(static_cast<double>(utf8Length(popString())));
+      break;
+    case kStringAdd: {
+      const std::string b = popString(), x = popString();
+      push(limit(x + b));
+      break;
+    }
+    case kStringExtract:
+    case kMbStringExtract: {
+      const double count = popNumber(), index = popNumber();
+      const std::string s = popString();
+      push(utf8Substring(s, index - 1, count));
+      break;
+    }
+    case kStringLess: {
+      const std::string b = popString(), x = popString();
+      pushBool(x < b);
+      break;
+    }
+    case kStringGreater: {
+      const std::string b = popString(), x = popString();
+      pushBool(x > b);
+      break;
+    }
+    case kPop:
+      pop();
+      break;
+    case kToInteger: {
+      const double d = popNumber();
+      push(std::isnan(d) ? 0.0 : std::trunc(d));
+      break;
+    }
+    case kGetVariable:
+      push(getVariable(popString()));
+      break;
+    case kSetVariable: {
+      Value v = pop();
+      setVariable(popString(), v);
+      break;
+    }
+    case kSetTarget2: {
+      const Value t = pop();
+      if (isUndefined(t) || (std::holds_alternative<std::string>(t) && std::get<std::string>(t).empty())) {
+        setTarget(a_.base, true);
+      } else {
+        setTarget(vm_.clipOf(t, a_.target ? a_.target : a_.base), false);
+      }
+      break;
+    }
+    case kGetProperty: {
+      const int index = static_cast<int>(popNumber());
+      const Value t = pop();
+      push(getProperty(t, index));
+      break;
+    }
+    case kSetProperty: {
+      Value v = pop();
+      const int index = static_cast<int>(popNumber());
+      setProperty(pop(), index, v);
+      break;
+    }
+    case kCloneSprite: {
+      const double depth = popNumber();
+      const std::string name = popString();
+      const auto source = vm_.clipOf(pop(), a_.target ? a_.target : a_.base);
+      if (source) engine.duplicateClip(source, name, static_cast<int>(depth));
+      break;
+    }
+    case kRemoveSprite: {
+      const auto clip = vm_.clipOf(pop(), a_.target ? a_.target : a_.base);
+      if (clip) engine.removeScriptedClip(clip);
+      break;
+    }
+    case kTrace: {
+      const Value v = pop();
+      if (vm_.trace_sink) {
+        std::string line = isUndefined(v) ? std::string("undefined") : vm_.toString(v);
+        std::replace(line.begin(), line.end(), '\r', '\n');
+        vm_.trace_sink(line);
+      }
+      break;
+    }
+    case kStartDrag: {
+      pop();
+      if (vm_.toBoolean(pop())) {
+        for (int i = 0; i < 4; ++i) pop();
+      }
+      pop();
+      break;
+    }
+    case kEndDrag:
+      break;
+    case kThrow:
+      throw ScriptThrow{pop()};
+    case kCastOp: {
+      Value o = pop();
+      Value ctor = pop();
+      push(vm_.instanceOf(asObject(o), asObject(ctor)) ? o : Value(Null{}));
+      break;
+    }
+    case kImplementsOp: {
+      Object* ctor = asObject(pop());
+      std::vector<Value> interfaces = popArgs();
+      if (!ctor) break;
+      Object* proto = asObject(vm_.get(ctor, "prototype"));
+      if (proto) proto->put("__interfaces__", vm_.newArray(std::move(interfaces)), kDontEnum);
+      break;
+    }
+    case kFsCommand2: {
+      std::vector<Value> args = popArgs();
+      vm_.log("fscommand ignored");
+      break;
+    }
+    case kRandomNumber:
+      push(random(popNumber()));
+      break;
+    case kCharToAscii:
+    case kMbCharToAscii: {
+      const std::string s = popString();
+      push(s.empty() ? 0.0 : static_cast<double>(utf8CodeAt(s, 0)));
+      break;
+    }
+    case kAsciiToChar:
+    case kMbAsciiToChar:
+      push(utf8FromCode(static_cast<std::uint32_t>(toUint32(popNumber()) & 0xFFFF)));
+      break;
+    case kGetTime:
+      push(std::floor(vm_.now()));
+      break;
+    case kDelete: {
+      const std::string name = popString();
+      Object* o = asObject(pop());
+      pushBool(o && vm_.remove(o, name));
+      break;
+    }
+    case kDelete2: {
+      const std::string name = popString();
+      bool removed = false;
+      for (Scope* s = a_.scope.get(); s; s = s->parent.get()) {
+        if (vm_.has(s->object, name)) {
+          removed = vm_.remove(s->object, name);
+          break;
+        }
+      }
+      pushBool(removed);
+      break;
+    }
+    case kDefineLocal: {
+      Value v = pop();
+      defineLocal(popString(), v);
+      break;
+    }
+    case kDefineLocal2: {
+      const std::string name = popString();
+      Object* locals = nullptr;
+      for (Scope* s = a_.scope.get(); s; s = s->parent.get()) {
+        if (s->kind == Scope::Kind::Local || s->kind == Scope::Kind::Target) {
+          locals = s->object;
+          break;
+        }
+      }
+      if (locals && !vm_.hasOwn(locals, name)) locals->put(name, Undefined{});
+      break;
+    }
+    case kCallFunction: {
+      const std::string name = popString();
+      std::vector<Value> args = popArgs();
+      // A function found on a `with` object runs with it as `this`.
+      Object* self = targetObject();
+      for (Scope* s = a_.scope.get(); s; s = s->parent.get()) {
+        if (vm_.has(s->object, name)) {
+          if (s->kind == Scope::Kind::With) self = s->object;
+          break;
+        }
+      }
+      const Value fn = getVariable(name);
+      push(vm_.call(fn, self, std::move(args)));
+      break;
+    }
+    case kReturn:
+      a_.return_value = pop();
+      return {true, pc};
+    case kModulo: {
+      const Value bv = pop(), xv = pop();
+      const double x = vm_.toNumber(xv), b = vm_.toNumber(bv);
+      push(std::fmod(x, b));
+      break;
+    }
+    case kNewObject: {
+      const std::string name = popString();
+      std::vector<Value> args = popArgs();
+      push(vm_.construct(getVariable(name), std::move(args)));
+      break;
+    }
+    case kInitArray:
+      push(vm_.newArray(popArgs()));
+      break;
+    case kInitObject: {
+      const std::uint32_t n = popCount();
+      Object* o = vm_.newObject();
+      for (std::uint32_t i = 0; i < n; ++i) {
+        Value v = pop();
+        vm_.set(o, popString(), v);
+      }
+      push(o);
+      break;
+    }
+    case kTypeOf:
+      push(vm_.typeOf(pop()));
+      break;
+    case kTargetPath: {
+      const Value v = pop();
+      Object* o = asObject(v);
+      if (o && o->kind() == ObjectKind::Clip) {
+        push(vm_.toString(v));
+      } else {
+        push(Undefined{});
+      }
+      break;
+    }
+    case kEnumerate:
+    case kEnumerate2: {
+      Value v = pop();
+      Object* o = nullptr;
+      if (action.code == kEnumerate) {
+        bool found = false;
+        o = asObject(resolvePath(vm_.toString(v), found));
+      } else {
+        o = asObject(v);
+      }
+      push(Null{});
+      if (!o) break;
+      const std::vector<std::string> names = vm_.enumerate(o);
+      for (auto it = names.rbegin(); it != names.rend(); ++it) push(*it);
+      break;
+    }
+    case kAdd2: {
+      const Value b = pop(), x = pop();
+      push(add2(x, b));
+      break;
+    }
+    case kLess2: {
+      const Value b = pop(), x = pop();
+      push(less(x, b));
+      break;
+    }
+    case kGreater: {
+      const Value b = pop(), x = pop();
+      push(less(b, x));
+      break;
+    }
+    case kEquals2: {
+      const Value b = pop(), x = pop();
+      if (version_ <= 5) {
+        const bool xo = asObject(x) != nullptr, bo = asObject(b) != nullptr;
+        if (!xo && !bo && x.index() != b.index() && !isNullish(x) && !isNullish(b)) {
+          push(vm_.toNumber(x) == vm_.toNumber(b));
+          break;
+        }
+      }
+      push(vm_.looseEquals(x, b));
+      break;
+    }
+    case kStrictEquals: {
+      const Value b = pop(), x = pop();
+      push(vm_.strictEquals(x, b));
+      break;
+    }
+    case kToNumber:
+      push(popNumber());
+      break;
+    case kToString:
+      push(popString());
+      break;
+    case kPushDuplicate: {
+      Value v = pop();
+      push(v);
+      push(v);
+      break;
+    }
+    case kStackSwap: {
+      Value b = pop(), x = pop();
+      push(b);
+      push(x);
+      break;
+    }
+    case kGetMember: {
+      const Value name = pop();
+      const Value o = pop();
+      push(vm_.getOf(o, vm_.toString(name)));
+      break;
+    }
+    case kSetMember: {
+      Value v = pop();
+      const std::string name = popString();
+      if (Object* o = asObject(pop())) vm_.set(o, name, v);
+      break;
+    }
+    case kIncrement:
+      push(popNumber() + 1);
+      break;
+    case kDecrement:
+      push(popNumber() - 1);
+      break;
+    case kCallMethod:
+      callMethodOnStack();
+      break;
+    case kNewMethod:
+      newMethod();
+      break;
+    case kInstanceOf: {
+      Object* ctor = asObject(pop());
+      Object* o = asObject(pop());
+      push(vm_.instanceOf(o, ctor));
+      break;
+    }
+    case kBitAnd: {
+      const Value bv = pop(), xv = pop();
+      const std::int32_t x = toInt32(vm_.toNumber(xv)), b = toInt32(vm_.toNumber(bv));
+      push(static_cast<double>(x & b));
+      break;
+    }
+    case kBitOr: {
+      const Value bv = pop(), xv = pop();
+      const std::int32_t x = toInt32(vm_.toNumber(xv)), b = toInt32(vm_.toNumber(bv));
+      push(static_cast<double>(x | b));
+      break;
+    }
+    case kBitXor: {
+      const Value bv = pop(), xv = pop();
+      const std::int32_t x = toInt32(vm_.toNumber(xv)), b = toInt32(vm_.toNumber(bv));
+      push(static_cast<double>(x ^ b));
+      break;
+    }
+    case kBitLShift: {
+      const std::uint32_t b = toUint32(popNumber()) & 31;
+      const std::int32_t x = toInt32(popNumber());
+      push(static_cast<double>(static_cast<std::int32_t>(static_cast<std::uint32_t>(x) << b)));
+      break;
+    }
+    case kBitRShift: {
+      const std::uint32_t b = toUint32(popNumber()) & 31;
+      const std::int32_t x = toInt32(popNumber());
+      push(static_cast<double>(x >> b));
+      break;
+    }
+    case kBitURShift: {
+      const std::uint32_t b = toUint32(popNumber()) & 31;
+      const std::uint32_t x = toUint32(popNumber());
+      push(static_cast<double>(x >> b));
+      break;
+    }
+    case kExtends: {
+      Object* super_ctor = asObject(pop());
+      Object* sub = asObject(pop());
+      if (!super_ctor || !sub) break;
+      Object* proto = vm_.make(asObject(vm_.get(super_ctor, "prototype")));
+      proto->put("__constructor__", super_ctor, kDontEnum);
+      if (version_ < 7) proto->put("constructor", super_ctor, kDontEnum);
+      vm_.set(sub, "prototype", proto);
+      break;
+    }
+    case kGotoFrame: {
+      DataReader in(action.data);
+      const std::uint16_t frame = in.u16();
+      if (target) engine.gotoFrame(*target, frame);
+      break;
+    }
+    case kGetUrl: {
+      DataReader in(action.data);
+      const std::string url = in.string();
+      vm_.log("getURL ignored: " + url);
+      break;
+    }
+    case kStoreRegister: {
+      DataReader in(action.data);
+      const std::uint8_t r = in.u8();
+      Value v = pop();
+      if (r < a_.registers.size()) a_.registers[r] = v;
+      push(std::move(v));
+      break;
+    }
+    case kConstantPool: {
+      DataReader in(action.data);
+      auto pool = std::make_shared<std::vector<std::string>>();
+      for (std::uint16_t n = in.u16(); n > 0 && in.ok(); --n) pool->push_back(in.string());
+      if (!in.ok()) {
+        pc = a_.code.size();  // a damaged pool ends the block
+        break;
+      }
+      a_.constants = std::move(pool);
+      break;
+    }
+    case kWaitForFrame: {
+      DataReader in(action.data);
+      const std::uint16_t frame = in.u16();
+      const std::uint8_t count = in.u8();
+      if (!target || frame >= target->frameCount()) skip(pc, a_.code.size(), count);
+      break;
+    }
+    case kWaitForFrame2: {
+      DataReader in(action.data);
+      const std::uint8_t count = in.u8();
+      std::shared_ptr<Timeline> clip;
+      std::uint32_t index = 0;
+      if (!frameOf(vm_, pop(), a_.target, clip, index) || !clip || index >= clip->frameCount()) {
+        skip(pc, a_.code.size(), count);
+      }
+      break;
+    }
+    case kSetTarget: {
+      DataReader in(action.data);
+      const std::string path = in.string();
+      if (path.empty()) {
+        setTarget(a_.base, true);
+      } else {
+        setTarget(a_.base ? engine.resolveTarget(a_.target ? a_.target : a_.base, path) : nullptr, false);
+      }
+      break;
+    }
+    case kGotoLabel: {
+      DataReader in(action.data);
+      const std::string label = in.string();
+      std::uint32_t frame = 0;
+      if (target && engine.findLabel(*target, label, frame)) engine.gotoFrame(*target, frame);
+      break;
+    }
+    case kDefineFunction2:
+    case kDefineFunction:
+      defineFunction(DataReader(action.data), action.code == kDefineFunction2, pc, pc);
+      break;
+    case kTry: {
+      const Exit exit = doTry(DataReader(action.data), pc, a_.code.size());
+      if (exit.returned) return exit;
+      pc = exit.pc;
+      break;
+    }
+    case kWith: {
+      DataReader in(action.data);
+      const std::uint16_t size = in.u16();
+      Object* o = vm_.toObject(pop());
+      const std::size_t body = pc;
+      const std::size_t end = std::min(a_.code.size(), body + size);
+      pc = end;
+      if (!o) break;
+      auto saved = a_.scope;
+      a_.scope = std::make_shared<Scope>(Scope{saved, o, Scope::Kind::With});
+      Exit exit;
+      try {
+        exit = run(body, end);
+      } catch (...) {
+        a_.scope = saved;
+        throw;
+      }
+      a_.scope = saved;
+      if (exit.returned) return exit;
+      pc = exit.pc;
+      break;
+    }
+    case kPush:
+      if (!pushData(DataReader(action.data))) pc = a_.code.size();
+      break;
+    case kJump: {
+      DataReader in(action.data);
+      const std::int64_t to = static_cast<std::int64_t>(pc) + in.s16();
+      pc = to < 0 ? a_.code.size() : static_cast<std::size_t>(to);
+      break;
+    }
+    case kIf: {
+      DataReader in(action.data);
+      const std::int16_t offset = in.s16();
+      if (vm_.toBoolean(pop())) {
+        const std::int64_t to = static_cast<std::int64_t>(pc) + offset;
+        pc = to < 0 ? a_.code.size() : static_cast<std::size_t>(to);
+      }
+      break;
+    }
+    case kGetUrl2: {
+      pop();
+      const std::string url = popString();
+      vm_.log("getURL ignored: " + url);
+      break;
+    }
+    case kCall:
+      callFrame(pop());
+      break;
+    case kGotoFrame2: {
+      DataReader in(action.data);
+      const std::uint8_t flags = in.u8();
+      const std::uint16_t bias = (flags & 0x02) ? in.u16() : 0;
+      gotoFrame2(pop(), flags & 0x01, bias);
+      break;
+    }
+    default:
+      break;
+  }
+  return {false, pc};
+}
+
+void Interpreter::skip(std::size_t& pc, std::size_t end, int count) {
+  Action action;
+  for (int i = 0; i < count && decodeAction(a_.code, pc, action) && action.next <= end; ++i) pc = action.next;
+}
+
+bool Interpreter::pushData(DataReader in) {
+  while (!in.atEnd()) {
+    const std::uint8_t type = in.u8();
+    switch (type) {
+      case 0: push(limit(in.string())); break;
+      case 1: push(static_cast<double>(in.f32())); break;
+      case 2: push(Null{}); break;
+      case 3: push(Undefined{}); break;
+      case 4: {
+        const std::uint8_t r = in.u8();
+        push(r < a_.registers.size() ? a_.registers[r] : Value(Undefined{}));
+        break;
+      }
+      case 5: push(in.u8() != 0); break;
+      case 6: push(in.f64()); break;
+      case 7: push(static_cast<double>(static_cast<std::int32_t>(in.u32()))); break;
+      case 8:
+      case 9: {
+        const std::size_t i = type == 8 ? in.u8() : in.u16();
+        push(i < a_.constants->size() ? Value((*a_.constants)[i]) : Value(Undefined{}));
+        break;
+      }
+      default: return false;
+    }
+    if (!in.ok()) return false;
+  }
+  return true;
+}
+
+Value Interpreter::resolvePath(const std::string& path, bool& found) {
+  found = false;
+  if (path.starts_with("/") || path.starts_with("..")) return walkPath(path, nullptr, found);
+  // A dot path starts at the first scope that has its whole length.
+  for (Scope* s = a_.scope.get(); s; s = s->parent.get()) {
+    const Value v = walkPath(path, s->object, found);
+    if (found) return v;
+  }
+  return walkPath(path, nullptr, found);
+}
+
+Value Interpreter::walkPath(const std::string& path, Object* start, bool& found) {
+  found = false;
+  TimelineEngine& engine = vm_.engine();
+  std::size_t at = 0;
+  Value current;
+  if (path.starts_with("/")) {
+    current = vm_.clipObject(engine.rootTimeline());
+    at = 1;
+  } else {
+    current = targetObject();
+  }
+  bool first = true;
+  while (at <= path.size()) {
+    std::size_t end = path.find_first_of("./", at);
+    if (path.compare(at, 2, "..") == 0) end = at + 2;
+    if (end == std::string::npos) end = path.size();
+    const std::string part = path.substr(at, end - at);
+    at = end + 1;
+    if (part.empty()) {
+      if (end >= path.size()) break;
+      continue;
+    }
+    Object* o = asObject(current);
+    if (part == "..") {
+      auto* c = dynamic_cast<ClipObject*>(o);
+      auto t = c ? c->timeline(vm_) : nullptr;
+      auto parent = t ? engine.parentOf(*t) : nullptr;
+      if (!parent) return Undefined{};
+      current = vm_.clipObject(parent);
+    } else if (first && part == "this") {
+      current = a_.self ? Value(a_.self) : Value(targetObject());
+    } else if (first && part == "_global") {
+      current = vm_.global;
+    } else if (first && start) {
+      if (!vm_.has(start, part)) return Undefined{};
+      current = vm_.get(start, part);
+    } else {
+      if (!o || !vm_.has(o, part)) return Undefined{};
+      current = vm_.get(o, part);
+    }
+    first = false;
+    if (end >= path.size()) break;
+  }
+  found = true;
+  return current;
+}
+
+Value Interpreter::getVariable(const std::string& name) {
+  if (name == "this") return a_.self ? Value(a_.self) : Value(targetObject());
+  if (name == "_global") return vm_.global;
+  const std::size_t colon = name.rfind(':');
+  const bool path = colon != std::string::npos || name.find('/') != std::string::npos ||
+                    (name.find('.') != std::string::npos && name != "." && name != "..");
+  if (path) {
+    bool found = false;
+    if (colon != std::string::npos) {
+      const std::string where = name.substr(0, colon);
+      Object* o = where.empty() ? targetObject() : asObject(resolvePath(where, found));
+      return o ? vm_.get(o, name.substr(colon + 1)) : Value(Undefined{});
+    }
+    const Value v = resolvePath(name, found);
+    if (found) return v;
+  }
+  for (Scope* s = a_.scope.get(); s; s = s->parent.get()) {
+    if (vm_.has(s->object, name)) return vm_.get(s->object, name);
+  }
+  return Undefined{};
+}
+
+void Interpreter::setVariable(const std::string& name, const Value& value) {
+  const std::size_t colon = name.rfind(':');
+  const std::size_t dot = name.rfind('.');
+  if (colon != std::string::npos || (dot != std::string::npos && dot > 0)) {
+    const std::size_t split = colon != std::string::npos ? colon : dot;
+    bool found = false;
+    const std::string where = name.substr(0, split);
+    Object* o = where.empty() ? targetObject() : asObject(resolvePath(where, found));
+    if (o) vm_.set(o, name.substr(split + 1), value);
+    return;
+  }
+  for (Scope* s = a_.scope.get(); s; s = s->parent.get()) {
+    if (s->kind == Scope::Kind::Target || (s->kind != Scope::Kind::Global && vm_.has(s->object, name))) {
+      vm_.set(s->object, name, value);
+      return;
+    }
+    if (!s->parent) vm_.set(s->object, name, value);
+  }
+}
+
+void Interpreter::defineLocal(const std::string& name, const Value& value) {
+  for (Scope* s = a_.scope.get(); s; s = s->parent.get()) {
+    if (s->kind == Scope::Kind::Local || s->kind == Scope::Kind::Target) {
+      s->object->put(name, value);
+      return;
+    }
+  }
+}
+
+void Interpreter::setTarget(const std::shared_ptr<Timeline>& clip, bool reset) {
+  if (!a_.base_scope) a_.base_scope = a_.scope;
+  a_.target = clip;
+  if (reset) {
+    a_.scope = a_.base_scope;
+    return;
+  }
+  Object* o = clip ? vm_.clipObject(clip) : nullptr;
+  if (o) a_.scope = std::make_shared<Scope>(Scope{a_.base_scope, o, Scope::Kind::Target});
+}
+
+void Interpreter::defineFunction(DataReader in, bool version2, std::size_t body_at, std::size_t& pc) {
+  auto* f = vm_.make<FunctionObject>(vm_.function_proto);
+  f->name = in.string();
+  const std::uint16_t count = in.u16();
+  f->version2 = version2;
+  if (version2) {
+    f->register_count = in.u8();
+    f->flags = in.u16();
+  }
+  for (std::uint16_t i = 0; i < count && in.ok(); ++i) {
+    FunctionObject::Param p;
+    if (version2) p.reg = in.u8();
+    p.name = in.string();
+    f->params.push_back(std::move(p));
+  }
+  const std::uint16_t size = in.u16();
+  const std::size_t end = std::min(a_.code.size(), body_at + size);
+  f->body = a_.code.subspan(body_at, end - body_at);
+  if (version_ >= 6) {
+    f->scope = a_.scope;
+  } else {
+    // Before SWF 6 functions close over nothing but the globals and their clip.
+    auto global_scope = std::make_shared<Scope>(Scope{nullptr, vm_.global, Scope::Kind::Global});
+    f->scope = std::make_shared<Scope>(Scope{global_scope, vm_.clipObject(a_.base), Scope::Kind::Target});
+  }
+  f->constants = a_.constants;
+  f->base_clip = a_.base;
+  f->swf_version = version_;
+  Object* proto = vm_.newObject();
+  proto->put("constructor", f, kDontEnum);
+  f->put("prototype", proto, kDontEnum);
+  pc = end;
+  if (f->name.empty()) {
+    push(f);
+  } else {
+    defineLocal(f->name, f);
+  }
+}
+
+Exit Interpreter::doTry(DataReader in, std::size_t after, std::size_t limit_end) {
+  const std::uint8_t flags = in.u8();
+  const std::uint16_t try_size = in.u16(), catch_size = in.u16(), finally_size = in.u16();
+  std::string catch_name;
+  std::uint8_t catch_register = 0;
+  if (flags & 0x04) {
+    catch_register = in.u8();
+  } else {
+    catch_name = in.string();
+  }
+  const std::size_t try_end = std::min(limit_end, after + try_size);
+  const std::size_t catch_end = std::min(limit_end, try_end + catch_size);
+  const std::size_t finally_end = std::min(limit_end, catch_end + finally_size);
+  const bool has_catch = flags & 0x01, has_finally = flags & 0x02;
+  Exit exit{false, catch_end};
+  std::optional<ScriptThrow> pending;
+  const std::size_t depth = vm_.stack.size();
+  try {
+    exit = run(after, try_end);
+  } catch (ScriptThrow& thrown) {
+    vm_.stack.resize(std::max(depth, a_.stack_base) <= vm_.stack.size() ? std::max(depth, a_.stack_base)
+                                                                          : vm_.stack.size());
+    if (has_catch) {
+      if (flags & 0x04) {
+        if (catch_register < a_.registers.size()) a_.registers[catch_register] = thrown.value;
+      } else {
+        setVariable(catch_name, thrown.value);
+      }
+      try {
+        exit = run(try_end, catch_end);
+      } catch (ScriptThrow& again) {
+        if (!has_finally) throw;
+        pending = again;
+      }
+    } else {
+      pending = thrown;
+    }
+  }
+  if (exit.pc == try_end || exit.pc == catch_end) exit.pc = catch_end;
+  if (has_finally) {
+    const Value saved_return = a_.return_value;
+    const Exit f = run(catch_end, finally_end);
+    if (f.returned) return f;
+    a_.return_value = saved_return;
+    if (!exit.returned && !pending && (f.pc != finally_end)) exit.pc = f.pc;
+  }
+  if (pending) throw *pending;
+  if (exit.returned) return exit;
+  if (exit.pc == catch_end) exit.pc = finally_end;
+  return exit;
+}
+
+void Interpreter::gotoFrame2(const Value& frame, bool play, std::uint32_t bias) {
+  std::shared_ptr<Timeline> clip;
+  std::uint32_t index = 0;
+  if (!a_.target) return;
+  if (std::holds_alternative<double>(frame) || std::holds_alternative<bool>(frame)) {
+    const double n = vm_.toNumber(frame);
+    if (std::isnan(n)) return;
+    clip = a_.target;
+    const double one_based = std::trunc(n) + bias;
+    index = one_based < 1 ? 0 : static_cast<std::uint32_t>(std::min(one_based - 1, 1e9));
+  } else if (!frameOf(vm_, frame, a_.target, clip, index)) {
+    return;
+  } else {
+    index += bias;
+  }
+  if (!clip) return;
+  vm_.engine().gotoFrame(*clip, index);
+  vm_.engine().setPlaying(*clip, play);
+}
+
+void Interpreter::callFrame(const Value& frame) {
+  std::shared_ptr<Timeline> clip;
+  std::uint32_t index = 0;
+  if (!a_.target || !frameOf(vm_, frame, a_.target, clip, index) || !clip) return;
+  for (std::span<const std::uint8_t> code : vm_.engine().frameScripts(*clip, index)) {
+    Activation b;
+    b.code = code;
+    b.base = clip;
+    b.target = clip;
+    b.self = vm_.clipObject(clip);
+    auto global_scope = std::make_shared<Scope>(Scope{nullptr, vm_.global, Scope::Kind::Global});
+    b.scope = std::make_shared<Scope>(Scope{global_scope, b.self, Scope::Kind::Target});
+    b.registers.resize(4);
+    b.stack_base = vm_.stack.size();
+    vm_.execute(b);
+  }
+}
+
+Value Interpreter::getProperty(const Value& target, int index) {
+  if (index < 0 || index >= static_cast<int>(std::size(kPropertyNames))) return Undefined{};
+  std::shared_ptr<Timeline> clip;
+  if (std::holds_alternative<std::string>(target) && std::get<std::string>(target).empty()) {
+    clip = a_.target;
+  } else {
+    clip = vm_.clipOf(target, a_.target ? a_.target : a_.base);
+  }
+  if (!clip) return Undefined{};
+  return vm_.get(vm_.clipObject(clip), kPropertyNames[index]);
+}
+
+void Interpreter::setProperty(const Value& target, int index, const Value& value) {
+  if (index < 0 || index >= static_cast<int>(std::size(kPropertyNames))) return;
+  std::shared_ptr<Timeline> clip;
+  if (std::holds_alternative<std::string>(target) && std::get<std::string>(target).empty()) {
+    clip = a_.target;
+  } else {
+    clip = vm_.clipOf(target, a_.target ? a_.target : a_.base);
+  }
+  if (clip) vm_.set(vm_.clipObject(clip), kPropertyNames[index], value);
+}
+
+void Interpreter::callMethodOnStack() {
+  const Value name_value = pop();
+  const Value object_value = pop();
+  std::vector<Value> args = popArgs();
+  const std::string name = isUndefined(name_value) ? std::string() : vm_.toString(name_value);
+  Object* o = vm_.toObject(object_value);
+  if (auto* super = dynamic_cast<SuperObject*>(o)) {
+    push(super->invoke(vm_, name, std::move(args)));
+    return;
+  }
+  if (name.empty()) {
+    push(vm_.call(object_value, nullptr, std::move(args)));
+    return;
+  }
+  if (!o) {
+    push(Undefined{});
+    return;
+  }
+  // The holder of the method is where `super` starts for the call.
+  Object* holder = o;
+  for (int n = 0; holder && n < 256 && !vm_.hasOwn(holder, name); ++n) holder = holder->proto();
+  const Value fn = vm_.get(o, name);
+  vm_.pending_holder = holder;
+  push(vm_.call(fn, o, std::move(args)));
+}
+
+void Interpreter::newMethod() {
+  const Value name_value = pop();
+  const Value object_value = pop();
+  std::vector<Value> args = popArgs();
+  const std::string name = isUndefined(name_value) ? std::string() : vm_.toString(name_value);
+  const Value ctor = name.empty() ? object_value : vm_.getOf(object_value, name);
+  push(vm_.construct(ctor, std::move(args)));
+}
+
+Value Interpreter::add2(const Value& x, const Value& b) {
+  const Value px = vm_.toPrimitive(x), pb = vm_.toPrimitive(b);
+  if (std::holds_alternative<std::string>(px) || std::holds_alternative<std::string>(pb)) {
+    return limit(vm_.toString(px) + vm_.toString(pb));
+  }
+  return vm_.toNumber(px) + vm_.toNumber(pb);
+}
+
+Value Interpreter::less(const Value& x, const Value& b) {
+  const Value px = vm_.toPrimitive(x), pb = vm_.toPrimitive(b);
+  if (std::holds_alternative<std::string>(px) && std::holds_alternative<std::string>(pb)) {
+    return std::get<std::string>(px) < std::get<std::string>(pb);
+  }
+  const double dx = vm_.toNumber(px), db = vm_.toNumber(pb);
+  if (std::isnan(dx) || std::isnan(db)) return Undefined{};
+  return dx < db;
+}
+
+Value Interpreter::random(double max) {
+  const std::int32_t n = toInt32(max);
+  if (n <= 0) return 0.0;
+  return static_cast<double>(std::uniform_int_distribution<std::int32_t>(0, n - 1)(vm_.random_engine));
+}
+
+}  // namespace
+
+bool frameOf(Vm& vm, const Value& frame, const std::shared_ptr<Timeline>& clip, std::shared_ptr<Timeline>& target,
+             std::uint32_t& index) {
+  target = clip;
+  if (!clip) return false;
+  if (std::holds_alternative<double>(frame)) {
+    const double n = std::get<double>(frame);
+    if (std::isnan(n)) return false;
+    index = n < 1 ? 0 : static_cast<std::uint32_t>(std::min(n - 1, 1e9));
+    return true;
+  }
+  std::string text = vm.toString(frame);
+  const std::size_t colon = text.rfind(':');
+  if (colon != std::string::npos) {
+    target = vm.engine().resolveTarget(clip, text.substr(0, colon));
+    text = text.substr(colon + 1);
+    if (!target) return false;
+  }
+  const double n = stringToNumber(text, 7);
+  if (!std::isnan(n)) {
+    index = n < 1 ? 0 : static_cast<std::uint32_t>(std::min(n - 1, 1e9));
+    return true;
+  }
+  return vm.engine().findLabel(*target, text, index);
+}
+
+Value Vm::execute(Activation& activation) {
+  Interpreter(*this, activation).run(0, activation.code.size());
+  if (stack.size() > activation.stack_base && activation.callee) stack.resize(activation.stack_base);
+  return activation.return_value;
+}
+
+void runTopLevel(Vm& vm, Activation& activation) {
+  runTopLevel(vm, [&] { vm.execute(activation); });
+}
+
+void runTopLevel(Vm& vm, const std::function<void()>& work) {
+  const int depth = vm.depth;
+  try {
+    work();
+  } catch (const ScriptThrow& thrown) {
+    vm.depth = depth;
+    if (vm.trace_sink) {
+      vm.trace_sink("Warning: Uncaught exception, " + vm.toString(thrown.value));
+    }
+  } catch (const ScriptAbort& abort) {
+    vm.depth = depth;
+    vm.log(abort.reason);
+  }
+}
+
+}  // namespace tarnwick::swf::avm1

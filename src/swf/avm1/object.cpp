@@ -1,0 +1,56 @@
+#include "swf/avm1/object.h"
+
+#include <cctype>
+
+namespace tarnwick::swf::avm1 {
+
+std::string Object::key(std::string_view name) const {
+  std::string k(name);
+  if (!case_sensitive_) {
+    for (char& c : k) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return k;
+}
+
+Property* Object::findOwn(std::string_view name) {
+  const auto it = index_.find(key(name));
+  return it == index_.end() ? nullptr : &entries_[it->second].property;
+}
+
+Property& Object::put(std::string_view name, Value value, int flags) {
+  std::string k = key(name);
+  const auto it = index_.find(k);
+  if (it != index_.end()) {
+    Property& p = entries_[it->second].property;
+    p.value = std::move(value);
+    p.getter = p.setter = nullptr;
+    if (flags >= 0) p.flags = static_cast<std::uint8_t>(flags);
+    return p;
+  }
+  index_.emplace(std::move(k), entries_.size());
+  entries_.push_back({std::string(name), Property{std::move(value), nullptr, nullptr,
+                                                  static_cast<std::uint8_t>(flags < 0 ? 0 : flags)}});
+  return entries_.back().property;
+}
+
+bool Object::erase(std::string_view name) {
+  const auto it = index_.find(key(name));
+  if (it == index_.end()) return false;
+  entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(it->second));
+  reindex();
+  return true;
+}
+
+void Object::reindex() {
+  index_.clear();
+  for (std::size_t i = 0; i < entries_.size(); ++i) index_.emplace(key(entries_[i].name), i);
+}
+
+std::vector<std::string> Object::ownNames() const {
+  std::vector<std::string> names;
+  names.reserve(entries_.size());
+  for (const Entry& e : entries_) names.push_back(e.name);
+  return names;
+}
+
+}  // namespace tarnwick::swf::avm1

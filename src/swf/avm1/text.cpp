@@ -1,0 +1,96 @@
+#include "swf/avm1/text.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tarnwick::swf::avm1 {
+
+std::vector<std::uint32_t> decodeUtf8(const std::string& s) {
+  std::vector<std::uint32_t> out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size();) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    int extra = 0;
+    std::uint32_t code = c;
+    if (c >= 0xF0 && c < 0xF8) {
+      extra = 3;
+      code = c & 0x07;
+    } else if (c >= 0xE0) {
+      extra = c < 0xF0 ? 2 : 0;
+      code = c < 0xF0 ? c & 0x0F : c;
+    } else if (c >= 0xC0) {
+      extra = 1;
+      code = c & 0x1F;
+    }
+    if (extra > 0 && i + extra >= s.size()) {
+      out.push_back(c);
+      ++i;
+      continue;
+    }
+    bool valid = true;
+    for (int k = 1; k <= extra; ++k) {
+      const auto d = static_cast<unsigned char>(s[i + k]);
+      if ((d & 0xC0) != 0x80) valid = false;
+      code = (code << 6) | (d & 0x3F);
+    }
+    if (!valid) {
+      out.push_back(c);
+      ++i;
+      continue;
+    }
+    out.push_back(code);
+    i += 1 + extra;
+  }
+  return out;
+}
+
+std::string utf8FromCode(std::uint32_t code) {
+  std::string s;
+  if (code < 0x80) {
+    s.push_back(static_cast<char>(code));
+  } else if (code < 0x800) {
+    s.push_back(static_cast<char>(0xC0 | (code >> 6)));
+    s.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else if (code < 0x10000) {
+    s.push_back(static_cast<char>(0xE0 | (code >> 12)));
+    s.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    s.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  } else {
+    s.push_back(static_cast<char>(0xF0 | (code >> 18)));
+    s.push_back(static_cast<char>(0x80 | ((code >> 12) & 0x3F)));
+    s.push_back(static_cast<char>(0x80 | ((code >> 6) & 0x3F)));
+    s.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+  }
+  return s;
+}
+
+std::string encodeUtf8(const std::vector<std::uint32_t>& codes, std::size_t from, std::size_t to) {
+  std::string s;
+  to = std::min(to, codes.size());
+  for (std::size_t i = from; i < to; ++i) s += utf8FromCode(codes[i]);
+  return s;
+}
+
+// Counted in UTF-16 units, as the player's strings are.
+std::size_t utf8Length(const std::string& s) {
+  std::size_t n = 0;
+  for (std::uint32_t c : decodeUtf8(s)) n += c >= 0x10000 ? 2 : 1;
+  return n;
+}
+
+std::string utf8Substring(const std::string& s, double start, double count) {
+  const auto codes = decodeUtf8(s);
+  const double n = static_cast<double>(codes.size());
+  double from = std::isnan(start) ? 0 : std::clamp(std::trunc(start), 0.0, n);
+  double length = std::isnan(count) ? 0 : std::trunc(count);
+  const double to = length < 0 ? n : std::min(n, from + length);
+  if (to <= from) return {};
+  return encodeUtf8(codes, static_cast<std::size_t>(from), static_cast<std::size_t>(to));
+}
+
+std::uint32_t utf8CodeAt(const std::string& s, std::size_t index) {
+  const auto codes = decodeUtf8(s);
+  return index < codes.size() ? codes[index] : 0;
+}
+
+}  // namespace tarnwick::swf::avm1

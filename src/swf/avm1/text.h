@@ -1,0 +1,19 @@
+// UTF-8 strings counted in characters, as the string actions and the
+// String class see them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tarnwick::swf::avm1 {
+
+std::vector<std::uint32_t> decodeUtf8(const std::string& s);
+std::string encodeUtf8(const std::vector<std::uint32_t>& codes, std::size_t from = 0, std::size_t to = SIZE_MAX);
+std::string utf8FromCode(std::uint32_t code);
+std::size_t utf8Length(const std::string& s);
+// `count` characters from character `start` (both clamped; negative count: to the end).
+std::string utf8Substring(const std::string& s, double start, double count);
+std::uint32_t utf8CodeAt(const std::string& s, std::size_t index);
+
+}  // namespace tarnwick::swf::avm1

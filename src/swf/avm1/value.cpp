@@ -1,0 +1,94 @@
+#include "swf/avm1/value.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace tarnwick::swf::avm1 {
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+}  // namespace
+
+std::string numberToString(double value) {
+  if (std::isnan(value)) return "NaN";
+  if (std::isinf(value)) return value > 0 ? "Infinity" : "-Infinity";
+  if (value == 0) return "0";
+  char text[64];
+  if (value == std::trunc(value) && std::fabs(value) < 1e15) {
+    std::snprintf(text, sizeof text, "%.0f", value);
+    return text;
+  }
+  std::snprintf(text, sizeof text, "%.15g", value);
+  std::string s = text;
+  const std::size_t e = s.find('e');
+  if (e == std::string::npos) {
+    // %g switches to exponents below 1e-4; the player only below 1e-5.
+    return s;
+  }
+  const int exponent = std::atoi(s.c_str() + e + 1);
+  if (exponent >= -5 && exponent < 0) {
+    std::snprintf(text, sizeof text, "%.*f", 15 - exponent - 1, value);
+    s = text;
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+    return s;
+  }
+  std::string mantissa = s.substr(0, e);
+  return mantissa + (exponent < 0 ? "e-" : "e+") + std::to_string(std::abs(exponent));
+}
+
+std::string numberToRadixString(double value, int radix) {
+  if (radix == 10 || radix < 2 || radix > 36) return numberToString(value);
+  if (std::isnan(value) || std::isinf(value)) return numberToString(value);
+  std::int32_t n = toInt32(value);
+  const bool negative = n < 0;
+  std::uint32_t u = negative ? static_cast<std::uint32_t>(-static_cast<std::int64_t>(n)) : static_cast<std::uint32_t>(n);
+  std::string digits;
+  do {
+    const unsigned d = u % static_cast<unsigned>(radix);
+    digits.insert(digits.begin(), static_cast<char>(d < 10 ? '0' + d : 'a' + d - 10));
+    u /= static_cast<unsigned>(radix);
+  } while (u != 0);
+  return negative ? "-" + digits : digits;
+}
+
+double stringToNumber(const std::string& text, int swf_version) {
+  const char* begin = text.c_str();
+  while (isBlank(*begin)) ++begin;
+  if (*begin == '\0') return swf_version >= 5 ? std::nan("") : 0.0;
+  char* end = nullptr;
+  double parsed = 0;
+  if (swf_version >= 6 && begin[0] == '0' && (begin[1] == 'x' || begin[1] == 'X')) {
+    parsed = static_cast<double>(static_cast<std::int32_t>(std::strtoul(begin + 2, &end, 16)));
+    if (end == begin + 2) return std::nan("");
+  } else {
+    // strtod also reads "inf", "nan" and hex, which the player does not.
+    const char* p = begin;
+    if (*p == '+' || *p == '-') ++p;
+    if (!(std::isdigit(static_cast<unsigned char>(*p)) || *p == '.')) return swf_version >= 5 ? std::nan("") : 0.0;
+    if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) return swf_version >= 5 ? std::nan("") : 0.0;
+    parsed = std::strtod(begin, &end);
+    if (end == begin) return swf_version >= 5 ? std::nan("") : 0.0;
+    // From SWF 6 on, a leading zero before octal digits means octal.
+    if (swf_version >= 6 && p[0] == '0' && end == p + std::strspn(p, "01234567") && end > p + 1) {
+      parsed = static_cast<double>(std::strtoll(p, nullptr, 8)) * (*begin == '-' ? -1 : 1);
+    }
+  }
+  // Blanks may lead but not trail.
+  if (*end != '\0') return swf_version >= 5 ? std::nan("") : parsed;
+  return parsed;
+}
+
+std::int32_t toInt32(double value) {
+  if (std::isnan(value) || std::isinf(value)) return 0;
+  const double m = std::fmod(std::trunc(value), 4294967296.0);
+  const double u = m < 0 ? m + 4294967296.0 : m;
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(u));
+}
+
+std::uint32_t toUint32(double value) { return static_cast<std::uint32_t>(toInt32(value)); }
+
+}  // namespace tarnwick::swf::avm1

@@ -1,0 +1,483 @@
+#include "swf/avm1/vm.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "swf/avm1/array_object.h"
+#include "swf/avm1/clip_object.h"
+#include "swf/avm1/globals/globals.h"
+#include "swf/avm1/interpreter.h"
+#include "swf/avm1/text.h"
+#include "swf/timeline_engine.h"
+
+namespace tarnwick::swf::avm1 {
+namespace {
+
+// Bounds for any movie: objects alive, actions per tick, nested calls and
+// prototype chains.
+constexpr std::size_t kMaxObjects = 2'000'000;
+constexpr std::int64_t kActionsPerTick = 2'000'000;
+constexpr int kMaxCallDepth = 256;
+constexpr int kMaxProtoChain = 256;
+constexpr std::size_t kMaxTimers = 1000;
+
+}  // namespace
+
+Vm::Vm(TimelineEngine& engine, int swf_version) : engine_(engine), version_(swf_version) {
+  budget_ = kActionsPerTick;
+  installGlobals(*this);
+}
+
+Vm::~Vm() = default;
+
+void Vm::log(const std::string& line) {
+  if (log_sink) log_sink(line);
+}
+
+void Vm::countObject() {
+  if (objects_.size() >= kMaxObjects) throw ScriptAbort{"a script made too many objects and was stopped"};
+}
+
+ArrayObject* Vm::newArray(std::vector<Value> values) {
+  ArrayObject* a = make<ArrayObject>(array_proto);
+  a->elements = std::move(values);
+  return a;
+}
+
+FunctionObject* Vm::newNative(NativeFn fn) {
+  FunctionObject* f = make<FunctionObject>(function_proto);
+  f->native = fn;
+  return f;
+}
+
+FunctionObject* Vm::method(Object* on, const std::string& name, NativeFn fn, int flags) {
+  FunctionObject* f = newNative(fn);
+  on->put(name, f, flags);
+  return f;
+}
+
+FunctionObject* Vm::nativeClass(const std::string& name, NativeFn ctor, Object* proto) {
+  FunctionObject* f = newNative(ctor);
+  f->put("prototype", proto, kDontEnum | kDontDelete);
+  proto->put("constructor", f, kDontEnum);
+  proto->native_class = name;
+  global->put(name, f, kDontEnum);
+  return f;
+}
+
+bool Vm::getOwn(Object* object, Object* receiver, const std::string& name, Value& out) {
+  const bool clip = object->kind() == ObjectKind::Clip;
+  if (!clip && object->getVirtual(*this, name, out)) return true;
+  if (Property* p = object->findOwn(name)) {
+    if (p->accessor()) {
+      out = call(p->getter, receiver, {});
+    } else {
+      out = p->value;
+    }
+    return true;
+  }
+  return clip && object->getVirtual(*this, name, out);
+}
+
+Value Vm::get(Object* object, const std::string& name) {
+  if (!object) return Undefined{};
+  if (name == "__proto__") {
+    if (Property* p = object->findOwn(name)) return p->value;
+    return object->proto() ? Value(object->proto()) : Value(Undefined{});
+  }
+  Value out;
+  Object* o = object;
+  for (int n = 0; o && n < kMaxProtoChain; ++n, o = o->proto()) {
+    if (getOwn(o, object, name, out)) return out;
+  }
+  return Undefined{};
+}
+
+Value Vm::getOf(const Value& value, const std::string& name) {
+  Object* o = toObject(value);
+  return o ? get(o, name) : Value(Undefined{});
+}
+
+Property* Vm::findAccessor(Object* object, const std::string& name) {
+  Object* o = object;
+  for (int n = 0; o && n < kMaxProtoChain; ++n, o = o->proto()) {
+    if (Property* p = o->findOwn(name)) return p->accessor() ? p : nullptr;
+  }
+  return nullptr;
+}
+
+void Vm::set(Object* object, const std::string& name, const Value& value) {
+  if (!object) return;
+  if (name == "__proto__") {
+    object->setProto(asObject(value));
+    return;
+  }
+  if (object->setVirtual(*this, name, value)) return;
+  if (Property* p = object->findOwn(name)) {
+    if (p->accessor()) {
+      if (p->setter) call(p->setter, object, {value});
+      return;
+    }
+    if (p->flags & kReadOnly) return;
+    p->value = value;
+    return;
+  }
+  if (Property* p = findAccessor(object->proto(), name)) {
+    if (p->setter) call(p->setter, object, {value});
+    return;
+  }
+  object->put(name, value);
+}
+
+bool Vm::hasOwn(Object* object, const std::string& name) {
+  if (!object) return false;
+  Value ignored;
+  if (object->findOwn(name)) return true;
+  return object->kind() != ObjectKind::Clip && object->getVirtual(*this, name, ignored);
+}
+
+bool Vm::has(Object* object, const std::string& name) {
+  Object* o = object;
+  for (int n = 0; o && n < kMaxProtoChain; ++n, o = o->proto()) {
+    Value ignored;
+    if (o->findOwn(name) || o->getVirtual(*this, name, ignored)) return true;
+  }
+  return false;
+}
+
+bool Vm::remove(Object* object, const std::string& name) {
+  if (!object) return false;
+  if (Property* p = object->findOwn(name)) {
+    if (p->flags & kDontDelete) return false;
+    return object->erase(name);
+  }
+  return object->deleteVirtual(*this, name);
+}
+
+std::vector<std::string> Vm::enumerate(Object* object) {
+  std::vector<std::string> names;
+  std::vector<std::string> seen;
+  Object* o = object;
+  for (int n = 0; o && n < kMaxProtoChain; ++n, o = o->proto()) {
+    std::vector<std::string> own;
+    o->virtualNames(*this, own);
+    for (const std::string& name : o->ownNames()) {
+      const Property* p = o->findOwn(name);
+      if (p && !(p->flags & kDontEnum)) own.push_back(name);
+    }
+    for (auto it = own.rbegin(); it != own.rend(); ++it) {
+      if (std::find(seen.begin(), seen.end(), *it) != seen.end()) continue;
+      seen.push_back(*it);
+      names.push_back(*it);
+    }
+  }
+  return names;
+}
+
+bool Vm::isFunction(const Value& v) const {
+  const Object* o = asObject(v);
+  return o && o->kind() == ObjectKind::Function;
+}
+
+Value Vm::call(const Value& function, Object* self, std::vector<Value> args) {
+  auto* f = dynamic_cast<FunctionObject*>(asObject(function));
+  if (!f) return Undefined{};
+  if (depth >= kMaxCallDepth) throw ScriptAbort{"256 levels of recursion were exceeded in one action list."};
+  ++depth;
+  struct Leave {
+    int& d;
+    ~Leave() { --d; }
+  } leave{depth};
+  if (f->native) return f->native(*this, self, Args(std::move(args)));
+  return callScript(*f, self, args);
+}
+
+Value Vm::callMethod(const Value& target, const std::string& name, std::vector<Value> args) {
+  Object* o = toObject(target);
+  if (!o) return Undefined{};
+  return call(get(o, name), o, std::move(args));
+}
+
+void Vm::initInstance(Object* object, Object* constructor) {
+  object->put("__constructor__", constructor, kDontEnum);
+  if (version_ < 7) object->put("constructor", constructor, kDontEnum);
+}
+
+Value Vm::construct(const Value& constructor, std::vector<Value> args) {
+  auto* f = dynamic_cast<FunctionObject*>(asObject(constructor));
+  if (!f) return Undefined{};
+  Object* proto = asObject(get(f, "prototype"));
+  Object* object = f->allocate ? f->allocate(*this, proto) : make(proto);
+  initInstance(object, f);
+  if (f->construct || f->native) {
+    if (depth >= kMaxCallDepth) throw ScriptAbort{"256 levels of recursion were exceeded in one action list."};
+    ++depth;
+    const Value result = (f->construct ? f->construct : f->native)(*this, object, Args(std::move(args)));
+    --depth;
+    if (Object* r = asObject(result)) return r;
+    return object;
+  }
+  call(f, object, std::move(args));
+  return object;
+}
+
+Value Vm::toPrimitive(const Value& value, bool prefer_string) {
+  Object* o = asObject(value);
+  if (!o) return value;
+  if (o->kind() == ObjectKind::Clip) return toString(value);
+  const bool date = o->kind() == ObjectKind::Date;
+  if (!prefer_string && !date) {
+    const Value v = callMethod(o, "valueOf", {});
+    if (!asObject(v)) return v;
+  }
+  const Value fn = get(o, "toString");
+  if (isFunction(fn)) {
+    const Value s = call(fn, o, {});
+    if (!asObject(s)) return s;
+  }
+  if (prefer_string || date) {
+    const Value v = callMethod(o, "valueOf", {});
+    if (!asObject(v)) return v;
+  }
+  return o->kind() == ObjectKind::Function ? Value(std::string("[type Function]")) : Value(std::string("[type Object]"));
+}
+
+double Vm::toNumber(const Value& value) {
+  switch (value.index()) {
+    case 0:
+    case 1: return version_ >= 7 ? std::nan("") : 0.0;
+    case 2: return std::get<bool>(value) ? 1.0 : 0.0;
+    case 3: return std::get<double>(value);
+    case 4: return stringToNumber(std::get<std::string>(value), version_);
+    default: {
+      const Value p = toPrimitive(value);
+      if (asObject(p)) return std::nan("");
+      if (std::holds_alternative<std::string>(p)) return stringToNumber(std::get<std::string>(p), version_);
+      return toNumber(p);
+    }
+  }
+}
+
+std::string Vm::toString(const Value& value) {
+  switch (value.index()) {
+    case 0: return version_ >= 7 ? "undefined" : "";
+    case 1: return "null";
+    case 2:
+      if (version_ < 5) return std::get<bool>(value) ? "1" : "0";
+      return std::get<bool>(value) ? "true" : "false";
+    case 3: return numberToString(std::get<double>(value));
+    case 4: return std::get<std::string>(value);
+    default: {
+      Object* o = std::get<Object*>(value);
+      if (o->kind() == ObjectKind::Clip) return static_cast<ClipObject*>(o)->targetPath(*this);
+      const Value p = toPrimitive(value, true);
+      if (asObject(p)) return "[type Object]";
+      return toString(p);
+    }
+  }
+}
+
+bool Vm::toBoolean(const Value& value) {
+  switch (value.index()) {
+    case 0:
+    case 1: return false;
+    case 2: return std::get<bool>(value);
+    case 3: {
+      const double d = std::get<double>(value);
+      return d != 0 && !std::isnan(d);
+    }
+    case 4: {
+      const std::string& s = std::get<std::string>(value);
+      if (version_ >= 7) return !s.empty();
+      const double d = stringToNumber(s, version_);
+      return d != 0 && !std::isnan(d);
+    }
+    default: return true;
+  }
+}
+
+Object* Vm::toObject(const Value& value) {
+  if (Object* o = asObject(value)) return o;
+  Object* proto = nullptr;
+  if (std::holds_alternative<std::string>(value)) proto = string_proto;
+  if (std::holds_alternative<double>(value)) proto = number_proto;
+  if (std::holds_alternative<bool>(value)) proto = boolean_proto;
+  if (!proto) return nullptr;
+  Object* box = make(proto);
+  box->internal = value;
+  box->native_class = proto->native_class;
+  if (const auto* s = std::get_if<std::string>(&value)) {
+    box->put("length", static_cast<double>(utf8Length(*s)), kDontEnum);
+  }
+  return box;
+}
+
+std::string Vm::typeOf(const Value& value) {
+  switch (value.index()) {
+    case 0: return "undefined";
+    case 1: return "null";
+    case 2: return "boolean";
+    case 3: return "number";
+    case 4: return "string";
+    default: {
+      const Object* o = std::get<Object*>(value);
+      if (o->kind() == ObjectKind::Function) return "function";
+      if (o->kind() == ObjectKind::Clip) return "movieclip";
+      return "object";
+    }
+  }
+}
+
+bool Vm::strictEquals(const Value& a, const Value& b) {
+  if (a.index() != b.index()) return false;
+  if (const double* x = std::get_if<double>(&a)) {
+    const double y = std::get<double>(b);
+    return *x == y || (std::isnan(*x) && std::isnan(y));
+  }
+  return a == b;
+}
+
+bool Vm::looseEquals(const Value& a, const Value& b) {
+  if (a.index() == b.index()) {
+    if (Object* oa = asObject(a); oa && oa->kind() == ObjectKind::Clip) {
+      return toString(a) == toString(b);
+    }
+    return strictEquals(a, b);
+  }
+  if (isNullish(a) && isNullish(b)) return true;
+  if (isNullish(a) || isNullish(b)) return false;
+  const bool a_num = std::holds_alternative<double>(a), b_num = std::holds_alternative<double>(b);
+  const bool a_str = std::holds_alternative<std::string>(a), b_str = std::holds_alternative<std::string>(b);
+  if ((a_num && b_str) || (a_str && b_num)) return toNumber(a) == toNumber(b);
+  if (std::holds_alternative<bool>(a)) return looseEquals(toNumber(a), b);
+  if (std::holds_alternative<bool>(b)) return looseEquals(a, toNumber(b));
+  if (asObject(a) && !asObject(b)) return looseEquals(toPrimitive(a), b);
+  if (asObject(b) && !asObject(a)) return looseEquals(a, toPrimitive(b));
+  return false;
+}
+
+bool Vm::instanceOf(Object* object, Object* constructor) {
+  if (!object || !constructor) return false;
+  Object* proto = asObject(get(constructor, "prototype"));
+  Object* o = object->proto();
+  for (int n = 0; o && n < kMaxProtoChain; ++n, o = o->proto()) {
+    if (o == proto) return true;
+    if (Property* p = o->findOwn("__interfaces__")) {
+      if (auto* list = dynamic_cast<ArrayObject*>(asObject(p->value))) {
+        for (const Value& i : list->elements) {
+          if (asObject(i) == constructor) return true;
+        }
+      }
+    }
+  }
+  return false;
+}
+
+void Vm::startTick() { budget_ = kActionsPerTick; }
+
+Object* Vm::clipObject(const std::shared_ptr<Timeline>& clip) {
+  if (!clip) return nullptr;
+  if (!clip->script_object) {
+    auto* o = make<ClipObject>(clip_proto);
+    o->clip = clip;
+    clip->script_object = o;
+  }
+  return clip->script_object;
+}
+
+std::shared_ptr<Timeline> Vm::clipOf(const Value& value, const std::shared_ptr<Timeline>& base) {
+  if (Object* o = asObject(value)) {
+    if (auto* c = dynamic_cast<ClipObject*>(o)) return c->timeline(*this);
+  }
+  if (isNullish(value) || !base) return nullptr;
+  return engine_.resolveTarget(base, toString(value));
+}
+
+double Vm::now() const { return engine_.clockMs(); }
+
+void Vm::constructClip(const std::shared_ptr<Timeline>& clip) {
+  const std::uint16_t id = engine_.characterOf(*clip);
+  if (id == 0 || registered_classes.empty()) return;
+  Object* ctor = nullptr;
+  for (const auto& [name, export_id] : engine_.movie().exports()) {
+    if (export_id != id) continue;
+    std::string lower = name;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (const auto& [symbol, registered] : registered_classes) {
+      if (symbol == lower) ctor = registered;
+    }
+  }
+  if (!ctor) return;
+  Object* o = clipObject(clip);
+  o->setProto(asObject(get(ctor, "prototype")));
+  initInstance(o, ctor);
+  runTopLevel(*this, [&] {
+    pending_holder = o->proto();
+    call(ctor, o, {});
+  });
+}
+
+void Vm::runFrameScript(const std::shared_ptr<Timeline>& clip, std::span<const std::uint8_t> code, bool unloading) {
+  Activation a;
+  a.unloading = unloading;
+  a.code = code;
+  a.base = clip;
+  a.target = clip;
+  a.self = clipObject(clip);
+  auto global_scope = std::make_shared<Scope>(Scope{nullptr, global, Scope::Kind::Global});
+  a.scope = std::make_shared<Scope>(Scope{global_scope, a.self, Scope::Kind::Target});
+  a.registers.resize(4);
+  a.stack_base = 0;
+  runTopLevel(*this, a);
+}
+
+void Vm::callHandler(const std::shared_ptr<Timeline>& clip, const std::string& name, std::vector<Value> args) {
+  Object* o = clipObject(clip);
+  if (!o) return;
+  runTopLevel(*this, [&] {
+    const Value fn = get(o, name);
+    if (isFunction(fn)) call(fn, o, std::move(args));
+  });
+}
+
+int Vm::addTimer(const Value& target, const Value& function, std::vector<Value> args, double interval,
+                 bool repeat) {
+  if (timers_.size() >= kMaxTimers) return 0;
+  const double period = std::max(1.0, std::isnan(interval) ? 1.0 : interval);
+  timers_.push_back({next_timer_, target, function, std::move(args), period, now() + period, repeat});
+  return next_timer_++;
+}
+
+void Vm::clearTimer(int id) {
+  timers_.erase(std::remove_if(timers_.begin(), timers_.end(), [id](const Timer& t) { return t.id == id; }),
+                timers_.end());
+}
+
+void Vm::runTimers() {
+  const double t = now();
+  // A timer fires at most once per tick, in the order they are due.
+  std::vector<int> due;
+  for (const Timer& timer : timers_) {
+    if (timer.due <= t) due.push_back(timer.id);
+  }
+  for (int id : due) {
+    auto it = std::find_if(timers_.begin(), timers_.end(), [id](const Timer& x) { return x.id == id; });
+    if (it == timers_.end()) continue;
+    Timer timer = *it;
+    if (timer.repeat) {
+      it->due = t + timer.interval;
+    } else {
+      timers_.erase(it);
+    }
+    runTopLevel(*this, [&] {
+      if (isFunction(timer.function)) {
+        call(timer.function, asObject(timer.target), timer.args);
+      } else if (Object* o = asObject(timer.target)) {
+        callMethod(o, toString(timer.function), timer.args);
+      }
+    });
+  }
+}
+
+}  // namespace tarnwick::swf::avm1

@@ -1,0 +1,171 @@
+// The interpreter's state for one movie: the objects it made, the globals
+// and the native prototypes, the limits, and the operations every action
+// and built-in class works with (members, calls, conversions).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <random>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "swf/avm1/function.h"
+#include "swf/avm1/object.h"
+#include "swf/avm1/value.h"
+
+namespace tarnwick::swf {
+class Timeline;
+class TimelineEngine;
+}  // namespace tarnwick::swf
+
+namespace tarnwick::swf::avm1 {
+
+class ArrayObject;
+struct Activation;
+
+// A value thrown by a script (`throw`), on its way to a catch.
+struct ScriptThrow {
+  Value value;
+};
+// A script stopped by a limit; unwinds to the frame script or event that
+// started it.
+struct ScriptAbort {
+  std::string reason;
+};
+
+class Vm {
+ public:
+  Vm(TimelineEngine& engine, int swf_version);
+  ~Vm();
+  Vm(const Vm&) = delete;
+  Vm& operator=(const Vm&) = delete;
+
+  int version() const { return version_; }
+  TimelineEngine& engine() { return engine_; }
+
+  // Where `trace` lines and log lines go.
+  std::function<void(const std::string&)> trace_sink;
+  std::function<void(const std::string&)> log_sink;
+  void log(const std::string& line);
+
+  // Objects. Creation past the object limit stops the script.
+  template <class T = Object>
+  T* make(Object* proto) {
+    countObject();
+    auto owned = std::make_unique<T>(proto, version_ >= 7);
+    T* raw = owned.get();
+    objects_.push_back(std::move(owned));
+    return raw;
+  }
+  Object* newObject() { return make(object_proto); }
+  ArrayObject* newArray(std::vector<Value> values = {});
+  FunctionObject* newNative(NativeFn fn);
+  // A native method stored as a hidden property of `on`.
+  FunctionObject* method(Object* on, const std::string& name, NativeFn fn, int flags = kDontEnum);
+  // A native class: constructor `name` on the globals with a fresh prototype.
+  FunctionObject* nativeClass(const std::string& name, NativeFn ctor, Object* proto);
+
+  // Members, the prototype chain included; accessors run.
+  Value get(Object* object, const std::string& name);
+  Value getOf(const Value& value, const std::string& name);
+  void set(Object* object, const std::string& name, const Value& value);
+  bool has(Object* object, const std::string& name);
+  bool hasOwn(Object* object, const std::string& name);
+  bool remove(Object* object, const std::string& name);
+  // What for..in lists: enumerable names of the object and its prototypes, newest first.
+  std::vector<std::string> enumerate(Object* object);
+
+  // Calls.
+  Value call(const Value& function, Object* self, std::vector<Value> args);
+  Value callMethod(const Value& target, const std::string& name, std::vector<Value> args);
+  Value construct(const Value& constructor, std::vector<Value> args);
+  // Sets up a fresh object as an instance made by `constructor`.
+  void initInstance(Object* object, Object* constructor);
+
+  // Conversions.
+  Value toPrimitive(const Value& value, bool prefer_string = false);
+  double toNumber(const Value& value);
+  std::string toString(const Value& value);
+  bool toBoolean(const Value& value);
+  Object* toObject(const Value& value);
+  std::string typeOf(const Value& value);
+  bool looseEquals(const Value& a, const Value& b);
+  bool strictEquals(const Value& a, const Value& b);
+  bool instanceOf(Object* object, Object* constructor);
+  bool isFunction(const Value& v) const;
+
+  // Entry points of the player.
+  void startTick();
+  void runFrameScript(const std::shared_ptr<Timeline>& clip, std::span<const std::uint8_t> code,
+                      bool unloading = false);
+  // Runs the class registered for the clip's symbol on its new instance.
+  void constructClip(const std::shared_ptr<Timeline>& clip);
+  // Object.registerClass: symbol name (lower case) to constructor.
+  std::vector<std::pair<std::string, Object*>> registered_classes;
+  // Calls clip.name() when the clip has such a function.
+  void callHandler(const std::shared_ptr<Timeline>& clip, const std::string& name, std::vector<Value> args = {});
+  Object* clipObject(const std::shared_ptr<Timeline>& clip);
+  // The clip a script value names: a clip object, or a target path.
+  std::shared_ptr<Timeline> clipOf(const Value& value, const std::shared_ptr<Timeline>& base);
+  // The player's clock in milliseconds since the movie loaded.
+  double now() const;
+  // Runs the interval and timeout callbacks that are due at now().
+  void runTimers();
+  int addTimer(const Value& target, const Value& function, std::vector<Value> args, double interval, bool repeat);
+  void clearTimer(int id);
+
+  // Native prototypes and the globals.
+  Object* global = nullptr;
+  Object* object_proto = nullptr;
+  Object* function_proto = nullptr;
+  Object* array_proto = nullptr;
+  Object* string_proto = nullptr;
+  Object* number_proto = nullptr;
+  Object* boolean_proto = nullptr;
+  Object* clip_proto = nullptr;
+  Object* date_proto = nullptr;
+  Object* error_proto = nullptr;
+  Object* object_ctor = nullptr;
+  Object* function_ctor = nullptr;
+
+  // The current call depth and the interpreter's shared stack.
+  int depth = 0;
+  // Seeded per movie: a conversion gives the same pictures every time.
+  std::mt19937_64 random_engine{20261215};
+  // Where the method about to be called was found (`super` starts above it).
+  Object* pending_holder = nullptr;
+  std::vector<Value> stack;
+
+  // Runs `code` from offset `start` in a fresh activation (interpreter.cpp).
+  Value execute(Activation& activation);
+  Value callScript(FunctionObject& function, Object* self, std::vector<Value>& args);
+  // Every action spends one unit of the tick's budget.
+  void spend() {
+    if (--budget_ < 0) throw ScriptAbort{"a script ran too long and was stopped"};
+  }
+
+ private:
+  void countObject();
+  bool getOwn(Object* object, Object* receiver, const std::string& name, Value& out);
+  Property* findAccessor(Object* object, const std::string& name);
+
+  TimelineEngine& engine_;
+  int version_;
+  std::vector<std::unique_ptr<Object>> objects_;
+  std::int64_t budget_ = 0;
+  struct Timer {
+    int id;
+    Value target;
+    Value function;
+    std::vector<Value> args;
+    double interval;
+    double due;
+    bool repeat;
+  };
+  std::vector<Timer> timers_;
+  int next_timer_ = 1;
+};
+
+}  // namespace tarnwick::swf::avm1

@@ -1,0 +1,33 @@
+// The ActionScript trace corpus: each case is a movie and the lines Flash
+// Player traced while playing it for a number of frames or ticks.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarnwick::avm1_trace {
+
+struct TraceCase {
+  std::string name;
+  std::filesystem::path folder;
+  int frames = 0;  // frames shown, the first counting as 1; 0 when ticks are given
+  int ticks = 0;
+  double tick_ms = 0;  // 0: one frame interval
+  bool needs_input = false;
+};
+
+// The cases of a corpus folder, sorted by name; empty when it is missing.
+std::vector<TraceCase> listCases(const std::filesystem::path& corpus);
+
+// Plays a case and returns what it traced, one line each.
+std::string runCase(const TraceCase& c);
+
+// The expected output; nullopt when the case has none.
+std::optional<std::string> expectedOutput(const TraceCase& c);
+
+// Exact equality, line endings and a final line break aside.
+bool sameOutput(const std::string& actual, const std::string& expected);
+
+}  // namespace tarnwick::avm1_trace
