@@ -26,17 +26,19 @@ _tarnwick_cli() {
   fi
 
   if ((COMP_CWORD == 1)); then
-    COMPREPLY=($(compgen -W "info frame convert --help --version" -- "$cur"))
+    COMPREPLY=($(compgen -W "info frame trace convert --help --version" -- "$cur"))
     return
   fi
   local command=${COMP_WORDS[1]} options=
   case $command in
     info) options="--json --help" ;;
     frame) options="--frame --ticks --size --quality -o --help" ;;
+    trace) options="--frames --ticks --tick-ms --help" ;;
     convert)
-      options="--start --end --step --count --size --filter --effect --to-folder --format --delay
-        --no-loop --quality --jpeg-quality --colors --tga-rle --tiff-compression --ico-size
-        --transparent-color --overwrite --help" ;;
+      options="--recursive --jobs --report --skip-existing --start --end --step --count --size
+        --filter --effect --to-folder --format --delay --no-loop --optimize --quality
+        --jpeg-quality --colors --tga-rle --tiff-compression --ico-size --transparent-color
+        --overwrite --help" ;;
     *) return ;;
   esac
 
@@ -47,7 +49,7 @@ _tarnwick_cli() {
     return
   fi
   case $prev in
-    -o)
+    -o | --report)
       compopt -o filenames 2>/dev/null
       COMPREPLY=($(compgen -f -- "$cur"))
       return ;;
@@ -55,7 +57,7 @@ _tarnwick_cli() {
       compopt -o filenames 2>/dev/null
       COMPREPLY=($(compgen -d -- "$cur"))
       return ;;
-    --frame | --ticks | --size | --start | --end | --step | --count | --delay | --jpeg-quality | \
+    --frame | --frames | --ticks | --tick-ms | --jobs | --size | --start | --end | --step | --count | --delay | --jpeg-quality | \
       --transparent-color)
       return ;;
   esac
