@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "disc_frame.h"
 #include "conversion/converter.h"
 
 namespace tarnwick::conversion {
@@ -18,19 +19,7 @@ constexpr int kHeight = 400;
 constexpr int kPictures = 30;
 
 Picture MovieFrame(std::int64_t frame) {
-  Picture picture(kWidth, kHeight, 24);
-  const double cx = 60 + 15.0 * static_cast<double>(frame);
-  const double cy = kHeight / 2.0;
-  for (int y = 0; y < kHeight; ++y) {
-    auto row = picture.row(y);
-    for (int x = 0; x < kWidth; ++x) {
-      const bool disc = std::hypot(x - cx, y - cy) < 50;
-      row[3 * x] = static_cast<std::uint8_t>(disc ? 40 : 255 * y / kHeight);
-      row[3 * x + 1] = static_cast<std::uint8_t>(disc ? 200 : 128);
-      row[3 * x + 2] = static_cast<std::uint8_t>(disc ? 240 : 255 * x / kWidth);
-    }
-  }
-  return picture;
+  return DiscFrame(kWidth, kHeight, 60 + 15.0 * static_cast<double>(frame), kHeight / 2.0);
 }
 
 // Answers every question with Yes to all and keeps the movie in memory.

@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <string>
 
+#include "disc_frame.h"
 #include "conversion/converter.h"
 #include "swf/player.h"
 #include "swf/render/render.h"
@@ -25,19 +26,8 @@ constexpr int kHeight = 400;
 
 // A gradient with a disc going round: what a movie without the corpus shows.
 Picture SyntheticFrame(std::int64_t frame) {
-  Picture picture(kWidth, kHeight, 24);
   const double angle = static_cast<double>(frame) * 0.05;
-  const double cx = 275 + 180 * std::cos(angle), cy = 200 + 120 * std::sin(angle);
-  for (int y = 0; y < kHeight; ++y) {
-    auto row = picture.row(y);
-    for (int x = 0; x < kWidth; ++x) {
-      const bool disc = std::hypot(x - cx, y - cy) < 50;
-      row[3 * x] = static_cast<std::uint8_t>(disc ? 40 : 255 * y / kHeight);
-      row[3 * x + 1] = static_cast<std::uint8_t>(disc ? 200 : 128);
-      row[3 * x + 2] = static_cast<std::uint8_t>(disc ? 240 : 255 * x / kWidth);
-    }
-  }
-  return picture;
+  return DiscFrame(kWidth, kHeight, 275 + 180 * std::cos(angle), 200 + 120 * std::sin(angle));
 }
 
 // Answers every question with Yes to all; the movie's frames repeat without end.
