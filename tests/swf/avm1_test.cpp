@@ -72,6 +72,37 @@ TEST(Interpreter, ValuesConvertAsTheirVersionSays) {
   for (const auto& c : cases) EXPECT_EQ(traced({c.script}, c.version), c.expected) << c.what;
 }
 
+// trace(new Date(fields...).method()) for fields given as numbers.
+ActionWriter traceDateField(std::vector<double> fields, const char* method) {
+  ActionWriter w;
+  w.pushInteger(0);
+  for (auto field = fields.rbegin(); field != fields.rend(); ++field) w.pushNumber(*field);
+  w.pushInteger(static_cast<int>(fields.size())).pushString("Date").raw(0x40);
+  w.pushString(method).raw(kCallMethod).raw(kTrace);
+  return w;
+}
+
+TEST(Interpreter, DatesFromFieldsNormaliseAndRefuseWhatIsNoDate) {
+  const struct {
+    std::vector<double> fields;
+    const char* method;
+    const char* expected;
+  } cases[] = {
+      {{99, 11, 31, 23, 59, 59}, "getFullYear", "1999"},  // two-digit years are 1900s
+      {{2001, 14, 1}, "getFullYear", "2002"},              // months past December roll over
+      {{2001, 14, 1}, "getMonth", "2"},
+      {{2000, 0, 0}, "getDate", "31"},                     // day 0 is the last of the month before
+      {{1969, 11, 31, 23, 59, 59}, "getTime", "-1000"},
+      {{1e300, 0}, "getTime", "NaN"},
+      {{-2147483648.0, 0}, "getFullYear", "NaN"},
+      {{2000, 1e300}, "getDate", "NaN"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(traced({traceDateField(c.fields, c.method)}, 8), std::vector<std::string>{c.expected})
+        << c.fields[0] << " " << c.method;
+  }
+}
+
 TEST(Interpreter, ARunawayScriptIsStoppedAndPlaybackGoesOn) {
   const std::vector<ActionWriter> frames = {
       ActionWriter().pushString("before").raw(kTrace).jump(-5),
