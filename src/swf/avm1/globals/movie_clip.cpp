@@ -190,6 +190,8 @@ void installMovieClip(Vm& vm) {
   vm.method(p, "getBytesTotal", [](Vm& machine, Object*, const Args&) -> Value {
     return static_cast<double>(machine.engine().movie().header().file_length);
   });
+  // Present as Flash has them, and doing nothing here: there is no pointer to drag with, loading
+  // from scripts is not done, and a mask set by script is not yet drawn (the clip shows unmasked).
   for (const char* name : {"setMask", "startDrag", "stopDrag", "loadMovie", "loadVariables", "unloadMovie", "getURL"}) {
     vm.method(p, name, [](Vm&, Object*, const Args&) -> Value { return Undefined{}; });
   }
