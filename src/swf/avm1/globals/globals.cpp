@@ -23,6 +23,9 @@ void installGlobals(Vm& vm) {
   installStage(vm);
   installColor(vm);
   if (vm.version() >= 8) installGeom(vm);
+  installXmlNode(vm);
+  installXml(vm);
+  installXmlSocket(vm);
   installGlobalFunctions(vm);
 }
 

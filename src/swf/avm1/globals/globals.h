@@ -24,5 +24,8 @@ void installBroadcaster(Vm& vm);
 void installError(Vm& vm);
 void installColor(Vm& vm);
 void installGeom(Vm& vm);
+void installXmlNode(Vm& vm);
+void installXml(Vm& vm);
+void installXmlSocket(Vm& vm);
 
 }  // namespace tarnwick::swf::avm1
