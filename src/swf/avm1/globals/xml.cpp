@@ -30,8 +30,8 @@ void listId(Vm& vm, XmlDocument* doc, const std::string& id, XmlNode* node) {
   vm.set(list, id, node->script());
 }
 
-XmlNode* elementOf(Vm& vm, XmlDocument* doc, XmlToken& token) {
-  XmlNode* node = newXmlNode(vm, kXmlElement, std::move(token.text));
+XmlNode* elementOf(Vm& vm, Object* node_proto, XmlDocument* doc, XmlToken& token) {
+  XmlNode* node = newXmlNode(vm, node_proto, kXmlElement, std::move(token.text));
   if (token.attributes.empty()) return node;
   // Stored last to first: enumeration (newest first) gives document order.
   Object* attributes = xmlAttributes(vm, node);
@@ -41,12 +41,13 @@ XmlNode* elementOf(Vm& vm, XmlDocument* doc, XmlToken& token) {
 }
 
 void parse(Vm& vm, XmlDocument* doc, const std::string& text) {
-  xmlRemoveChildren(vm, doc);
+  xmlRemoveChildren(doc);
   doc->xml_decl.reset();
   doc->doctype_decl.reset();
   XmlReader reader(text, vm.toBoolean(vm.get(doc->script(), "ignoreWhite")));
   XmlToken token;
   XmlNode* current = doc;
+  Object* node_proto = xmlNodePrototype(vm);
   std::size_t made = 0;
   bool out_of_memory = false;
   while (!out_of_memory && reader.next(token)) {
@@ -58,7 +59,8 @@ void parse(Vm& vm, XmlDocument* doc, const std::string& text) {
           break;
         }
         const bool element = token.kind == XmlToken::Kind::kStart;
-        XmlNode* node = element ? elementOf(vm, doc, token) : newXmlNode(vm, kXmlText, std::move(token.text));
+        XmlNode* node = element ? elementOf(vm, node_proto, doc, token)
+                                : newXmlNode(vm, node_proto, kXmlText, std::move(token.text));
         xmlAppendParsed(current, node);
         if (element && !token.self_closing) current = node;
         break;
@@ -71,7 +73,7 @@ void parse(Vm& vm, XmlDocument* doc, const std::string& text) {
     }
   }
   doc->status = static_cast<int>(out_of_memory ? XmlStatus::kOutOfMemory : reader.status());
-  xmlRefreshChildNodes(vm, doc);
+  xmlRefreshChildNodes(doc);
 }
 
 template <Value (*get)(XmlDocument*)>
@@ -120,7 +122,7 @@ void addDocumentProperties(Vm& vm) {
 
 void installXml(Vm& vm) {
   // The prototype is itself an empty document node.
-  XmlNode* proto = vm.make<XmlNode>(asObject(vm.get(asObject(vm.get(vm.global, "XMLNode")), "prototype")));
+  XmlNode* proto = vm.make<XmlNode>(xmlNodePrototype(vm));
   initXmlNode(proto, kXmlElement, "");
   proto->name.reset();
   FunctionObject* ctor = vm.nativeClass(
@@ -140,11 +142,11 @@ void installXml(Vm& vm) {
 
   vm.method(proto, "createElement", [](Vm& machine, Object* self, const Args& args) -> Value {
     if (!xmlDocumentOf(self) || isUndefined(args[0])) return Undefined{};
-    return newXmlNode(machine, kXmlElement, machine.toString(args[0]))->script();
+    return newXmlNode(machine, xmlNodePrototype(machine), kXmlElement, machine.toString(args[0]))->script();
   }, 0);
   vm.method(proto, "createTextNode", [](Vm& machine, Object* self, const Args& args) -> Value {
     if (!xmlDocumentOf(self) || isUndefined(args[0])) return Undefined{};
-    return newXmlNode(machine, kXmlText, machine.toString(args[0]))->script();
+    return newXmlNode(machine, xmlNodePrototype(machine), kXmlText, machine.toString(args[0]))->script();
   }, 0);
   vm.method(proto, "parseXML", [](Vm& machine, Object* self, const Args& args) -> Value {
     XmlDocument* doc = xmlDocumentOf(self);

@@ -32,14 +32,14 @@ void renumber(XmlNode* parent, std::size_t from) {
   for (std::size_t i = from; i < parent->children.size(); ++i) parent->children[i]->position = i;
 }
 
-void detach(Vm& vm, XmlNode* child) {
+void detach(XmlNode* child) {
   XmlNode* parent = child->parent;
   if (!parent) return;
   parent->children.erase(parent->children.begin() + static_cast<std::ptrdiff_t>(child->position));
   renumber(parent, child->position);
   child->parent = nullptr;
   child->position = 0;
-  xmlRefreshChildNodes(vm, parent);
+  xmlRefreshChildNodes(parent);
 }
 
 bool isSelfOrAncestor(const XmlNode* candidate, const XmlNode* node) {
@@ -50,14 +50,14 @@ bool isSelfOrAncestor(const XmlNode* candidate, const XmlNode* node) {
 }
 
 // Moves `child` under `parent` at `index`; a node never goes below itself.
-void insertAt(Vm& vm, XmlNode* parent, XmlNode* child, std::size_t index) {
+void insertAt(XmlNode* parent, XmlNode* child, std::size_t index) {
   if (isSelfOrAncestor(child, parent)) return;
-  detach(vm, child);
+  detach(child);
   index = std::min(index, parent->children.size());
   parent->children.insert(parent->children.begin() + static_cast<std::ptrdiff_t>(index), child);
   child->parent = parent;
   renumber(parent, index);
-  xmlRefreshChildNodes(vm, parent);
+  xmlRefreshChildNodes(parent);
 }
 
 XmlNode* siblingAt(XmlNode* node, std::ptrdiff_t step) {
@@ -131,7 +131,7 @@ Value attributesOf(Vm& vm, XmlNode* n) { return xmlAttributes(vm, n); }
 Value childNodesOf(Vm& vm, XmlNode* n) {
   if (!n->child_array) {
     n->child_array = vm.newArray();
-    xmlRefreshChildNodes(vm, n);
+    xmlRefreshChildNodes(n);
   }
   return n->child_array;
 }
@@ -188,9 +188,10 @@ void initXmlNode(XmlNode* node, int type, std::string text) {
   (type == kXmlElement ? node->name : node->value) = std::move(text);
 }
 
-XmlNode* newXmlNode(Vm& vm, int type, std::string text) {
-  Object* ctor = asObject(vm.get(vm.global, "XMLNode"));
-  XmlNode* node = vm.make<XmlNode>(asObject(vm.get(ctor, "prototype")));
+Object* xmlNodePrototype(Vm& vm) { return asObject(vm.get(asObject(vm.get(vm.global, "XMLNode")), "prototype")); }
+
+XmlNode* newXmlNode(Vm& vm, Object* proto, int type, std::string text) {
+  XmlNode* node = vm.make<XmlNode>(proto);
   initXmlNode(node, type, std::move(text));
   return node;
 }
@@ -206,17 +207,16 @@ void xmlAppendParsed(XmlNode* parent, XmlNode* child) {
   parent->children.push_back(child);
 }
 
-void xmlRemoveChildren(Vm& vm, XmlNode* node) {
+void xmlRemoveChildren(XmlNode* node) {
   for (XmlNode* child : node->children) {
     child->parent = nullptr;
     child->position = 0;
   }
   node->children.clear();
-  xmlRefreshChildNodes(vm, node);
+  xmlRefreshChildNodes(node);
 }
 
-void xmlRefreshChildNodes(Vm& vm, XmlNode* node) {
-  (void)vm;
+void xmlRefreshChildNodes(XmlNode* node) {
   if (!node->child_array) return;
   node->child_array->elements.clear();
   for (XmlNode* child : node->children) node->child_array->elements.emplace_back(child->script());
@@ -271,8 +271,9 @@ void installXmlNode(Vm& vm) {
   vm.method(proto, "cloneNode", [](Vm& machine, Object* self, const Args& args) -> Value {
     XmlNode* node = xmlNodeOf(self);
     if (!node) return Undefined{};
-    const auto copy = [&machine](XmlNode* from) {
-      XmlNode* to = newXmlNode(machine, from->type, "");
+    Object* node_proto = xmlNodePrototype(machine);
+    const auto copy = [&machine, node_proto](XmlNode* from) {
+      XmlNode* to = newXmlNode(machine, node_proto, from->type, "");
       to->name = from->name;
       to->value = from->value;
       if (from->attributes) {
@@ -298,22 +299,22 @@ void installXmlNode(Vm& vm) {
     }
     return root->script();
   }, 0);
-  vm.method(proto, "removeNode", [](Vm& machine, Object* self, const Args&) -> Value {
-    if (XmlNode* node = xmlNodeOf(self)) detach(machine, node);
+  vm.method(proto, "removeNode", [](Vm&, Object* self, const Args&) -> Value {
+    if (XmlNode* node = xmlNodeOf(self)) detach(node);
     return Undefined{};
   }, 0);
-  vm.method(proto, "insertBefore", [](Vm& machine, Object* self, const Args& args) -> Value {
+  vm.method(proto, "insertBefore", [](Vm&, Object* self, const Args& args) -> Value {
     XmlNode* node = xmlNodeOf(self);
     XmlNode* child = xmlNodeOf(asObject(args[0]));
     XmlNode* before = xmlNodeOf(asObject(args[1]));
     if (!node || !child || !before || child->parent == node || before->parent != node) return Undefined{};
-    insertAt(machine, node, child, before->position);
+    insertAt(node, child, before->position);
     return Undefined{};
   }, 0);
-  vm.method(proto, "appendChild", [](Vm& machine, Object* self, const Args& args) -> Value {
+  vm.method(proto, "appendChild", [](Vm&, Object* self, const Args& args) -> Value {
     XmlNode* node = xmlNodeOf(self);
     XmlNode* child = xmlNodeOf(asObject(args[0]));
-    if (node && child && child->parent != node) insertAt(machine, node, child, node->children.size());
+    if (node && child && child->parent != node) insertAt(node, child, node->children.size());
     return Undefined{};
   }, 0);
   vm.method(proto, "hasChildNodes", [](Vm&, Object* self, const Args&) -> Value {

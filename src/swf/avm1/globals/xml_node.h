@@ -57,14 +57,15 @@ XmlNode* adoptXmlNode(Vm& vm, Object* self);
 XmlDocument* adoptXmlDocument(Vm& vm, Object* self);
 // Gives a valid node its type and its name (elements) or value (others).
 void initXmlNode(XmlNode* node, int type, std::string text);
-// A fresh node with the current XMLNode.prototype.
-XmlNode* newXmlNode(Vm& vm, int type, std::string text);
+// What nodes the player makes inherit from: the current XMLNode.prototype.
+Object* xmlNodePrototype(Vm& vm);
+XmlNode* newXmlNode(Vm& vm, Object* proto, int type, std::string text);
 Object* xmlAttributes(Vm& vm, XmlNode* node);
 // Appends without the checks and bookkeeping of scripts' appendChild (parsing).
 void xmlAppendParsed(XmlNode* parent, XmlNode* child);
 // Detaches every child (parseXML starts afresh).
-void xmlRemoveChildren(Vm& vm, XmlNode* node);
-void xmlRefreshChildNodes(Vm& vm, XmlNode* node);
+void xmlRemoveChildren(XmlNode* node);
+void xmlRefreshChildNodes(XmlNode* node);
 // A computed property of a prototype; without a setter, writes are ignored.
 void xmlAccessor(Vm& vm, Object* proto, const char* name, NativeFn get, NativeFn set = nullptr);
 // The markup of a node and everything below it; a document adds its
