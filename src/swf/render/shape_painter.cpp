@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "swf/render/fill_paint.h"
+#include "swf/render/scanline.h"
 
 namespace tarnwick::swf::render {
 namespace {
@@ -109,6 +110,76 @@ bool bitmapsOnly(const ShapeGeometry& g) {
   return std::all_of(g.fills.begin(), g.fills.end(), [](const FillStyle& f) { return isBitmap(f.type); });
 }
 
+// Without anti-aliasing, fills are decided by our own scanline rules, which
+// are Flash's; the coverage then masks the source set on `cr`.
+bool fillAliased(cairo_t* cr, const PathData& path, const Matrix& device, bool winding) {
+  cairo_surface_t* target = cairo_get_target(cr);
+  if (cairo_get_antialias(cr) != CAIRO_ANTIALIAS_NONE || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) {
+    return false;
+  }
+  static thread_local ScanlineRasterizer rasterizer;
+  static thread_local Coverage coverage;
+  rasterizer.reset();
+  const auto& data = path.data;
+  double last_x = 0, last_y = 0;  // the previous point in twips of the shape
+  for (std::size_t i = 0; i < data.size(); i += static_cast<std::size_t>(data[i].header.length)) {
+    const cairo_path_data_t* p = &data[i];
+    auto at = [&](int k, double& x, double& y) {
+      const double sx = p[k].point.x, sy = p[k].point.y;
+      x = device.a * sx + device.c * sy + device.tx;
+      y = device.b * sx + device.d * sy + device.ty;
+    };
+    double x = 0, y = 0;
+    switch (p->header.type) {
+      case CAIRO_PATH_MOVE_TO:
+        at(1, x, y);
+        rasterizer.moveTo(x, y);
+        last_x = p[1].point.x;
+        last_y = p[1].point.y;
+        break;
+      case CAIRO_PATH_LINE_TO:
+        at(1, x, y);
+        rasterizer.lineTo(x, y);
+        last_x = p[1].point.x;
+        last_y = p[1].point.y;
+        break;
+      case CAIRO_PATH_CURVE_TO: {
+        // The geometry holds quadratic curves as cubic ones; the quadratic
+        // control point is found back from the first cubic one.
+        const double qx = last_x + 1.5 * (p[1].point.x - last_x), qy = last_y + 1.5 * (p[1].point.y - last_y);
+        const double cx = device.a * qx + device.c * qy + device.tx, cy = device.b * qx + device.d * qy + device.ty;
+        at(3, x, y);
+        rasterizer.quadTo(cx, cy, x, y);
+        last_x = p[3].point.x;
+        last_y = p[3].point.y;
+        break;
+      }
+      case CAIRO_PATH_CLOSE_PATH: rasterizer.close(); break;
+    }
+  }
+  if (!rasterizer.fillAliased(winding, cairo_image_surface_get_width(target), cairo_image_surface_get_height(target),
+                              coverage)) {
+    return true;
+  }
+  SurfacePtr mask(cairo_image_surface_create_for_data(coverage.alpha.data(), CAIRO_FORMAT_A8, coverage.width,
+                                                      coverage.height, coverage.stride));
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_mask_surface(cr, mask.get(), coverage.x0, coverage.y0);
+  cairo_restore(cr);
+  return true;
+}
+
+// Fills `path` (shape twips, mapped by `device`) with the source of `cr`.
+void fillPath(cairo_t* cr, const PathData& path, const Matrix& device, bool winding) {
+  if (fillAliased(cr, path, device, winding)) return;
+  const cairo_matrix_t matrix = toCairo(device);
+  cairo_set_matrix(cr, &matrix);
+  cairo_new_path(cr);
+  path.appendTo(cr);
+  cairo_fill(cr);
+}
+
 }  // namespace
 
 void setFillSource(cairo_t* cr, const FillStyle& fill, FillSource& cache, const ColorTransform& transform,
@@ -162,10 +233,8 @@ void paintShape(cairo_t* cr, CachedShape& shape, const Matrix& device, const Mat
   for (const StyleGroup& group : g.groups) {
     for (const StyledPath& fill : group.fills) {
       cairo_set_matrix(cr, &matrix);
-      cairo_new_path(cr);
-      fill.path.appendTo(cr);
       setFillSource(cr, g.fills[fill.style], shape.fills[fill.style], transform, context);
-      cairo_fill(cr);
+      fillPath(cr, fill.path, as_bitmap ? pixelAligned(device) : device, g.winding);
     }
     for (const StyledPath& line : group.lines) {
       const LineStyle& style = g.lines[line.style];

@@ -1,0 +1,144 @@
+#include "swf/render/scanline.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace tarnwick::swf::render {
+namespace {
+
+constexpr int kTwips = 20;
+constexpr double kLimit = 1 << 28;  // far beyond any picture, well inside 32 bits
+
+std::int32_t toTwips(double v) {
+  if (!(v == v)) return 0;
+  return static_cast<std::int32_t>(std::lround(std::clamp(v * kTwips, -kLimit, kLimit)));
+}
+
+// The first whole number n with n * kTwips + kTwips / 2 >= v: the first
+// pixel whose centre lies at or after `v` (twips).
+int firstCentreAtOrAfter(double v) { return static_cast<int>(std::ceil((v - kTwips / 2) / kTwips)); }
+
+// Curves are cut into as many equal steps of their parameter as keep each
+// piece within this distance (pixels) of the curve; measured on the corpus.
+constexpr double kFlatness = 0.12;
+
+}  // namespace
+
+void ScanlineRasterizer::reset() {
+  edges_.clear();
+  open_ = false;
+}
+
+void ScanlineRasterizer::moveTo(double x, double y) {
+  close();
+  start_x_ = pen_x_ = toTwips(x);
+  start_y_ = pen_y_ = toTwips(y);
+  pen_fx_ = x;
+  pen_fy_ = y;
+  open_ = true;
+}
+
+void ScanlineRasterizer::lineTo(double x, double y) {
+  const std::int32_t tx = toTwips(x), ty = toTwips(y);
+  addLine(pen_x_, pen_y_, tx, ty);
+  pen_x_ = tx;
+  pen_y_ = ty;
+  pen_fx_ = x;
+  pen_fy_ = y;
+}
+
+void ScanlineRasterizer::quadTo(double cx, double cy, double x, double y) {
+  const double x0 = pen_fx_, y0 = pen_fy_;
+  // How far the curve strays from its chord, in pixels, decides the pieces.
+  const double dx = (x0 - 2 * cx + x) / 4, dy = (y0 - 2 * cy + y) / 4;
+  const double deviation = std::hypot(dx, dy);
+  int pieces = 1;
+  if (deviation > 0 && std::isfinite(deviation)) {
+    pieces = static_cast<int>(std::ceil(std::sqrt(deviation / kFlatness)));
+    pieces = std::clamp(pieces, 1, 256);
+  }
+  for (int i = 1; i < pieces; ++i) {
+    const double t = static_cast<double>(i) / pieces, u = 1 - t;
+    lineTo(u * u * x0 + 2 * u * t * cx + t * t * x, u * u * y0 + 2 * u * t * cy + t * t * y);
+  }
+  lineTo(x, y);
+}
+
+void ScanlineRasterizer::close() {
+  if (open_ && (pen_x_ != start_x_ || pen_y_ != start_y_)) addLine(pen_x_, pen_y_, start_x_, start_y_);
+  pen_x_ = start_x_;
+  pen_y_ = start_y_;
+  open_ = false;
+}
+
+void ScanlineRasterizer::addLine(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
+  if (y0 == y1) return;
+  if (y0 < y1) {
+    edges_.push_back({x0, y0, x1, y1, 1});
+  } else {
+    edges_.push_back({x1, y1, x0, y0, -1});
+  }
+}
+
+bool ScanlineRasterizer::fillAliased(bool winding, int clip_width, int clip_height, Coverage& out) {
+  close();
+  out = Coverage{};
+  if (edges_.empty() || clip_width <= 0 || clip_height <= 0) return false;
+  std::int32_t min_x = std::numeric_limits<std::int32_t>::max(), max_x = std::numeric_limits<std::int32_t>::min();
+  std::int32_t min_y = min_x, max_y = max_x;
+  for (const Edge& e : edges_) {
+    min_x = std::min({min_x, e.x0, e.x1});
+    max_x = std::max({max_x, e.x0, e.x1});
+    min_y = std::min(min_y, e.y0);
+    max_y = std::max(max_y, e.y1);
+  }
+  const int px0 = std::max(0, firstCentreAtOrAfter(min_x));
+  const int px1 = std::min(clip_width, firstCentreAtOrAfter(max_x) + 1);
+  const int py0 = std::max(0, firstCentreAtOrAfter(min_y));
+  const int py1 = std::min(clip_height, firstCentreAtOrAfter(max_y) + 1);
+  if (px0 >= px1 || py0 >= py1) return false;
+  out.x0 = px0;
+  out.y0 = py0;
+  out.width = px1 - px0;
+  out.height = py1 - py0;
+  out.stride = (out.width + 3) & ~3;
+  out.alpha.assign(static_cast<std::size_t>(out.stride) * static_cast<std::size_t>(out.height), 0);
+
+  std::sort(edges_.begin(), edges_.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
+  std::vector<const Edge*> active;
+  struct Crossing {
+    double x;
+    int direction;
+  };
+  std::vector<Crossing> crossings;
+  std::size_t next = 0;
+  bool any = false;
+  for (int py = py0; py < py1; ++py) {
+    const std::int32_t yc = py * kTwips + kTwips / 2;
+    while (next < edges_.size() && edges_[next].y0 <= yc) active.push_back(&edges_[next++]);
+    std::erase_if(active, [yc](const Edge* e) { return e->y1 <= yc; });
+    crossings.clear();
+    for (const Edge* e : active) {
+      if (e->y0 > yc) continue;
+      const double x = e->x0 + static_cast<double>(yc - e->y0) * (e->x1 - e->x0) / (e->y1 - e->y0);
+      crossings.push_back({x, e->direction});
+    }
+    std::sort(crossings.begin(), crossings.end(), [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
+    std::uint8_t* row = out.alpha.data() + static_cast<std::size_t>(py - py0) * static_cast<std::size_t>(out.stride);
+    int count = 0;
+    for (std::size_t i = 0; i + 1 < crossings.size(); ++i) {
+      count += winding ? crossings[i].direction : 1;
+      const bool inside = winding ? count != 0 : (count & 1) != 0;
+      if (!inside) continue;
+      const int a = std::max(px0, firstCentreAtOrAfter(crossings[i].x));
+      const int b = std::min(px1, firstCentreAtOrAfter(crossings[i + 1].x));
+      if (a >= b) continue;
+      std::fill(row + (a - px0), row + (b - px0), std::uint8_t{255});
+      any = true;
+    }
+  }
+  return any;
+}
+
+}  // namespace tarnwick::swf::render
