@@ -170,6 +170,15 @@ bool fillAliased(cairo_t* cr, const PathData& path, const Matrix& device, bool w
   return true;
 }
 
+// Where a fill's source lies: the bitmaps Flash draws shifted move one
+// pixel down and right inside the outline, which stays.
+Matrix sourcePlacement(const FillStyle& fill, const Matrix& device, const PaintContext& context) {
+  if (!isBitmap(fill.type) || !context.cache) return device;
+  const Bitmap* bitmap = context.cache->bitmap(fill.bitmap_id);
+  if (!bitmap || !bitmap->drawn_shifted) return device;
+  return Matrix{1, 0, 0, 1, 1, 1} * device;
+}
+
 // Fills `path` (shape twips, mapped by `device`) with the source of `cr`.
 void fillPath(cairo_t* cr, const PathData& path, const Matrix& device, bool winding) {
   if (fillAliased(cr, path, device, winding)) return;
@@ -232,9 +241,11 @@ void paintShape(cairo_t* cr, CachedShape& shape, const Matrix& device, const Mat
   cairo_set_fill_rule(cr, g.winding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
   for (const StyleGroup& group : g.groups) {
     for (const StyledPath& fill : group.fills) {
-      cairo_set_matrix(cr, &matrix);
+      const Matrix fill_device = as_bitmap ? pixelAligned(device) : device;
+      const cairo_matrix_t source_matrix = toCairo(sourcePlacement(g.fills[fill.style], fill_device, context));
+      cairo_set_matrix(cr, &source_matrix);
       setFillSource(cr, g.fills[fill.style], shape.fills[fill.style], transform, context);
-      fillPath(cr, fill.path, as_bitmap ? pixelAligned(device) : device, g.winding);
+      fillPath(cr, fill.path, fill_device, g.winding);
     }
     for (const StyledPath& line : group.lines) {
       const LineStyle& style = g.lines[line.style];
