@@ -8,6 +8,7 @@ namespace tarnwick::swf::render {
 namespace {
 
 constexpr int kTwips = 20;
+constexpr std::int64_t kFixedOne = 1 << 16;
 constexpr double kLimit = 1 << 28;  // far beyond any picture, well inside 32 bits
 
 std::int32_t toTwips(double v) {
@@ -72,13 +73,29 @@ void ScanlineRasterizer::close() {
   open_ = false;
 }
 
+// Flash steps an edge's crossings from the point it starts at, downwards or
+// upwards, in fixed point rounded to the nearest unit; that decides the
+// pixel centres an edge passes exactly.
 void ScanlineRasterizer::addLine(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
   if (y0 == y1) return;
-  if (y0 < y1) {
-    edges_.push_back({x0, y0, x1, y1, 1});
-  } else {
-    edges_.push_back({x1, y1, x0, y0, -1});
-  }
+  const double dx = static_cast<double>(x1) - x0, dy = static_cast<double>(y1) - y0;
+  const auto fixed = [](double v) { return static_cast<std::int64_t>(std::llround(v * kFixedOne)); };
+  Edge e;
+  e.direction = y0 < y1 ? 1 : -1;
+  e.y0 = std::min(y0, y1);
+  e.y1 = std::max(y0, y1);
+  e.x_min = std::min(x0, x1);
+  e.x_max = std::max(x0, x1);
+  // The row centre nearest the starting point, inside the edge.
+  e.row = e.direction > 0 ? firstCentreAtOrAfter(y0) * kTwips + kTwips / 2
+                          : (firstCentreAtOrAfter(y0) - 1) * kTwips + kTwips / 2;
+  e.x = static_cast<std::int64_t>(x0) * kFixedOne + fixed((e.row - y0) * dx / dy);
+  e.step = fixed(kTwips * dx / dy);
+  edges_.push_back(e);
+}
+
+double ScanlineRasterizer::Edge::crossing(std::int32_t y) const {
+  return static_cast<double>(x + (y - row) / kTwips * step) / kFixedOne;
 }
 
 bool ScanlineRasterizer::fillAliased(bool winding, int clip_width, int clip_height, Coverage& out) {
@@ -88,8 +105,8 @@ bool ScanlineRasterizer::fillAliased(bool winding, int clip_width, int clip_heig
   std::int32_t min_x = std::numeric_limits<std::int32_t>::max(), max_x = std::numeric_limits<std::int32_t>::min();
   std::int32_t min_y = min_x, max_y = max_x;
   for (const Edge& e : edges_) {
-    min_x = std::min({min_x, e.x0, e.x1});
-    max_x = std::max({max_x, e.x0, e.x1});
+    min_x = std::min({min_x, e.x_min, e.x_max});
+    max_x = std::max({max_x, e.x_min, e.x_max});
     min_y = std::min(min_y, e.y0);
     max_y = std::max(max_y, e.y1);
   }
@@ -121,8 +138,7 @@ bool ScanlineRasterizer::fillAliased(bool winding, int clip_width, int clip_heig
     crossings.clear();
     for (const Edge* e : active) {
       if (e->y0 > yc) continue;
-      const double x = e->x0 + static_cast<double>(yc - e->y0) * (e->x1 - e->x0) / (e->y1 - e->y0);
-      crossings.push_back({x, e->direction});
+      crossings.push_back({e->crossing(yc), e->direction});
     }
     std::sort(crossings.begin(), crossings.end(), [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
     std::uint8_t* row = out.alpha.data() + static_cast<std::size_t>(py - py0) * static_cast<std::size_t>(out.stride);

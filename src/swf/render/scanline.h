@@ -35,9 +35,17 @@ class ScanlineRasterizer {
   bool fillAliased(bool winding, int clip_width, int clip_height, Coverage& out);
 
  private:
+  // An edge crosses the row centres y0 <= y < y1. Its crossings are stepped
+  // from the end it starts at, in 1/65536 twips: `x` at row centre `row`,
+  // moving by `step` for each row down.
   struct Edge {
-    std::int32_t x0, y0, x1, y1;  // device twips, y0 < y1
-    int direction;                // +1 downwards, -1 upwards
+    std::int32_t y0, y1;  // device twips, y0 < y1
+    std::int32_t x_min, x_max;
+    int direction;        // +1 drawn downwards, -1 upwards
+    std::int32_t row;
+    std::int64_t x, step;
+
+    double crossing(std::int32_t y) const;
   };
 
   void addLine(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1);

@@ -102,5 +102,24 @@ TEST(ScanlineRasterizer, CurvesClipsAndEmptyOutlines) {
   EXPECT_FALSE(r.fillAliased(false, 4, 4, coverage));
 }
 
+// Crossings are stepped from where an edge starts: an edge passing exactly
+// through a pixel centre as the right side of a span (measured in Flash's
+// pictures) takes the pixel when drawn downwards.
+TEST(ScanlineRasterizer, ExactTiesFollowTheSteppedCrossing) {
+  ScanlineRasterizer r;
+  r.moveTo(100, 308.8);
+  r.lineTo(119.1, 308.8);
+  r.lineTo(112.6, 355.55);  // through (116.5, 327.5)
+  r.lineTo(100, 355.55);
+  Coverage coverage;
+  ASSERT_TRUE(r.fillAliased(false, 200, 400, coverage));
+  const auto covered = [&](int x, int y) {
+    return coverage.alpha[static_cast<std::size_t>((y - coverage.y0) * coverage.stride + (x - coverage.x0))] == 255;
+  };
+  EXPECT_TRUE(covered(116, 327));
+  EXPECT_FALSE(covered(117, 327));
+  EXPECT_TRUE(covered(100, 327));
+}
+
 }  // namespace
 }  // namespace tarnwick::swf::render
