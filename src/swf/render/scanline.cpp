@@ -100,13 +100,14 @@ double ScanlineRasterizer::Edge::crossing(std::int32_t y) const {
 
 bool ScanlineRasterizer::fillAliased(bool winding, int clip_width, int clip_height, Coverage& out) {
   close();
-  out = Coverage{};
+  out.x0 = out.y0 = out.width = out.height = out.stride = 0;
+  out.box = false;
   if (edges_.empty() || clip_width <= 0 || clip_height <= 0) return false;
   std::int32_t min_x = std::numeric_limits<std::int32_t>::max(), max_x = std::numeric_limits<std::int32_t>::min();
   std::int32_t min_y = min_x, max_y = max_x;
   for (const Edge& e : edges_) {
-    min_x = std::min({min_x, e.x_min, e.x_max});
-    max_x = std::max({max_x, e.x_min, e.x_max});
+    min_x = std::min(min_x, e.x_min);
+    max_x = std::max(max_x, e.x_max);
     min_y = std::min(min_y, e.y0);
     max_y = std::max(max_y, e.y1);
   }
@@ -115,46 +116,59 @@ bool ScanlineRasterizer::fillAliased(bool winding, int clip_width, int clip_heig
   const int py0 = std::max(0, firstCentreAtOrAfter(min_y));
   const int py1 = std::min(clip_height, firstCentreAtOrAfter(max_y) + 1);
   if (px0 >= px1 || py0 >= py1) return false;
-  out.x0 = px0;
-  out.y0 = py0;
-  out.width = px1 - px0;
-  out.height = py1 - py0;
-  out.stride = (out.width + 3) & ~3;
-  out.alpha.assign(static_cast<std::size_t>(out.stride) * static_cast<std::size_t>(out.height), 0);
 
   std::sort(edges_.begin(), edges_.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
-  std::vector<const Edge*> active;
-  struct Crossing {
-    double x;
-    int direction;
-  };
-  std::vector<Crossing> crossings;
+  active_.clear();
+  spans_.clear();
   std::size_t next = 0;
-  bool any = false;
   for (int py = py0; py < py1; ++py) {
     const std::int32_t yc = py * kTwips + kTwips / 2;
-    while (next < edges_.size() && edges_[next].y0 <= yc) active.push_back(&edges_[next++]);
-    std::erase_if(active, [yc](const Edge* e) { return e->y1 <= yc; });
-    crossings.clear();
-    for (const Edge* e : active) {
-      if (e->y0 > yc) continue;
-      crossings.push_back({e->crossing(yc), e->direction});
-    }
-    std::sort(crossings.begin(), crossings.end(), [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
-    std::uint8_t* row = out.alpha.data() + static_cast<std::size_t>(py - py0) * static_cast<std::size_t>(out.stride);
+    while (next < edges_.size() && edges_[next].y0 <= yc) active_.push_back(&edges_[next++]);
+    std::erase_if(active_, [yc](const Edge* e) { return e->y1 <= yc; });
+    crossings_.clear();
+    for (const Edge* e : active_) crossings_.push_back({e->crossing(yc), e->direction});
+    std::sort(crossings_.begin(), crossings_.end(), [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
     int count = 0;
-    for (std::size_t i = 0; i + 1 < crossings.size(); ++i) {
-      count += winding ? crossings[i].direction : 1;
+    for (std::size_t i = 0; i + 1 < crossings_.size(); ++i) {
+      count += winding ? crossings_[i].direction : 1;
       const bool inside = winding ? count != 0 : (count & 1) != 0;
       if (!inside) continue;
-      const int a = std::max(px0, firstCentreAtOrAfter(crossings[i].x));
-      const int b = std::min(px1, firstCentreAtOrAfter(crossings[i + 1].x));
+      const int a = std::max(px0, firstCentreAtOrAfter(crossings_[i].x));
+      const int b = std::min(px1, firstCentreAtOrAfter(crossings_[i + 1].x));
       if (a >= b) continue;
-      std::fill(row + (a - px0), row + (b - px0), std::uint8_t{255});
-      any = true;
+      if (!spans_.empty() && spans_.back().y == py && spans_.back().x1 == a) {
+        spans_.back().x1 = b;  // touching spans of one row join
+      } else {
+        spans_.push_back({py, a, b});
+      }
     }
   }
-  return any;
+  if (spans_.empty()) return false;
+
+  // One span a row, the same in every row from the first to the last: a box.
+  const Span& first = spans_.front();
+  const Span& last = spans_.back();
+  out.box = last.y - first.y + 1 == static_cast<int>(spans_.size()) &&
+            std::all_of(spans_.begin(), spans_.end(),
+                        [&](const Span& sp) { return sp.x0 == first.x0 && sp.x1 == first.x1; });
+  if (out.box) {
+    out.x0 = first.x0;
+    out.y0 = first.y;
+    out.width = first.x1 - first.x0;
+    out.height = static_cast<int>(spans_.size());
+    return true;
+  }
+  out.x0 = px0;
+  out.y0 = first.y;
+  out.width = px1 - px0;
+  out.height = last.y - first.y + 1;
+  out.stride = (out.width + 3) & ~3;
+  out.alpha.assign(static_cast<std::size_t>(out.stride) * static_cast<std::size_t>(out.height), 0);
+  for (const Span& sp : spans_) {
+    std::uint8_t* row = out.alpha.data() + static_cast<std::size_t>(sp.y - out.y0) * static_cast<std::size_t>(out.stride);
+    std::fill(row + (sp.x0 - px0), row + (sp.x1 - px0), std::uint8_t{255});
+  }
+  return true;
 }
 
 }  // namespace tarnwick::swf::render

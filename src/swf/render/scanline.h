@@ -9,12 +9,14 @@
 
 namespace tarnwick::swf::render {
 
-// The coverage of one outline: an 8-bit alpha per pixel of a box.
+// The coverage of one outline: an 8-bit alpha per pixel of a box, or, with
+// `box`, the whole box and nothing else (then `alpha` is not used).
 struct Coverage {
   int x0 = 0;
   int y0 = 0;
   int width = 0;
   int height = 0;
+  bool box = false;
   int stride = 0;  // bytes per row, a multiple of 4
   std::vector<std::uint8_t> alpha;
 
@@ -50,7 +52,19 @@ class ScanlineRasterizer {
 
   void addLine(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1);
 
+  struct Crossing {
+    double x;
+    int direction;
+  };
+  struct Span {
+    int y, x0, x1;
+  };
+
   std::vector<Edge> edges_;
+  // Working space kept between fills.
+  std::vector<const Edge*> active_;
+  std::vector<Crossing> crossings_;
+  std::vector<Span> spans_;
   std::int32_t start_x_ = 0, start_y_ = 0;
   std::int32_t pen_x_ = 0, pen_y_ = 0;
   double pen_fx_ = 0, pen_fy_ = 0;

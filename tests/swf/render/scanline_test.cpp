@@ -14,7 +14,7 @@ std::string picture(const Coverage& c, int w, int h) {
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       const bool inside = x >= c.x0 && x < c.x0 + c.width && y >= c.y0 && y < c.y0 + c.height &&
-                          c.alpha[static_cast<std::size_t>((y - c.y0) * c.stride + (x - c.x0))] == 255;
+                          (c.box || c.alpha[static_cast<std::size_t>((y - c.y0) * c.stride + (x - c.x0))] == 255);
       out += inside ? '#' : '.';
     }
     out += '\n';
@@ -86,12 +86,18 @@ TEST(ScanlineRasterizer, CurvesClipsAndEmptyOutlines) {
   ASSERT_TRUE(r.fillAliased(false, 5, 5, coverage));
   EXPECT_EQ(picture(coverage, 5, 5), "####.\n####.\n###..\n##...\n.....\n");
 
-  // Clipped to the picture: nothing outside it is touched.
+  EXPECT_FALSE(coverage.box);
+
+  // Clipped to the picture: nothing outside it is touched; a rectangle
+  // comes out as a box.
   r.reset();
   rect(r, -10, -10, 2, 30);
   ASSERT_TRUE(r.fillAliased(false, 3, 3, coverage));
+  EXPECT_TRUE(coverage.box);
   EXPECT_EQ(coverage.x0, 0);
   EXPECT_EQ(coverage.y0, 0);
+  EXPECT_EQ(coverage.width, 2);
+  EXPECT_EQ(coverage.height, 3);
   EXPECT_EQ(picture(coverage, 3, 3), "##.\n##.\n##.\n");
 
   // Flat and off-picture outlines cover nothing.
