@@ -98,10 +98,14 @@ double ScanlineRasterizer::Edge::crossing(std::int32_t y) const {
   return static_cast<double>(x + (y - row) / kTwips * step) / kFixedOne;
 }
 
+bool Coverage::covers(int x, int y) const {
+  return std::any_of(boxes.begin(), boxes.end(),
+                     [x, y](const CoveredBox& b) { return x >= b.x0 && x < b.x1 && y >= b.y0 && y < b.y1; });
+}
+
 bool ScanlineRasterizer::fillAliased(bool winding, int clip_width, int clip_height, Coverage& out) {
   close();
-  out.x0 = out.y0 = out.width = out.height = out.stride = 0;
-  out.box = false;
+  out.boxes.clear();
   if (edges_.empty() || clip_width <= 0 || clip_height <= 0) return false;
   std::int32_t min_x = std::numeric_limits<std::int32_t>::max(), max_x = std::numeric_limits<std::int32_t>::min();
   std::int32_t min_y = min_x, max_y = max_x;
@@ -119,7 +123,7 @@ bool ScanlineRasterizer::fillAliased(bool winding, int clip_width, int clip_heig
 
   std::sort(edges_.begin(), edges_.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
   active_.clear();
-  spans_.clear();
+  row_boxes_.clear();
   std::size_t next = 0;
   for (int py = py0; py < py1; ++py) {
     const std::int32_t yc = py * kTwips + kTwips / 2;
@@ -128,6 +132,7 @@ bool ScanlineRasterizer::fillAliased(bool winding, int clip_width, int clip_heig
     crossings_.clear();
     for (const Edge* e : active_) crossings_.push_back({e->crossing(yc), e->direction});
     std::sort(crossings_.begin(), crossings_.end(), [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
+    row_spans_.clear();
     int count = 0;
     for (std::size_t i = 0; i + 1 < crossings_.size(); ++i) {
       count += winding ? crossings_[i].direction : 1;
@@ -136,39 +141,29 @@ bool ScanlineRasterizer::fillAliased(bool winding, int clip_width, int clip_heig
       const int a = std::max(px0, firstCentreAtOrAfter(crossings_[i].x));
       const int b = std::min(px1, firstCentreAtOrAfter(crossings_[i + 1].x));
       if (a >= b) continue;
-      if (!spans_.empty() && spans_.back().y == py && spans_.back().x1 == a) {
-        spans_.back().x1 = b;  // touching spans of one row join
+      if (!row_spans_.empty() && row_spans_.back().second == a) {
+        row_spans_.back().second = b;  // touching spans join
       } else {
-        spans_.push_back({py, a, b});
+        row_spans_.emplace_back(a, b);
       }
     }
+    next_row_boxes_.clear();
+    for (const auto& [a, b] : row_spans_) {
+      // A span like one of the row above grows that box downwards.
+      const auto above = std::find_if(row_boxes_.begin(), row_boxes_.end(), [&](std::size_t k) {
+        return out.boxes[k].x0 == a && out.boxes[k].x1 == b;
+      });
+      if (above != row_boxes_.end()) {
+        out.boxes[*above].y1 = py + 1;
+        next_row_boxes_.push_back(*above);
+      } else {
+        out.boxes.push_back({a, py, b, py + 1});
+        next_row_boxes_.push_back(out.boxes.size() - 1);
+      }
+    }
+    std::swap(row_boxes_, next_row_boxes_);
   }
-  if (spans_.empty()) return false;
-
-  // One span a row, the same in every row from the first to the last: a box.
-  const Span& first = spans_.front();
-  const Span& last = spans_.back();
-  out.box = last.y - first.y + 1 == static_cast<int>(spans_.size()) &&
-            std::all_of(spans_.begin(), spans_.end(),
-                        [&](const Span& sp) { return sp.x0 == first.x0 && sp.x1 == first.x1; });
-  if (out.box) {
-    out.x0 = first.x0;
-    out.y0 = first.y;
-    out.width = first.x1 - first.x0;
-    out.height = static_cast<int>(spans_.size());
-    return true;
-  }
-  out.x0 = px0;
-  out.y0 = first.y;
-  out.width = px1 - px0;
-  out.height = last.y - first.y + 1;
-  out.stride = (out.width + 3) & ~3;
-  out.alpha.assign(static_cast<std::size_t>(out.stride) * static_cast<std::size_t>(out.height), 0);
-  for (const Span& sp : spans_) {
-    std::uint8_t* row = out.alpha.data() + static_cast<std::size_t>(sp.y - out.y0) * static_cast<std::size_t>(out.stride);
-    std::fill(row + (sp.x0 - px0), row + (sp.x1 - px0), std::uint8_t{255});
-  }
-  return true;
+  return !out.boxes.empty();
 }
 
 }  // namespace tarnwick::swf::render

@@ -5,22 +5,23 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace tarnwick::swf::render {
 
-// The coverage of one outline: an 8-bit alpha per pixel of a box, or, with
-// `box`, the whole box and nothing else (then `alpha` is not used).
-struct Coverage {
-  int x0 = 0;
-  int y0 = 0;
-  int width = 0;
-  int height = 0;
-  bool box = false;
-  int stride = 0;  // bytes per row, a multiple of 4
-  std::vector<std::uint8_t> alpha;
+// A box of whole pixels: x0 <= x < x1, y0 <= y < y1.
+struct CoveredBox {
+  int x0, y0, x1, y1;
+};
 
-  bool empty() const { return width <= 0 || height <= 0; }
+// The pixels an outline covers, as boxes that do not overlap: rows with the
+// same spans one above the other share a box.
+struct Coverage {
+  std::vector<CoveredBox> boxes;
+
+  bool empty() const { return boxes.empty(); }
+  bool covers(int x, int y) const;
 };
 
 class ScanlineRasterizer {
@@ -32,8 +33,8 @@ class ScanlineRasterizer {
   void quadTo(double cx, double cy, double x, double y);
   void close();
 
-  // Fills the outline without anti-aliasing into `out`, clipped to the
-  // pixels 0..clip_width x 0..clip_height; false when nothing is covered.
+  // The pixels the outline covers without anti-aliasing into `out`,
+  // clipped to 0..clip_width x 0..clip_height; false when there are none.
   bool fillAliased(bool winding, int clip_width, int clip_height, Coverage& out);
 
  private:
@@ -56,15 +57,13 @@ class ScanlineRasterizer {
     double x;
     int direction;
   };
-  struct Span {
-    int y, x0, x1;
-  };
 
   std::vector<Edge> edges_;
   // Working space kept between fills.
   std::vector<const Edge*> active_;
   std::vector<Crossing> crossings_;
-  std::vector<Span> spans_;
+  std::vector<std::pair<int, int>> row_spans_;
+  std::vector<std::size_t> row_boxes_, next_row_boxes_;  // boxes reaching the row above, this row
   std::int32_t start_x_ = 0, start_y_ = 0;
   std::int32_t pen_x_ = 0, pen_y_ = 0;
   double pen_fx_ = 0, pen_fy_ = 0;

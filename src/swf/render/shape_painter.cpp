@@ -167,18 +167,12 @@ bool fillAliased(cairo_t* cr, std::span<const PathData* const> paths, const Matr
                               coverage)) {
     return true;
   }
+  // Whole pixels without anti-aliasing: Cairo fills exactly these.
   cairo_save(cr);
   cairo_identity_matrix(cr);
-  if (coverage.box) {
-    // Whole pixels without anti-aliasing: Cairo fills exactly these.
-    cairo_new_path(cr);
-    cairo_rectangle(cr, coverage.x0, coverage.y0, coverage.width, coverage.height);
-    cairo_fill(cr);
-  } else {
-    SurfacePtr mask(cairo_image_surface_create_for_data(coverage.alpha.data(), CAIRO_FORMAT_A8, coverage.width,
-                                                        coverage.height, coverage.stride));
-    cairo_mask_surface(cr, mask.get(), coverage.x0, coverage.y0);
-  }
+  cairo_new_path(cr);
+  for (const CoveredBox& b : coverage.boxes) cairo_rectangle(cr, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
+  cairo_fill(cr);
   cairo_restore(cr);
   return true;
 }

@@ -13,9 +13,7 @@ std::string picture(const Coverage& c, int w, int h) {
   std::string out;
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
-      const bool inside = x >= c.x0 && x < c.x0 + c.width && y >= c.y0 && y < c.y0 + c.height &&
-                          (c.box || c.alpha[static_cast<std::size_t>((y - c.y0) * c.stride + (x - c.x0))] == 255);
-      out += inside ? '#' : '.';
+      out += c.covers(x, y) ? '#' : '.';
     }
     out += '\n';
   }
@@ -86,18 +84,18 @@ TEST(ScanlineRasterizer, CurvesClipsAndEmptyOutlines) {
   ASSERT_TRUE(r.fillAliased(false, 5, 5, coverage));
   EXPECT_EQ(picture(coverage, 5, 5), "####.\n####.\n###..\n##...\n.....\n");
 
-  EXPECT_FALSE(coverage.box);
+  EXPECT_EQ(coverage.boxes.size(), 3u);  // rows 0 and 1 share one
 
   // Clipped to the picture: nothing outside it is touched; a rectangle
-  // comes out as a box.
+  // comes out as one box.
   r.reset();
   rect(r, -10, -10, 2, 30);
   ASSERT_TRUE(r.fillAliased(false, 3, 3, coverage));
-  EXPECT_TRUE(coverage.box);
-  EXPECT_EQ(coverage.x0, 0);
-  EXPECT_EQ(coverage.y0, 0);
-  EXPECT_EQ(coverage.width, 2);
-  EXPECT_EQ(coverage.height, 3);
+  ASSERT_EQ(coverage.boxes.size(), 1u);
+  EXPECT_EQ(coverage.boxes[0].x0, 0);
+  EXPECT_EQ(coverage.boxes[0].y0, 0);
+  EXPECT_EQ(coverage.boxes[0].x1, 2);
+  EXPECT_EQ(coverage.boxes[0].y1, 3);
   EXPECT_EQ(picture(coverage, 3, 3), "##.\n##.\n##.\n");
 
   // Flat and off-picture outlines cover nothing.
@@ -119,12 +117,9 @@ TEST(ScanlineRasterizer, ExactTiesFollowTheSteppedCrossing) {
   r.lineTo(100, 355.55);
   Coverage coverage;
   ASSERT_TRUE(r.fillAliased(false, 200, 400, coverage));
-  const auto covered = [&](int x, int y) {
-    return coverage.alpha[static_cast<std::size_t>((y - coverage.y0) * coverage.stride + (x - coverage.x0))] == 255;
-  };
-  EXPECT_TRUE(covered(116, 327));
-  EXPECT_FALSE(covered(117, 327));
-  EXPECT_TRUE(covered(100, 327));
+  EXPECT_TRUE(coverage.covers(116, 327));
+  EXPECT_FALSE(coverage.covers(117, 327));
+  EXPECT_TRUE(coverage.covers(100, 327));
 }
 
 }  // namespace
