@@ -35,8 +35,8 @@ void ScanlineRasterizer::moveTo(double x, double y) {
   close();
   start_x_ = pen_x_ = toTwips(x);
   start_y_ = pen_y_ = toTwips(y);
-  pen_fx_ = x;
-  pen_fy_ = y;
+  start_fx_ = pen_fx_ = x;
+  start_fy_ = pen_fy_ = y;
   open_ = true;
 }
 
@@ -70,6 +70,8 @@ void ScanlineRasterizer::close() {
   if (open_ && (pen_x_ != start_x_ || pen_y_ != start_y_)) addLine(pen_x_, pen_y_, start_x_, start_y_);
   pen_x_ = start_x_;
   pen_y_ = start_y_;
+  pen_fx_ = start_fx_;
+  pen_fy_ = start_fy_;
   open_ = false;
 }
 

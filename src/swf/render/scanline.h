@@ -4,6 +4,7 @@
 // anti-aliasing a pixel is inside when its centre is.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -66,6 +67,7 @@ class ScanlineRasterizer {
   std::vector<std::size_t> row_boxes_, next_row_boxes_;  // boxes reaching the row above, this row
   std::int32_t start_x_ = 0, start_y_ = 0;
   std::int32_t pen_x_ = 0, pen_y_ = 0;
+  double start_fx_ = 0, start_fy_ = 0;  // the same points unrounded, for curves
   double pen_fx_ = 0, pen_fy_ = 0;
   bool open_ = false;
 };

@@ -152,8 +152,8 @@ void addPath(ScanlineRasterizer& rasterizer, const PathData& path, const Matrix&
 }
 
 // Without anti-aliasing, fills are decided by our own scanline rules, which
-// are Flash's; the coverage of `paths` together then masks the source set
-// on `cr`. False where Cairo must fill instead.
+// are Flash's: the pixels `paths` cover together are then filled with the
+// source set on `cr`. False where Cairo must fill instead.
 bool fillAliased(cairo_t* cr, std::span<const PathData* const> paths, const Matrix& device, bool winding) {
   cairo_surface_t* target = cairo_get_target(cr);
   if (cairo_get_antialias(cr) != CAIRO_ANTIALIAS_NONE || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) {
