@@ -22,6 +22,9 @@ namespace tarnwick::swf {
 struct Bitmap {
   std::uint16_t id = 0;
   Picture picture;
+  // A colour-mapped lossless bitmap of a version 5 or 6 movie: Flash draws
+  // it one pixel down and to the right.
+  bool drawn_shifted = false;
 };
 
 struct Glyph {

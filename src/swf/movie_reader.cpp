@@ -266,6 +266,8 @@ void MovieReader::readBitmap(std::uint16_t code, ByteReader& tag) {
   if (movie_.dictionary_.contains(bitmap.id)) throw ParseError("character id defined twice");
   const std::int64_t max_pixels = std::min(kMaxBitmapPixels, bitmap_pixels_left_);
   if (code == 20 || code == 36) {
+    const int version = movie_.header_.version;
+    bitmap.drawn_shifted = (version == 5 || version == 6) && !tag.atEnd() && ByteReader(tag).u8() == 3;
     bitmap.picture = decodeLossless(tag, code == 20 ? 1 : 2, max_pixels);
   } else if (code == 6 || code == 21) {
     bitmap.picture = decodeImageData(tag.rest(), code == 6 ? std::span<const std::uint8_t>(jpeg_tables_)

@@ -1,6 +1,7 @@
 #include "tools/fidelity/compare.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 namespace tarnwick::fidelity {
@@ -34,6 +35,28 @@ Comparison compare(const Picture& expected, const Picture& actual, const std::ve
   const double pixels = static_cast<double>(expected.width()) * expected.height();
   result.near = static_cast<double>(result.far_pixels) <= (1.0 - kNearShare) * pixels;
   return result;
+}
+
+std::vector<std::string> differingPixels(const Picture& expected, const Picture& actual, int tolerance,
+                                         int limit) {
+  std::vector<std::string> lines;
+  const int w = std::min(expected.width(), actual.width()), h = std::min(expected.height(), actual.height());
+  for (int y = 0; y < h && static_cast<int>(lines.size()) < limit; ++y) {
+    const auto e = expected.row(y);
+    const auto a = actual.row(y);
+    for (int x = 0; x < w && static_cast<int>(lines.size()) < limit; ++x) {
+      const std::size_t i = 4 * static_cast<std::size_t>(x);
+      bool differs = false;
+      for (std::size_t k = 0; k < 4; ++k) differs = differs || std::abs(int{e[i + k]} - int{a[i + k]}) > tolerance;
+      if (!differs) continue;
+      // Stored blue, green, red, alpha; shown red, green, blue, alpha.
+      char text[96];
+      std::snprintf(text, sizeof text, "%d,%d expected %d %d %d %d ours %d %d %d %d", x, y, e[i + 2], e[i + 1],
+                    e[i], e[i + 3], a[i + 2], a[i + 1], a[i], a[i + 3]);
+      lines.emplace_back(text);
+    }
+  }
+  return lines;
 }
 
 Picture sideBySide(const Picture& expected, const Picture& actual) {

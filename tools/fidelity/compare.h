@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "picture/picture.h"
@@ -24,6 +25,11 @@ struct Comparison {
 
 // Both pictures 32 bits (blue, green, red, alpha).
 Comparison compare(const Picture& expected, const Picture& actual, const std::vector<Check>& checks);
+
+// Up to `limit` pixels where some channel differs by more than `tolerance`,
+// one line each: "x,y expected r g b a ours r g b a", row by row.
+std::vector<std::string> differingPixels(const Picture& expected, const Picture& actual, int tolerance,
+                                         int limit);
 
 // Reference, rendering and their difference (black where equal, brighter
 // where they differ) side by side, 24 bits.

@@ -1,5 +1,6 @@
 #include "tools/fidelity/fidelity_run.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 
@@ -19,7 +20,8 @@ std::string describe(const Reference& r, const Comparison& c) {
 
 }  // namespace
 
-CaseResult runCase(const Case& c, const std::optional<std::filesystem::path>& diff_dir) {
+CaseResult runCase(const Case& c, const std::optional<std::filesystem::path>& diff_dir, int pixel_limit,
+                   std::ostream* pixel_log) {
   CaseResult result;
   result.c = &c;
   result.strict = result.near = true;
@@ -44,6 +46,14 @@ CaseResult runCase(const Case& c, const std::optional<std::filesystem::path>& di
     if (result.failure.empty() || (result.near && !cmp.near)) result.failure = describe(r, cmp);
     result.strict = result.strict && cmp.strict;
     result.near = result.near && cmp.near;
+    if (pixel_limit > 0 && pixel_log) {
+      int tolerance = kNearTolerance;
+      for (const Check& check : r.checks) tolerance = std::min(tolerance, check.tolerance);
+      *pixel_log << c.name << " " << r.image.filename().string() << ":\n";
+      for (const std::string& line : differingPixels(expected, actual, tolerance, pixel_limit)) {
+        *pixel_log << "  " << line << "\n";
+      }
+    }
     if (diff_dir) {
       std::filesystem::create_directories(*diff_dir);
       const auto path = *diff_dir / (c.name + "." + std::to_string(i) + ".png");

@@ -34,8 +34,11 @@ struct Summary {
 };
 
 // With `diff_dir`, writes `<case>.<n>.png` (reference | ours | difference)
-// for every reference that fails either comparison.
-CaseResult runCase(const Case& c, const std::optional<std::filesystem::path>& diff_dir);
+// for every reference that fails either comparison. With `pixel_limit` > 0,
+// lists that many of the pixels beyond the strictest tolerance of each
+// failing reference on `pixel_log`.
+CaseResult runCase(const Case& c, const std::optional<std::filesystem::path>& diff_dir, int pixel_limit = 0,
+                   std::ostream* pixel_log = nullptr);
 
 Summary summarize(const std::vector<CaseResult>& results);
 

@@ -1,10 +1,13 @@
 // tarnwick-fidelity: renders the corpus references and compares them.
 //
-//   tarnwick-fidelity [--corpus DIR] [--only TEXT] [--diff DIR] [--failing]
+//   tarnwick-fidelity [--corpus DIR] [--only TEXT] [--diff DIR] [--failing] [--pixels N]
 //
 // --only keeps the cases whose name contains TEXT; --diff writes reference |
 // ours | difference pictures of failing references; --failing lists every
-// failing case with the reason.
+// failing case with the reason; --pixels lists up to N differing pixels of
+// each failing reference with both colours.
+#include <algorithm>
+#include <cstdlib>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -18,6 +21,7 @@ int main(int argc, char** argv) {
   std::optional<std::filesystem::path> diff_dir;
   std::string only;
   bool list_failing = false;
+  int pixel_limit = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     if (a == "--corpus" && i + 1 < argc) {
@@ -26,10 +30,12 @@ int main(int argc, char** argv) {
       only = argv[++i];
     } else if (a == "--diff" && i + 1 < argc) {
       diff_dir = argv[++i];
+    } else if (a == "--pixels" && i + 1 < argc) {
+      pixel_limit = std::max(0, std::atoi(argv[++i]));
     } else if (a == "--failing") {
       list_failing = true;
     } else {
-      std::cerr << "usage: tarnwick-fidelity [--corpus DIR] [--only TEXT] [--diff DIR] [--failing]\n";
+      std::cerr << "usage: tarnwick-fidelity [--corpus DIR] [--only TEXT] [--diff DIR] [--failing] [--pixels N]\n";
       return 2;
     }
   }
@@ -38,7 +44,7 @@ int main(int argc, char** argv) {
     std::vector<CaseResult> results;
     for (const Case& c : cases) {
       if (!only.empty() && c.name.find(only) == std::string::npos) continue;
-      results.push_back(runCase(c, diff_dir));
+      results.push_back(runCase(c, diff_dir, pixel_limit, &std::cout));
       const CaseResult& r = results.back();
       if (list_failing && (!r.strict || !r.near)) {
         std::cout << (r.near ? "strict " : "near   ") << (c.script_free ? "script-free " : "scripted    ")

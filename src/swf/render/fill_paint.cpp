@@ -113,9 +113,9 @@ SurfacePtr bitmapSurface(const Picture& picture, const ColorTransform& transform
 
 PatternPtr gradientPattern(const FillStyle& fill, const ColorTransform& transform) {
   const Gradient& g = fill.gradient;
-  if (g.stops.empty()) return PatternPtr(cairo_pattern_create_rgba(0, 0, 0, 0));
-  if (!invertible(g.matrix)) {
-    const Rgba c = transform.apply(g.stops.back().color);
+  // A gradient without stops fills in opaque black.
+  if (g.stops.empty() || !invertible(g.matrix)) {
+    const Rgba c = transform.apply(g.stops.empty() ? Rgba{0, 0, 0, 255} : g.stops.back().color);
     return PatternPtr(cairo_pattern_create_rgba(c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0));
   }
   // The pattern works on the unit square; Cairo loses gradients whose own

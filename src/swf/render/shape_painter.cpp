@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
+#include <vector>
 
 #include "swf/render/fill_paint.h"
+#include "swf/render/scanline.h"
 
 namespace tarnwick::swf::render {
 namespace {
@@ -109,6 +112,91 @@ bool bitmapsOnly(const ShapeGeometry& g) {
   return std::all_of(g.fills.begin(), g.fills.end(), [](const FillStyle& f) { return isBitmap(f.type); });
 }
 
+// Adds `path` (shape twips, mapped by `device`) to the rasteriser.
+void addPath(ScanlineRasterizer& rasterizer, const PathData& path, const Matrix& device) {
+  const auto map = [&device](double sx, double sy, double& x, double& y) {
+    x = device.a * sx + device.c * sy + device.tx;
+    y = device.b * sx + device.d * sy + device.ty;
+  };
+  const auto& data = path.data;
+  double last_x = 0, last_y = 0;  // the previous point in twips of the shape
+  for (std::size_t i = 0; i < data.size(); i += static_cast<std::size_t>(data[i].header.length)) {
+    const cairo_path_data_t* p = &data[i];
+    double x = 0, y = 0;
+    switch (p->header.type) {
+      case CAIRO_PATH_MOVE_TO:
+      case CAIRO_PATH_LINE_TO:
+        map(p[1].point.x, p[1].point.y, x, y);
+        if (p->header.type == CAIRO_PATH_MOVE_TO) {
+          rasterizer.moveTo(x, y);
+        } else {
+          rasterizer.lineTo(x, y);
+        }
+        last_x = p[1].point.x;
+        last_y = p[1].point.y;
+        break;
+      case CAIRO_PATH_CURVE_TO: {
+        // The geometry holds quadratic curves as cubic ones; the quadratic
+        // control point is found back from the first cubic one.
+        double cx = 0, cy = 0;
+        map(last_x + 1.5 * (p[1].point.x - last_x), last_y + 1.5 * (p[1].point.y - last_y), cx, cy);
+        map(p[3].point.x, p[3].point.y, x, y);
+        rasterizer.quadTo(cx, cy, x, y);
+        last_x = p[3].point.x;
+        last_y = p[3].point.y;
+        break;
+      }
+      case CAIRO_PATH_CLOSE_PATH: rasterizer.close(); break;
+    }
+  }
+}
+
+// Without anti-aliasing, fills are decided by our own scanline rules, which
+// are Flash's: the pixels `paths` cover together are then filled with the
+// source set on `cr`. False where Cairo must fill instead.
+bool fillAliased(cairo_t* cr, std::span<const PathData* const> paths, const Matrix& device, bool winding) {
+  cairo_surface_t* target = cairo_get_target(cr);
+  if (cairo_get_antialias(cr) != CAIRO_ANTIALIAS_NONE || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) {
+    return false;
+  }
+  static thread_local ScanlineRasterizer rasterizer;
+  static thread_local Coverage coverage;
+  rasterizer.reset();
+  for (const PathData* path : paths) addPath(rasterizer, *path, device);
+  if (!rasterizer.fillAliased(winding, cairo_image_surface_get_width(target), cairo_image_surface_get_height(target),
+                              coverage)) {
+    return true;
+  }
+  // Whole pixels without anti-aliasing: Cairo fills exactly these.
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_new_path(cr);
+  for (const CoveredBox& b : coverage.boxes) cairo_rectangle(cr, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
+  cairo_fill(cr);
+  cairo_restore(cr);
+  return true;
+}
+
+// Where a fill's source lies: the bitmaps Flash draws shifted move one
+// pixel down and right inside the outline, which stays.
+Matrix sourcePlacement(const FillStyle& fill, const Matrix& device, const PaintContext& context) {
+  if (!isBitmap(fill.type) || !context.cache) return device;
+  const Bitmap* bitmap = context.cache->bitmap(fill.bitmap_id);
+  if (!bitmap || !bitmap->drawn_shifted) return device;
+  return Matrix{1, 0, 0, 1, 1, 1} * device;
+}
+
+// Fills `path` (shape twips, mapped by `device`) with the source of `cr`.
+void fillPath(cairo_t* cr, const PathData& path, const Matrix& device, bool winding) {
+  const PathData* const paths[] = {&path};
+  if (fillAliased(cr, paths, device, winding)) return;
+  const cairo_matrix_t matrix = toCairo(device);
+  cairo_set_matrix(cr, &matrix);
+  cairo_new_path(cr);
+  path.appendTo(cr);
+  cairo_fill(cr);
+}
+
 }  // namespace
 
 void setFillSource(cairo_t* cr, const FillStyle& fill, FillSource& cache, const ColorTransform& transform,
@@ -161,11 +249,11 @@ void paintShape(cairo_t* cr, CachedShape& shape, const Matrix& device, const Mat
   cairo_set_fill_rule(cr, g.winding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
   for (const StyleGroup& group : g.groups) {
     for (const StyledPath& fill : group.fills) {
-      cairo_set_matrix(cr, &matrix);
-      cairo_new_path(cr);
-      fill.path.appendTo(cr);
+      const Matrix fill_device = as_bitmap ? pixelAligned(device) : device;
+      const cairo_matrix_t source_matrix = toCairo(sourcePlacement(g.fills[fill.style], fill_device, context));
+      cairo_set_matrix(cr, &source_matrix);
       setFillSource(cr, g.fills[fill.style], shape.fills[fill.style], transform, context);
-      cairo_fill(cr);
+      fillPath(cr, fill.path, fill_device, g.winding);
     }
     for (const StyledPath& line : group.lines) {
       const LineStyle& style = g.lines[line.style];
@@ -191,14 +279,18 @@ void paintShape(cairo_t* cr, CachedShape& shape, const Matrix& device, const Mat
 void paintSolidShape(cairo_t* cr, const CachedShape& shape, const Matrix& device, const Rgba& color,
                      const ColorTransform& transform, const PaintContext& context) {
   if (!drawable(device)) return;
+  setSolid(cr, color, transform, context);
+  static thread_local std::vector<const PathData*> paths;
+  paths.clear();
+  for (const StyleGroup& group : shape.geometry.groups) {
+    for (const StyledPath& fill : group.fills) paths.push_back(&fill.path);
+  }
+  if (fillAliased(cr, paths, device, shape.geometry.winding)) return;
   const cairo_matrix_t matrix = toCairo(device);
   cairo_set_matrix(cr, &matrix);
   cairo_set_fill_rule(cr, shape.geometry.winding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
   cairo_new_path(cr);
-  for (const StyleGroup& group : shape.geometry.groups) {
-    for (const StyledPath& fill : group.fills) fill.path.appendTo(cr);
-  }
-  setSolid(cr, color, transform, context);
+  for (const PathData* path : paths) path->appendTo(cr);
   cairo_fill(cr);
 }
 

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "support/swf_writer.h"
@@ -167,6 +168,45 @@ TEST(BitmapDrawing, AtOneToOneBitmapsLandOnWholePixelsWithAliasedEdges) {
       const bool black = x >= c.first_black && x <= c.last_black;
       EXPECT_EQ(picture.colorAt(x, 2).r, black ? 0 : 255) << c.what << ", column " << x;
       EXPECT_EQ(picture.colorAt(2, x).r, black ? 0 : 255) << c.what << ", row " << x;
+    }
+  }
+}
+
+// A 4 x 4 bitmap, black at its top left corner and white elsewhere, fills
+// a 4 x 4 pixel square at the stage's corner. Flash draws the colour-mapped
+// ones of version 5 and 6 movies one pixel down and right inside the
+// square; true-colour ones and those of later movies stay where they are.
+TEST(BitmapDrawing, PaletteBitmapsOfVersion5And6MoviesMoveOnePixelDownAndRight) {
+  struct Case {
+    int version, format;
+    bool shifted;
+  };
+  for (const Case& c : {Case{5, 3, true}, Case{6, 3, true}, Case{7, 3, false}, Case{6, 5, false}}) {
+    std::vector<std::uint8_t> raw;
+    if (c.format == 3) {
+      raw = {0, 0, 0, 255, 255, 255};  // black, white
+      for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) raw.push_back(x == 0 && y == 0 ? 0 : 1);
+      }
+    } else {
+      for (int i = 0; i < 16; ++i) {
+        const std::uint8_t v = i == 0 ? 0 : 255;
+        raw.insert(raw.end(), {0, v, v, v});
+      }
+    }
+    MovieWriter w(c.version, {0, 0, 200, 200});
+    w.background({128, 128, 128, 255});
+    w.defineBitsLossless(1, 1, c.format, 4, 4, raw, c.format == 3 ? 2 : 0);
+    w.defineBitmapRectangle(2, {0, 0, 80, 80}, 1, Matrix{20, 0, 0, 20, 0, 0}, true);
+    w.place(1, 2);
+    w.showFrame();
+    for (const Quality quality : {Quality::Low, Quality::High}) {
+      const Picture picture = renderMovie(w, 10, 10, quality);
+      const std::string what = "version " + std::to_string(c.version) + " format " + std::to_string(c.format);
+      EXPECT_EQ(picture.colorAt(0, 0), (Rgb{0, 0, 0})) << what;
+      EXPECT_EQ(picture.colorAt(1, 1), c.shifted ? (Rgb{0, 0, 0}) : (Rgb{255, 255, 255})) << what;
+      EXPECT_EQ(picture.colorAt(3, 3), (Rgb{255, 255, 255})) << what;
+      EXPECT_EQ(picture.colorAt(4, 4), (Rgb{128, 128, 128})) << what;  // the square stays
     }
   }
 }

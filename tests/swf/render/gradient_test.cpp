@@ -91,5 +91,28 @@ TEST(GradientStops, AntiAliasedPixelsTakeTheColourAtTheirCorner) {
   EXPECT_EQ(aliased[10], kGreen);
 }
 
+// A gradient record without colour stops fills in black, through the colour
+// transform like any colour.
+TEST(GradientStops, NoStopsFillOpaqueBlack) {
+  for (const FillType type : {FillType::LinearGradient, FillType::RadialGradient}) {
+    for (const bool transformed : {false, true}) {
+      FillStyle fill;
+      fill.type = type;
+      fill.gradient.matrix = {0.01, 0, 0, 0.01, 2, 2};
+      ColorTransform transform;
+      if (transformed) transform.g_add = 100;
+      SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4, 4));
+      ContextPtr cr(cairo_create(surface.get()));
+      PatternPtr pattern = gradientPattern(fill, transform);
+      placeGradient(cr.get(), pattern.get(), fill.gradient);
+      cairo_set_source(cr.get(), pattern.get());
+      cairo_paint(cr.get());
+      cairo_surface_flush(surface.get());
+      const auto* row = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface.get()));
+      EXPECT_EQ(row[1], transformed ? 0xFF006400u : 0xFF000000u) << static_cast<int>(type);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tarnwick::swf::render

@@ -258,6 +258,31 @@ TEST(Render, BlendModesCombineWithWhatIsBelow) {
   }
 }
 
+// Invert turns the colour below to its opposite where the object lies,
+// weighted by the object's alpha; the object's own colour plays no part.
+TEST(Render, InvertWeighsTheInvertedBackgroundByTheObjectsAlpha) {
+  struct Case {
+    std::uint8_t alpha;
+    Rgb expected;
+  };
+  // Orange (200, 100, 50) below; the inverted orange is (55, 155, 205).
+  for (const Case& c : {Case{255, {55, 155, 205}}, Case{128, {127, 128, 128}}, Case{0, {200, 100, 50}}}) {
+    MovieWriter w = smallStage();
+    w.defineRectangle(1, {0, 0, 200, 200}, {200, 100, 50, 255});
+    w.defineRectangle(2, {0, 0, 200, 200}, {10, 240, 90, c.alpha});
+    w.place(1, 1);
+    Placement top;
+    top.character_id = 2;
+    top.blend_mode = 10;
+    w.place(2, top);
+    w.showFrame();
+    const Rgb got = pixel(renderMovie(w, 10, 10, {Quality::Low}), 5, 5);
+    EXPECT_NEAR(got.r, c.expected.r, 1) << "alpha " << int{c.alpha};
+    EXPECT_NEAR(got.g, c.expected.g, 1) << "alpha " << int{c.alpha};
+    EXPECT_NEAR(got.b, c.expected.b, 1) << "alpha " << int{c.alpha};
+  }
+}
+
 // A layer sprite holds red over the whole stage and a cutter sprite: half
 // transparent green at x 0..5 px, fully transparent green at 5..7.5 px; blue
 // lies below the layer sprite.

@@ -1,0 +1,171 @@
+#include "swf/render/scanline.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace tarnwick::swf::render {
+namespace {
+
+constexpr int kTwips = 20;
+constexpr std::int64_t kFixedOne = 1 << 16;
+constexpr double kLimit = 1 << 28;  // far beyond any picture, well inside 32 bits
+
+std::int32_t toTwips(double v) {
+  if (!(v == v)) return 0;
+  return static_cast<std::int32_t>(std::lround(std::clamp(v * kTwips, -kLimit, kLimit)));
+}
+
+// The first whole number n with n * kTwips + kTwips / 2 >= v: the first
+// pixel whose centre lies at or after `v` (twips).
+int firstCentreAtOrAfter(double v) { return static_cast<int>(std::ceil((v - kTwips / 2) / kTwips)); }
+
+// Curves are cut into as many equal steps of their parameter as keep each
+// piece within this distance (pixels) of the curve; measured on the corpus.
+constexpr double kFlatness = 0.12;
+
+}  // namespace
+
+void ScanlineRasterizer::reset() {
+  edges_.clear();
+  open_ = false;
+}
+
+void ScanlineRasterizer::moveTo(double x, double y) {
+  close();
+  start_x_ = pen_x_ = toTwips(x);
+  start_y_ = pen_y_ = toTwips(y);
+  start_fx_ = pen_fx_ = x;
+  start_fy_ = pen_fy_ = y;
+  open_ = true;
+}
+
+void ScanlineRasterizer::lineTo(double x, double y) {
+  const std::int32_t tx = toTwips(x), ty = toTwips(y);
+  addLine(pen_x_, pen_y_, tx, ty);
+  pen_x_ = tx;
+  pen_y_ = ty;
+  pen_fx_ = x;
+  pen_fy_ = y;
+}
+
+void ScanlineRasterizer::quadTo(double cx, double cy, double x, double y) {
+  const double x0 = pen_fx_, y0 = pen_fy_;
+  // How far the curve strays from its chord, in pixels, decides the pieces.
+  const double dx = (x0 - 2 * cx + x) / 4, dy = (y0 - 2 * cy + y) / 4;
+  const double deviation = std::hypot(dx, dy);
+  int pieces = 1;
+  if (deviation > 0 && std::isfinite(deviation)) {
+    pieces = static_cast<int>(std::ceil(std::sqrt(deviation / kFlatness)));
+    pieces = std::clamp(pieces, 1, 256);
+  }
+  for (int i = 1; i < pieces; ++i) {
+    const double t = static_cast<double>(i) / pieces, u = 1 - t;
+    lineTo(u * u * x0 + 2 * u * t * cx + t * t * x, u * u * y0 + 2 * u * t * cy + t * t * y);
+  }
+  lineTo(x, y);
+}
+
+void ScanlineRasterizer::close() {
+  if (open_ && (pen_x_ != start_x_ || pen_y_ != start_y_)) addLine(pen_x_, pen_y_, start_x_, start_y_);
+  pen_x_ = start_x_;
+  pen_y_ = start_y_;
+  pen_fx_ = start_fx_;
+  pen_fy_ = start_fy_;
+  open_ = false;
+}
+
+// Flash steps an edge's crossings from the point it starts at, downwards or
+// upwards, in fixed point rounded to the nearest unit; that decides the
+// pixel centres an edge passes exactly.
+void ScanlineRasterizer::addLine(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
+  if (y0 == y1) return;
+  const double dx = static_cast<double>(x1) - x0, dy = static_cast<double>(y1) - y0;
+  const auto fixed = [](double v) { return static_cast<std::int64_t>(std::llround(v * kFixedOne)); };
+  Edge e;
+  e.direction = y0 < y1 ? 1 : -1;
+  e.y0 = std::min(y0, y1);
+  e.y1 = std::max(y0, y1);
+  e.x_min = std::min(x0, x1);
+  e.x_max = std::max(x0, x1);
+  // The row centre nearest the starting point, inside the edge.
+  e.row = e.direction > 0 ? firstCentreAtOrAfter(y0) * kTwips + kTwips / 2
+                          : (firstCentreAtOrAfter(y0) - 1) * kTwips + kTwips / 2;
+  e.x = static_cast<std::int64_t>(x0) * kFixedOne + fixed((e.row - y0) * dx / dy);
+  e.step = fixed(kTwips * dx / dy);
+  edges_.push_back(e);
+}
+
+double ScanlineRasterizer::Edge::crossing(std::int32_t y) const {
+  return static_cast<double>(x + (y - row) / kTwips * step) / kFixedOne;
+}
+
+bool Coverage::covers(int x, int y) const {
+  return std::any_of(boxes.begin(), boxes.end(),
+                     [x, y](const CoveredBox& b) { return x >= b.x0 && x < b.x1 && y >= b.y0 && y < b.y1; });
+}
+
+bool ScanlineRasterizer::fillAliased(bool winding, int clip_width, int clip_height, Coverage& out) {
+  close();
+  out.boxes.clear();
+  if (edges_.empty() || clip_width <= 0 || clip_height <= 0) return false;
+  std::int32_t min_x = std::numeric_limits<std::int32_t>::max(), max_x = std::numeric_limits<std::int32_t>::min();
+  std::int32_t min_y = min_x, max_y = max_x;
+  for (const Edge& e : edges_) {
+    min_x = std::min(min_x, e.x_min);
+    max_x = std::max(max_x, e.x_max);
+    min_y = std::min(min_y, e.y0);
+    max_y = std::max(max_y, e.y1);
+  }
+  const int px0 = std::max(0, firstCentreAtOrAfter(min_x));
+  const int px1 = std::min(clip_width, firstCentreAtOrAfter(max_x) + 1);
+  const int py0 = std::max(0, firstCentreAtOrAfter(min_y));
+  const int py1 = std::min(clip_height, firstCentreAtOrAfter(max_y) + 1);
+  if (px0 >= px1 || py0 >= py1) return false;
+
+  std::sort(edges_.begin(), edges_.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
+  active_.clear();
+  row_boxes_.clear();
+  std::size_t next = 0;
+  for (int py = py0; py < py1; ++py) {
+    const std::int32_t yc = py * kTwips + kTwips / 2;
+    while (next < edges_.size() && edges_[next].y0 <= yc) active_.push_back(&edges_[next++]);
+    std::erase_if(active_, [yc](const Edge* e) { return e->y1 <= yc; });
+    crossings_.clear();
+    for (const Edge* e : active_) crossings_.push_back({e->crossing(yc), e->direction});
+    std::sort(crossings_.begin(), crossings_.end(), [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
+    row_spans_.clear();
+    int count = 0;
+    for (std::size_t i = 0; i + 1 < crossings_.size(); ++i) {
+      count += winding ? crossings_[i].direction : 1;
+      const bool inside = winding ? count != 0 : (count & 1) != 0;
+      if (!inside) continue;
+      const int a = std::max(px0, firstCentreAtOrAfter(crossings_[i].x));
+      const int b = std::min(px1, firstCentreAtOrAfter(crossings_[i + 1].x));
+      if (a >= b) continue;
+      if (!row_spans_.empty() && row_spans_.back().second == a) {
+        row_spans_.back().second = b;  // touching spans join
+      } else {
+        row_spans_.emplace_back(a, b);
+      }
+    }
+    next_row_boxes_.clear();
+    for (const auto& [a, b] : row_spans_) {
+      // A span like one of the row above grows that box downwards.
+      const auto above = std::find_if(row_boxes_.begin(), row_boxes_.end(), [&](std::size_t k) {
+        return out.boxes[k].x0 == a && out.boxes[k].x1 == b;
+      });
+      if (above != row_boxes_.end()) {
+        out.boxes[*above].y1 = py + 1;
+        next_row_boxes_.push_back(*above);
+      } else {
+        out.boxes.push_back({a, py, b, py + 1});
+        next_row_boxes_.push_back(out.boxes.size() - 1);
+      }
+    }
+    std::swap(row_boxes_, next_row_boxes_);
+  }
+  return !out.boxes.empty();
+}
+
+}  // namespace tarnwick::swf::render

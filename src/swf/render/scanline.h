@@ -1,0 +1,75 @@
+// A scanline rasteriser for filled outlines in device pixels, deciding
+// pixels the way Flash Player does: coordinates are held in twips of the
+// device (1/20 pixel), curves are cut into straight pieces, and without
+// anti-aliasing a pixel is inside when its centre is.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace tarnwick::swf::render {
+
+// A box of whole pixels: x0 <= x < x1, y0 <= y < y1.
+struct CoveredBox {
+  int x0, y0, x1, y1;
+};
+
+// The pixels an outline covers, as boxes that do not overlap: rows with the
+// same spans one above the other share a box.
+struct Coverage {
+  std::vector<CoveredBox> boxes;
+
+  bool empty() const { return boxes.empty(); }
+  bool covers(int x, int y) const;
+};
+
+class ScanlineRasterizer {
+ public:
+  void reset();
+  // Points in device pixels; every contour is closed by the rasteriser.
+  void moveTo(double x, double y);
+  void lineTo(double x, double y);
+  void quadTo(double cx, double cy, double x, double y);
+  void close();
+
+  // The pixels the outline covers without anti-aliasing into `out`,
+  // clipped to 0..clip_width x 0..clip_height; false when there are none.
+  bool fillAliased(bool winding, int clip_width, int clip_height, Coverage& out);
+
+ private:
+  // An edge crosses the row centres y0 <= y < y1. Its crossings are stepped
+  // from the end it starts at, in 1/65536 twips: `x` at row centre `row`,
+  // moving by `step` for each row down.
+  struct Edge {
+    std::int32_t y0, y1;  // device twips, y0 < y1
+    std::int32_t x_min, x_max;
+    int direction;        // +1 drawn downwards, -1 upwards
+    std::int32_t row;
+    std::int64_t x, step;
+
+    double crossing(std::int32_t y) const;
+  };
+
+  void addLine(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1);
+
+  struct Crossing {
+    double x;
+    int direction;
+  };
+
+  std::vector<Edge> edges_;
+  // Working space kept between fills.
+  std::vector<const Edge*> active_;
+  std::vector<Crossing> crossings_;
+  std::vector<std::pair<int, int>> row_spans_;
+  std::vector<std::size_t> row_boxes_, next_row_boxes_;  // boxes reaching the row above, this row
+  std::int32_t start_x_ = 0, start_y_ = 0;
+  std::int32_t pen_x_ = 0, pen_y_ = 0;
+  double start_fx_ = 0, start_fy_ = 0;  // the same points unrounded, for curves
+  double pen_fx_ = 0, pen_fy_ = 0;
+  bool open_ = false;
+};
+
+}  // namespace tarnwick::swf::render

@@ -1,0 +1,126 @@
+#include "swf/render/scanline.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tarnwick::swf::render {
+namespace {
+
+// The covered pixels of a coverage as rows of '#' and '.', over 0..w x 0..h.
+std::string picture(const Coverage& c, int w, int h) {
+  std::string out;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      out += c.covers(x, y) ? '#' : '.';
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+void rect(ScanlineRasterizer& r, double x0, double y0, double x1, double y1) {
+  r.moveTo(x0, y0);
+  r.lineTo(x1, y0);
+  r.lineTo(x1, y1);
+  r.lineTo(x0, y1);
+  r.close();
+}
+
+TEST(ScanlineRasterizer, APixelIsInsideWhenItsCentreIs) {
+  struct Case {
+    double x0, y0, x1, y1;
+    const char* expected;
+  } cases[] = {
+      // Edges through pixel centres: left and top ones take the pixel, right
+      // and bottom ones leave it.
+      {0.5, 0.5, 2.5, 2.5, "##..\n##..\n....\n....\n"},
+      // Just short of a centre takes nothing; a twip beyond takes it.
+      {0.55, 0.55, 2.45, 2.45, "....\n.#..\n....\n....\n"},
+      {0.45, 0.45, 2.55, 2.55, "###.\n###.\n###.\n....\n"},
+      // Narrower than a pixel between two centres: nothing at all.
+      {1.6, 0, 2.4, 4, "....\n....\n....\n....\n"},
+  };
+  for (const Case& c : cases) {
+    ScanlineRasterizer r;
+    Coverage coverage;
+    rect(r, c.x0, c.y0, c.x1, c.y1);
+    r.fillAliased(false, 4, 4, coverage);
+    EXPECT_EQ(picture(coverage, 4, 4), c.expected) << c.x0 << "," << c.y0 << " " << c.x1 << "," << c.y1;
+  }
+}
+
+TEST(ScanlineRasterizer, FillRulesDecideOverlaps) {
+  // Two squares, the inner one drawn the same way round: even-odd leaves a
+  // hole where non-zero does not; drawn the other way round, both leave it.
+  for (const bool reversed_inner : {false, true}) {
+    for (const bool winding : {false, true}) {
+      ScanlineRasterizer r;
+      rect(r, 0, 0, 5, 5);
+      if (reversed_inner) {
+        rect(r, 4, 1, 1, 4);
+      } else {
+        rect(r, 1, 1, 4, 4);
+      }
+      Coverage coverage;
+      ASSERT_TRUE(r.fillAliased(winding, 5, 5, coverage));
+      const bool hole = !winding || reversed_inner;
+      EXPECT_EQ(picture(coverage, 5, 5), hole ? "#####\n#...#\n#...#\n#...#\n#####\n"
+                                              : "#####\n#####\n#####\n#####\n#####\n")
+          << "winding " << winding << " reversed " << reversed_inner;
+    }
+  }
+}
+
+TEST(ScanlineRasterizer, CurvesClipsAndEmptyOutlines) {
+  // A rounded corner drawn as one curve: the pixels whose centres lie
+  // inside the curve itself, not inside a coarse polygon of it.
+  ScanlineRasterizer r;
+  r.moveTo(0, 4);
+  r.quadTo(4, 4, 4, 0);
+  r.lineTo(0, 0);
+  Coverage coverage;
+  ASSERT_TRUE(r.fillAliased(false, 5, 5, coverage));
+  EXPECT_EQ(picture(coverage, 5, 5), "####.\n####.\n###..\n##...\n.....\n");
+
+  EXPECT_EQ(coverage.boxes.size(), 3u);  // rows 0 and 1 share one
+
+  // Clipped to the picture: nothing outside it is touched; a rectangle
+  // comes out as one box.
+  r.reset();
+  rect(r, -10, -10, 2, 30);
+  ASSERT_TRUE(r.fillAliased(false, 3, 3, coverage));
+  ASSERT_EQ(coverage.boxes.size(), 1u);
+  EXPECT_EQ(coverage.boxes[0].x0, 0);
+  EXPECT_EQ(coverage.boxes[0].y0, 0);
+  EXPECT_EQ(coverage.boxes[0].x1, 2);
+  EXPECT_EQ(coverage.boxes[0].y1, 3);
+  EXPECT_EQ(picture(coverage, 3, 3), "##.\n##.\n##.\n");
+
+  // Flat and off-picture outlines cover nothing.
+  r.reset();
+  rect(r, 1, 1, 3, 1);
+  EXPECT_FALSE(r.fillAliased(false, 4, 4, coverage));
+  rect(r, 10, 10, 12, 12);
+  EXPECT_FALSE(r.fillAliased(false, 4, 4, coverage));
+}
+
+// Crossings are stepped from where an edge starts: an edge passing exactly
+// through a pixel centre as the right side of a span (measured in Flash's
+// pictures) takes the pixel when drawn downwards.
+TEST(ScanlineRasterizer, ExactTiesFollowTheSteppedCrossing) {
+  ScanlineRasterizer r;
+  r.moveTo(100, 308.8);
+  r.lineTo(119.1, 308.8);
+  r.lineTo(112.6, 355.55);  // through (116.5, 327.5)
+  r.lineTo(100, 355.55);
+  Coverage coverage;
+  ASSERT_TRUE(r.fillAliased(false, 200, 400, coverage));
+  EXPECT_TRUE(coverage.covers(116, 327));
+  EXPECT_FALSE(coverage.covers(117, 327));
+  EXPECT_TRUE(coverage.covers(100, 327));
+}
+
+}  // namespace
+}  // namespace tarnwick::swf::render
