@@ -66,15 +66,33 @@ FunctionObject* Vm::nativeClass(const std::string& name, NativeFn ctor, Object* 
   return f;
 }
 
+bool Vm::visible(const Property& p) const {
+  // Version bits that hide a property from movies of each SWF version.
+  std::uint16_t hidden = 0x7FF8;
+  if (version_ == 5) hidden = 0x7480;
+  if (version_ == 6) hidden = 0x7500;
+  if (version_ == 7) hidden = 0x7000;
+  if (version_ == 8) hidden = 0x6000;
+  if (version_ == 9) hidden = 0x4000;
+  if (version_ >= 10) hidden = 0;
+  return (p.flags & hidden) == 0;
+}
+
+Property* Vm::findVisible(Object* object, const std::string& name) {
+  Property* p = object->findOwn(name);
+  return p && visible(*p) ? p : nullptr;
+}
+
 bool Vm::getOwn(Object* object, Object* receiver, const std::string& name, Value& out) {
+  Property* p = findVisible(object, name);
+  if (p && p->accessor()) {
+    out = call(p->getter, receiver, {});
+    return true;
+  }
   const bool clip = object->kind() == ObjectKind::Clip;
   if (!clip && object->getVirtual(*this, name, out)) return true;
-  if (Property* p = object->findOwn(name)) {
-    if (p->accessor()) {
-      out = call(p->getter, receiver, {});
-    } else {
-      out = p->value;
-    }
+  if (p) {
+    out = p->value;
     return true;
   }
   return clip && object->getVirtual(*this, name, out);
@@ -102,7 +120,7 @@ Value Vm::getOf(const Value& value, const std::string& name) {
 Property* Vm::findAccessor(Object* object, const std::string& name) {
   Object* o = object;
   for (int n = 0; o && n < kMaxProtoChain; ++n, o = o->proto()) {
-    if (Property* p = o->findOwn(name)) return p->accessor() ? p : nullptr;
+    if (Property* p = findVisible(o, name)) return p->accessor() ? p : nullptr;
   }
   return nullptr;
 }
@@ -114,26 +132,39 @@ void Vm::set(Object* object, const std::string& name, const Value& value) {
     return;
   }
   if (object->setVirtual(*this, name, value)) return;
-  if (Property* p = object->findOwn(name)) {
+  Value v = value;
+  Property* p = object->findOwn(name);
+  // A property hidden from this version is replaced by a fresh one.
+  const bool hidden = p && !visible(*p);
+  if (hidden) p = nullptr;
+  if (const Object::Watcher* w = object->findWatcher(name)) {
+    Object* callback = w->callback;
+    const Value data = w->user_data;
+    v = call(callback, object, {name, p ? p->value : Value(Undefined{}), v, data});
+    p = findVisible(object, name);
+  }
+  if (p) {
     if (p->accessor()) {
-      if (p->setter) call(p->setter, object, {value});
+      p->value = v;
+      if (Object* setter = p->setter) call(setter, object, {v});
       return;
     }
     if (p->flags & kReadOnly) return;
-    p->value = value;
+    p->value = v;
     return;
   }
-  if (Property* p = findAccessor(object->proto(), name)) {
-    if (p->setter) call(p->setter, object, {value});
+  if (Property* accessor = findAccessor(object->proto(), name)) {
+    if (Object* setter = accessor->setter) call(setter, object, {v});
     return;
   }
-  object->put(name, value);
+  object->put(name, v, hidden ? 0 : -1);
 }
 
 bool Vm::hasOwn(Object* object, const std::string& name) {
   if (!object) return false;
   Value ignored;
   if (object->findOwn(name)) return true;
+  if (name == "__proto__") return object->proto() != nullptr;
   return object->kind() != ObjectKind::Clip && object->getVirtual(*this, name, ignored);
 }
 
@@ -141,7 +172,7 @@ bool Vm::has(Object* object, const std::string& name) {
   Object* o = object;
   for (int n = 0; o && n < kMaxProtoChain; ++n, o = o->proto()) {
     Value ignored;
-    if (o->findOwn(name) || o->getVirtual(*this, name, ignored)) return true;
+    if (findVisible(o, name) || o->getVirtual(*this, name, ignored)) return true;
   }
   return false;
 }

@@ -74,6 +74,9 @@ class Vm {
   bool has(Object* object, const std::string& name);
   bool hasOwn(Object* object, const std::string& name);
   bool remove(Object* object, const std::string& name);
+  // False when the property's version bits hide it from this movie.
+  bool visible(const Property& p) const;
+  Property* findVisible(Object* object, const std::string& name);
   // What for..in lists: enumerable names of the object and its prototypes, newest first.
   std::vector<std::string> enumerate(Object* object);
 
