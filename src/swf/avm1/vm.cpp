@@ -21,6 +21,7 @@ constexpr std::int64_t kActionsPerTick = 2'000'000;
 constexpr int kMaxCallDepth = 256;
 constexpr int kMaxProtoChain = 256;
 constexpr std::size_t kMaxTimers = 1000;
+constexpr const char* kProtoLoop = "a prototype chain too long or circular stopped the script";
 
 }  // namespace
 
@@ -106,7 +107,8 @@ Value Vm::get(Object* object, const std::string& name) {
   }
   Value out;
   Object* o = object;
-  for (int n = 0; o && n < kMaxProtoChain; ++n, o = o->proto()) {
+  for (int n = 0; o; ++n, o = o->proto()) {
+    if (n == kMaxProtoChain) throw ScriptAbort{kProtoLoop};
     if (getOwn(o, object, name, out)) return out;
   }
   return Undefined{};
@@ -119,7 +121,8 @@ Value Vm::getOf(const Value& value, const std::string& name) {
 
 Property* Vm::findAccessor(Object* object, const std::string& name) {
   Object* o = object;
-  for (int n = 0; o && n < kMaxProtoChain; ++n, o = o->proto()) {
+  for (int n = 0; o; ++n, o = o->proto()) {
+    if (n == kMaxProtoChain) throw ScriptAbort{kProtoLoop};
     if (Property* p = findVisible(o, name)) return p->accessor() ? p : nullptr;
   }
   return nullptr;
@@ -170,7 +173,8 @@ bool Vm::hasOwn(Object* object, const std::string& name) {
 
 bool Vm::has(Object* object, const std::string& name) {
   Object* o = object;
-  for (int n = 0; o && n < kMaxProtoChain; ++n, o = o->proto()) {
+  for (int n = 0; o; ++n, o = o->proto()) {
+    if (n == kMaxProtoChain) throw ScriptAbort{kProtoLoop};
     Value ignored;
     if (findVisible(o, name) || o->getVirtual(*this, name, ignored)) return true;
   }

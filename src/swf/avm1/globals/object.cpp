@@ -104,6 +104,8 @@ void installObject(Vm& vm) {
   vm.method(proto, "unwatch", [](Vm& machine, Object* self, const Args& args) -> Value {
     if (!self) return false;
     const std::string name = self->key(machine.toString(args[0]));
+    // A property made by addProperty keeps its watcher.
+    if (const Property* p = self->findOwn(name); p && p->accessor()) return false;
     auto& list = self->watchers;
     const auto it = std::find_if(list.begin(), list.end(), [&](const Object::Watcher& w) { return w.name == name; });
     if (it == list.end()) return false;
