@@ -191,6 +191,8 @@ bool Vm::remove(Object* object, const std::string& name) {
 }
 
 std::vector<std::string> Vm::enumerate(Object* object) {
+  // The player lists each object's names oldest first, the object before
+  // its prototypes, and the loop takes them from the end.
   std::vector<std::string> names;
   std::vector<std::string> seen;
   Object* o = object;
@@ -201,12 +203,14 @@ std::vector<std::string> Vm::enumerate(Object* object) {
       const Property* p = o->findOwn(name);
       if (p && !(p->flags & kDontEnum)) own.push_back(name);
     }
-    for (auto it = own.rbegin(); it != own.rend(); ++it) {
-      if (std::find(seen.begin(), seen.end(), *it) != seen.end()) continue;
-      seen.push_back(*it);
-      names.push_back(*it);
+    for (const std::string& name : own) {
+      const std::string k = o->key(name);
+      if (std::find(seen.begin(), seen.end(), k) != seen.end()) continue;
+      seen.push_back(k);
+      names.push_back(name);
     }
   }
+  std::reverse(names.begin(), names.end());
   return names;
 }
 
