@@ -422,12 +422,11 @@ Exit Interpreter::step(const Action& action, std::size_t& pc) {
       Value v = pop();
       Object* o = nullptr;
       if (action.code == kEnumerate) {
-        bool found = false;
-        o = asObject(resolvePath(vm_.toString(v), found));
+        o = asObject(getVariable(vm_.toString(v)));
       } else {
         o = asObject(v);
       }
-      push(Null{});
+      push(Undefined{});
       if (!o) break;
       const std::vector<std::string> names = vm_.enumerate(o);
       for (auto it = names.rbegin(); it != names.rend(); ++it) push(*it);
@@ -880,7 +879,7 @@ void Interpreter::defineFunction(DataReader in, bool version2, std::size_t body_
   f->swf_version = version_;
   Object* proto = vm_.newObject();
   proto->put("constructor", f, kDontEnum);
-  f->put("prototype", proto, kDontEnum);
+  f->put("prototype", proto, kDontEnum | kDontDelete);
   pc = end;
   if (f->name.empty()) {
     push(f);
