@@ -85,8 +85,8 @@ Value Vm::callScript(FunctionObject& f, Object* self, std::vector<Value>& args) 
     }
     if (flags & kPreloadRoot) preload(clipObject(engine().rootTimeline()));
     if (flags & kPreloadParent) {
-      auto parent = b.base ? engine().parentOf(*b.base) : nullptr;
-      preload(parent ? Value(clipObject(parent)) : Value(Undefined{}));
+      // A clip without a parent takes no register.
+      if (auto parent = b.base ? engine().parentOf(*b.base) : nullptr) preload(clipObject(parent));
     }
     if (flags & kPreloadGlobal) preload(global);
     for (std::size_t i = 0; i < f.params.size(); ++i) {

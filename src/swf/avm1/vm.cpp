@@ -385,7 +385,11 @@ bool Vm::looseEquals(const Value& a, const Value& b) {
     return strictEquals(a, b);
   }
   if (isNullish(a) && isNullish(b)) return true;
-  if (isNullish(a) || isNullish(b)) return false;
+  if (isNullish(a) || isNullish(b)) {
+    // An object without valueOf (the bare globals) converts to undefined.
+    Object* o = asObject(isNullish(a) ? b : a);
+    return o && o->kind() == ObjectKind::Plain && !isFunction(get(o, "valueOf"));
+  }
   const bool a_num = std::holds_alternative<double>(a), b_num = std::holds_alternative<double>(b);
   const bool a_str = std::holds_alternative<std::string>(a), b_str = std::holds_alternative<std::string>(b);
   if ((a_num && b_str) || (a_str && b_num)) return toNumber(a) == toNumber(b);

@@ -7,7 +7,7 @@ namespace tarnwick::swf::avm1 {
 void installGlobals(Vm& vm) {
   vm.object_proto = vm.make(nullptr);
   vm.function_proto = vm.make(vm.object_proto);
-  vm.global = vm.make(vm.object_proto);
+  vm.global = vm.make(nullptr);  // the globals inherit nothing, not even toString
   installObject(vm);
   installFunction(vm);
   installArray(vm);
