@@ -78,7 +78,10 @@ class Interpreter {
   bool pushData(DataReader in);
   Value getVariable(const std::string& name);
   void setVariable(const std::string& name, const Value& value);
-  void defineLocal(const std::string& name, const Value& value);
+  void defineLocal(std::string name, const Value& value);
+  // Where `var name` lands: the call's locals or, outside functions, the
+  // target clip or the object a path names (`name` becomes the last part).
+  Object* declarationScope(std::string& name);
   Value resolvePath(const std::string& path, bool& found);
   // Follows a path from `start` (null: from the target clip or the root).
   Value walkPath(const std::string& path, Object* start, bool& found);
@@ -350,25 +353,20 @@ Exit Interpreter::step(const Action& action, std::size_t& pc) {
       break;
     }
     case kDefineLocal2: {
-      const std::string name = popString();
-      Object* locals = nullptr;
-      for (Scope* s = a_.scope.get(); s; s = s->parent.get()) {
-        if (s->kind == Scope::Kind::Local || s->kind == Scope::Kind::Target) {
-          locals = s->object;
-          break;
-        }
-      }
-      if (locals && !vm_.hasOwn(locals, name)) locals->put(name, Undefined{});
+      std::string name = popString();
+      Object* locals = declarationScope(name);
+      if (locals && !vm_.has(locals, name)) locals->put(name, Undefined{});
       break;
     }
     case kCallFunction: {
       const std::string name = popString();
       std::vector<Value> args = popArgs();
-      // A function found on a `with` object runs with it as `this`.
+      // A function found on a `with` object or among a call's locals runs
+      // with that object as `this`.
       Object* self = targetObject();
       for (Scope* s = a_.scope.get(); s; s = s->parent.get()) {
         if (vm_.has(s->object, name)) {
-          if (s->kind == Scope::Kind::With) self = s->object;
+          if (s->kind == Scope::Kind::With || s->kind == Scope::Kind::Local) self = s->object;
           break;
         }
       }
@@ -800,8 +798,7 @@ Value Interpreter::getVariable(const std::string& name) {
       Object* o = where.empty() ? targetObject() : asObject(resolvePath(where, found));
       return o ? vm_.get(o, name.substr(colon + 1)) : Value(Undefined{});
     }
-    const Value v = resolvePath(name, found);
-    if (found) return v;
+    return resolvePath(name, found);
   }
   for (Scope* s = a_.scope.get(); s; s = s->parent.get()) {
     if (vm_.has(s->object, name)) return vm_.get(s->object, name);
@@ -829,13 +826,25 @@ void Interpreter::setVariable(const std::string& name, const Value& value) {
   }
 }
 
-void Interpreter::defineLocal(const std::string& name, const Value& value) {
+Object* Interpreter::declarationScope(std::string& name) {
   for (Scope* s = a_.scope.get(); s; s = s->parent.get()) {
-    if (s->kind == Scope::Kind::Local || s->kind == Scope::Kind::Target) {
-      s->object->put(name, value);
-      return;
-    }
+    if (s->kind == Scope::Kind::Local) return s->object;
+    if (s->kind != Scope::Kind::Target || a_.callee) continue;
+    const std::size_t colon = name.rfind(':');
+    const std::size_t dot = name.rfind('.');
+    if (colon == std::string::npos && (dot == std::string::npos || dot == 0)) return s->object;
+    const std::size_t split = colon != std::string::npos ? colon : dot;
+    const std::string where = name.substr(0, split);
+    bool found = false;
+    Object* o = where.empty() ? targetObject() : asObject(resolvePath(where, found));
+    name = name.substr(split + 1);
+    return o;
   }
+  return nullptr;
+}
+
+void Interpreter::defineLocal(std::string name, const Value& value) {
+  if (Object* o = declarationScope(name)) vm_.set(o, name, value);  // accessors and watchers run
 }
 
 void Interpreter::setTarget(const std::shared_ptr<Timeline>& clip, bool reset) {
