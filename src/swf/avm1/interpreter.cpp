@@ -844,6 +844,11 @@ Object* Interpreter::declarationScope(std::string& name) {
 }
 
 void Interpreter::defineLocal(std::string name, const Value& value) {
+  // Outside functions `var` is a plain assignment.
+  if (!a_.callee) {
+    setVariable(name, value);
+    return;
+  }
   if (Object* o = declarationScope(name)) vm_.set(o, name, value);  // accessors and watchers run
 }
 
