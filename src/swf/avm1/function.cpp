@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "swf/avm1/array_object.h"
+#include "swf/avm1/clip_object.h"
 #include "swf/avm1/interpreter.h"
 #include "swf/avm1/super_object.h"
 #include "swf/avm1/vm.h"
@@ -40,8 +41,18 @@ Value Vm::callScript(FunctionObject& f, Object* self, std::vector<Value>& args) 
   b.base = f.base_clip.lock();
   b.target = b.base;
   if (!self) self = clipObject(b.base ? b.base : engine().rootTimeline());
+  std::shared_ptr<Scope> outer = f.scope;
+  // Before SWF 6 a method of a clip runs in that clip, not where it was made.
+  if (f.swf_version < 6 && outer && outer->kind == Scope::Kind::Target) {
+    if (auto* c = dynamic_cast<ClipObject*>(self)) {
+      if (auto t = c->timeline(*this)) {
+        b.base = b.target = t;
+        outer = std::make_shared<Scope>(Scope{outer->parent, self, Scope::Kind::Target});
+      }
+    }
+  }
   Object* locals = make(nullptr);
-  b.scope = std::make_shared<Scope>(Scope{f.scope, locals, Scope::Kind::Local});
+  b.scope = std::make_shared<Scope>(Scope{outer, locals, Scope::Kind::Local});
   b.self = self;
   b.callee = &f;
   b.super_holder = holder;
