@@ -78,15 +78,17 @@ Value Vm::callScript(FunctionObject& f, Object* self, std::vector<Value>& args) 
       ++r;
     };
     const std::uint16_t flags = f.flags;
-    if (flags & kPreloadThis) preload(self ? Value(self) : Value(Undefined{}));
-    if (flags & kSuppressThis && !(flags & kPreloadThis)) b.self = nullptr;
+    // `this` in a register (or suppressed) is no longer a variable; a
+    // suppressed one leaves its register empty.
+    if (flags & kPreloadThis) preload(self && !(flags & kSuppressThis) ? Value(self) : Value(Undefined{}));
+    if (flags & (kSuppressThis | kPreloadThis)) b.self = nullptr;
     if (flags & kPreloadArguments) {
       preload(arguments);
     } else if (!(flags & kSuppressArguments)) {
       locals->put("arguments", arguments);
     }
     if (flags & kPreloadSuper) {
-      preload(super ? Value(super) : Value(Undefined{}));
+      preload(super && !(flags & kSuppressSuper) ? Value(super) : Value(Undefined{}));
     } else if (!(flags & kSuppressSuper)) {
       if (super) {
         locals->put("super", super);
