@@ -164,5 +164,26 @@ TEST(InterpreterObjects, TheGlobalsInheritNothing) {
   EXPECT_EQ(traced(w, 8), (std::vector<std::string>{"undefined", "true"}));
 }
 
+TEST(InterpreterObjects, NamesBeforeSwf7FoldTheCaseOfTheLettersThePlayerKnows) {
+  const struct {
+    const char* set;
+    const char* get;
+    int version;
+    const char* expected;
+  } cases[] = {
+      {"ABC", "abc", 6, "x"},       {"\u00C4", "\u00E4", 6, "x"},  // Latin-1
+      {"\u04E4", "\u04E5", 6, "x"}, {"\u01C4", "\u01C5", 6, "x"},  // Cyrillic, the DZ digraphs
+      {"\u023A", "\u2C65", 6, "undefined"},                        // a letter the player's table lacks
+      {"\u00C4", "\u00E4", 7, "undefined"},
+  };
+  for (const auto& c : cases) {
+    ActionWriter w;
+    newObject(w, "o");
+    setMember(w, "o", c.set, "x");
+    traceMember(w, "o", c.get);
+    EXPECT_EQ(traced(w, c.version), std::vector<std::string>{c.expected}) << c.set << " " << c.get;
+  }
+}
+
 }  // namespace
 }  // namespace tarnwick::swf

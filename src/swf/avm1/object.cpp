@@ -1,15 +1,11 @@
 #include "swf/avm1/object.h"
 
-#include <cctype>
+#include "swf/avm1/case_fold.h"
 
 namespace tarnwick::swf::avm1 {
 
 std::string Object::key(std::string_view name) const {
-  std::string k(name);
-  if (!case_sensitive_) {
-    for (char& c : k) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  }
-  return k;
+  return case_sensitive_ ? std::string(name) : foldName(name);
 }
 
 Property* Object::findOwn(std::string_view name) {
