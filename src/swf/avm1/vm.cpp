@@ -257,6 +257,7 @@ Value Vm::construct(const Value& constructor, std::vector<Value> args) {
     if (Object* r = asObject(result)) return r;
     return object;
   }
+  pending_holder = proto;  // super() in the constructor starts above its prototype
   call(f, object, std::move(args));
   return object;
 }
