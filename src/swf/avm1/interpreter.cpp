@@ -7,6 +7,7 @@
 
 #include "swf/avm1/actions.h"
 #include "swf/avm1/array_object.h"
+#include "swf/avm1/case_fold.h"
 #include "swf/avm1/clip_object.h"
 #include "swf/avm1/super_object.h"
 #include "swf/avm1/text.h"
@@ -77,6 +78,10 @@ class Interpreter {
   // False when the data is damaged, which ends the block.
   bool pushData(DataReader in);
   Value getVariable(const std::string& name);
+  // Whether a script's name is the keyword `word` (any case before SWF 7).
+  bool named(const std::string& name, std::string_view word) const {
+    return name.size() == word.size() && (version_ >= 7 ? name == word : foldName(name) == word);
+  }
   void setVariable(const std::string& name, const Value& value);
   void defineLocal(std::string name, const Value& value);
   // Where `var name` lands: the call's locals or, outside functions, the
@@ -767,9 +772,9 @@ Value Interpreter::walkPath(const std::string& path, Object* start, bool& found)
       auto parent = t ? engine.parentOf(*t) : nullptr;
       if (!parent) return Undefined{};
       current = vm_.clipObject(parent);
-    } else if (first && part == "this") {
+    } else if (first && named(part, "this")) {
       current = a_.self ? Value(a_.self) : Value(targetObject());
-    } else if (first && part == "_global") {
+    } else if (first && named(part, "_global")) {
       current = vm_.global;
     } else if (first && start) {
       if (!vm_.has(start, part)) return Undefined{};
@@ -786,8 +791,8 @@ Value Interpreter::walkPath(const std::string& path, Object* start, bool& found)
 }
 
 Value Interpreter::getVariable(const std::string& name) {
-  if (name == "this") return a_.self ? Value(a_.self) : Value(targetObject());
-  if (name == "_global") return vm_.global;
+  if (named(name, "this")) return a_.self ? Value(a_.self) : Value(targetObject());
+  if (named(name, "_global")) return vm_.global;
   const std::size_t colon = name.rfind(':');
   const bool path = colon != std::string::npos || name.find('/') != std::string::npos ||
                     (name.find('.') != std::string::npos && name != "." && name != "..");
