@@ -376,6 +376,10 @@ Exit Interpreter::step(const Action& action, std::size_t& pc) {
         }
       }
       const Value fn = getVariable(name);
+      if (auto* super = dynamic_cast<SuperObject*>(asObject(fn))) {
+        push(super->invoke(vm_, "", std::move(args)));  // super() compiled as a call by name
+        break;
+      }
       push(vm_.call(fn, self, std::move(args)));
       break;
     }

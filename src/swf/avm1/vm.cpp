@@ -87,6 +87,7 @@ Property* Vm::findVisible(Object* object, const std::string& name) {
 bool Vm::getOwn(Object* object, Object* receiver, const std::string& name, Value& out) {
   Property* p = findVisible(object, name);
   if (p && p->accessor()) {
+    pending_holder = object;  // `super` in the getter starts above it
     out = call(p->getter, receiver, {});
     return true;
   }
@@ -101,7 +102,7 @@ bool Vm::getOwn(Object* object, Object* receiver, const std::string& name, Value
 
 Value Vm::get(Object* object, const std::string& name) {
   if (!object) return Undefined{};
-  if (name == "__proto__") {
+  if (name == "__proto__" && object->kind() != ObjectKind::Super) {
     if (Property* p = object->findOwn(name)) return p->value;
     return object->proto() ? Value(object->proto()) : Value(Undefined{});
   }
@@ -119,11 +120,14 @@ Value Vm::getOf(const Value& value, const std::string& name) {
   return o ? get(o, name) : Value(Undefined{});
 }
 
-Property* Vm::findAccessor(Object* object, const std::string& name) {
+Property* Vm::findAccessor(Object* object, const std::string& name, Object*& holder) {
   Object* o = object;
   for (int n = 0; o; ++n, o = o->proto()) {
     if (n == kMaxProtoChain) throw ScriptAbort{kProtoLoop};
-    if (Property* p = findVisible(o, name)) return p->accessor() ? p : nullptr;
+    if (Property* p = findVisible(o, name)) {
+      holder = o;
+      return p->accessor() ? p : nullptr;
+    }
   }
   return nullptr;
 }
@@ -149,15 +153,22 @@ void Vm::set(Object* object, const std::string& name, const Value& value) {
   if (p) {
     if (p->accessor()) {
       p->value = v;
-      if (Object* setter = p->setter) call(setter, object, {v});
+      if (Object* setter = p->setter) {
+        pending_holder = object;
+        call(setter, object, {v});
+      }
       return;
     }
     if (p->flags & kReadOnly) return;
     p->value = v;
     return;
   }
-  if (Property* accessor = findAccessor(object->proto(), name)) {
-    if (Object* setter = accessor->setter) call(setter, object, {v});
+  Object* holder = nullptr;
+  if (Property* accessor = findAccessor(object->proto(), name, holder)) {
+    if (Object* setter = accessor->setter) {
+      pending_holder = holder;
+      call(setter, object, {v});
+    }
     return;
   }
   object->put(name, v, hidden ? 0 : -1);
@@ -228,7 +239,10 @@ Value Vm::call(const Value& function, Object* self, std::vector<Value> args) {
     int& d;
     ~Leave() { --d; }
   } leave{depth};
-  if (f->native) return f->native(*this, self, Args(std::move(args)));
+  if (f->native) {
+    pending_holder = nullptr;  // only the script function called next may take it
+    return f->native(*this, self, Args(std::move(args)));
+  }
   return callScript(*f, self, args);
 }
 

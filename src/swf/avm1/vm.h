@@ -152,7 +152,8 @@ class Vm {
  private:
   void countObject();
   bool getOwn(Object* object, Object* receiver, const std::string& name, Value& out);
-  Property* findAccessor(Object* object, const std::string& name);
+  // The first visible property `name` up the chain when it is an accessor; `holder` is where it was found.
+  Property* findAccessor(Object* object, const std::string& name, Object*& holder);
 
   TimelineEngine& engine_;
   int version_;
