@@ -24,6 +24,11 @@ void installGlobals(Vm& vm) {
   installColor(vm);
   if (vm.version() >= 8) installGeom(vm);
   installGlobalFunctions(vm);
+  installSystem(vm);
+  installSound(vm);
+  installNet(vm);
+  installContextMenu(vm);
+  installPrintJob(vm);
 }
 
 }  // namespace tarnwick::swf::avm1

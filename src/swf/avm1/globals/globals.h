@@ -24,5 +24,10 @@ void installBroadcaster(Vm& vm);
 void installError(Vm& vm);
 void installColor(Vm& vm);
 void installGeom(Vm& vm);
+void installSystem(Vm& vm);
+void installSound(Vm& vm);
+void installPrintJob(Vm& vm);
+void installNet(Vm& vm);
+void installContextMenu(Vm& vm);
 
 }  // namespace tarnwick::swf::avm1
