@@ -281,8 +281,9 @@ Value Vm::toPrimitive(const Value& value, bool prefer_string) {
   if (!o) return value;
   if (o->kind() == ObjectKind::Clip) return toString(value);
   const bool date = o->kind() == ObjectKind::Date;
-  if (!prefer_string && !date) {
-    const Value v = callMethod(o, "valueOf", {});
+  const Value value_of = get(o, "valueOf");
+  if (!prefer_string && !date && isFunction(value_of)) {
+    const Value v = call(value_of, o, {});
     if (!asObject(v)) return v;
   }
   const Value fn = get(o, "toString");
@@ -290,8 +291,8 @@ Value Vm::toPrimitive(const Value& value, bool prefer_string) {
     const Value s = call(fn, o, {});
     if (!asObject(s)) return s;
   }
-  if (prefer_string || date) {
-    const Value v = callMethod(o, "valueOf", {});
+  if ((prefer_string || date) && isFunction(value_of)) {
+    const Value v = call(value_of, o, {});
     if (!asObject(v)) return v;
   }
   return o->kind() == ObjectKind::Function ? Value(std::string("[type Function]")) : Value(std::string("[type Object]"));
