@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
 #include <span>
@@ -105,6 +106,8 @@ class Vm {
                       bool unloading = false);
   // Runs the class registered for the clip's symbol on its new instance.
   void constructClip(const std::shared_ptr<Timeline>& clip);
+  // ASnative's numbered built-in functions.
+  std::map<std::pair<int, int>, Object*> native_table;
   // Object.registerClass: symbol name (lower case) to constructor.
   std::vector<std::pair<std::string, Object*>> registered_classes;
   // Calls clip.name() when the clip has such a function.

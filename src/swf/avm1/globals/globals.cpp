@@ -29,6 +29,7 @@ void installGlobals(Vm& vm) {
   installNet(vm);
   installContextMenu(vm);
   installPrintJob(vm);
+  installASnative(vm);
 }
 
 }  // namespace tarnwick::swf::avm1

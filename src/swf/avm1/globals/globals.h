@@ -29,5 +29,7 @@ void installSound(Vm& vm);
 void installPrintJob(Vm& vm);
 void installNet(Vm& vm);
 void installContextMenu(Vm& vm);
+// Last: numbers the built-in functions installed before it.
+void installASnative(Vm& vm);
 
 }  // namespace tarnwick::swf::avm1
