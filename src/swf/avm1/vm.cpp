@@ -133,7 +133,7 @@ Property* Vm::findAccessor(Object* object, const std::string& name, Object*& hol
 }
 
 void Vm::set(Object* object, const std::string& name, const Value& value) {
-  if (!object) return;
+  if (!object || name.empty()) return;  // the player stores nothing under an empty name
   if (name == "__proto__") {
     object->setProto(asObject(value));
     return;

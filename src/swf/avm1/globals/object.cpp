@@ -60,7 +60,8 @@ void installObject(Vm& vm) {
     return self ? Value(self) : Value(Undefined{});
   });
   vm.method(proto, "hasOwnProperty", [](Vm& machine, Object* self, const Args& args) -> Value {
-    return self && args.size() > 0 && machine.hasOwn(self, machine.toString(args[0]));
+    if (!self || args.size() == 0) return false;
+    return machine.hasOwn(self, isUndefined(args[0]) ? std::string("undefined") : machine.toString(args[0]));
   });
   vm.method(proto, "isPrototypeOf", [](Vm&, Object* self, const Args& args) -> Value {
     Object* o = asObject(args[0]);
