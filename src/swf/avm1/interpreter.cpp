@@ -343,6 +343,21 @@ Exit Interpreter::step(const Action& action, std::size_t& pc) {
     case kDelete2: {
       const std::string name = popString();
       bool removed = false;
+      const std::size_t split = name.find_last_of(":.");
+      if (split != std::string::npos && split > 0) {
+        // A path deletes its last member from the object the rest names;
+        // the player warns when the rest names a primitive.
+        std::string where = name.substr(0, split);
+        if (where.find('/') == std::string::npos) std::replace(where.begin(), where.end(), ':', '.');
+        bool found = false;
+        const Value holder = resolvePath(where, found);
+        Object* o = asObject(holder);
+        if (!o && !isNullish(holder) && vm_.trace_sink) {
+          vm_.trace_sink("Parameters of primitive types are no longer coerced into the required type - Object.");
+        }
+        pushBool(o && vm_.remove(o, name.substr(split + 1)));
+        break;
+      }
       for (Scope* s = a_.scope.get(); s; s = s->parent.get()) {
         if (vm_.has(s->object, name)) {
           removed = vm_.remove(s->object, name);
