@@ -21,6 +21,18 @@ constexpr std::int64_t kActionsPerTick = 2'000'000;
 constexpr int kMaxCallDepth = 256;
 constexpr int kMaxProtoChain = 256;
 constexpr std::size_t kMaxTimers = 1000;
+// Getters, setters and watchers nest this deep; a deeper one is skipped.
+constexpr int kMaxAccessorDepth = 65;
+
+// Counts one accessor or watcher call for as long as it runs.
+struct AccessorCall {
+  int& depth;
+  explicit AccessorCall(int& d) : depth(++d) {}
+  ~AccessorCall() { --depth; }
+  AccessorCall(const AccessorCall&) = delete;
+  AccessorCall& operator=(const AccessorCall&) = delete;
+  bool allowed() const { return depth <= kMaxAccessorDepth; }
+};
 constexpr const char* kProtoLoop = "a prototype chain too long or circular stopped the script";
 
 }  // namespace
@@ -87,8 +99,11 @@ Property* Vm::findVisible(Object* object, const std::string& name) {
 bool Vm::getOwn(Object* object, Object* receiver, const std::string& name, Value& out) {
   Property* p = findVisible(object, name);
   if (p && p->accessor()) {
-    pending_holder = object;  // `super` in the getter starts above it
-    out = call(p->getter, receiver, {});
+    out = Undefined{};
+    if (AccessorCall guard{accessor_depth_}; guard.allowed()) {
+      pending_holder = object;  // `super` in the getter starts above it
+      out = call(p->getter, receiver, {});
+    }
     return true;
   }
   const bool clip = object->kind() == ObjectKind::Clip;
@@ -147,13 +162,16 @@ void Vm::set(Object* object, const std::string& name, const Value& value) {
   if (const Object::Watcher* w = object->findWatcher(name)) {
     Object* callback = w->callback;
     const Value data = w->user_data;
-    v = call(callback, object, {name, p ? p->value : Value(Undefined{}), v, data});
+    if (AccessorCall guard{accessor_depth_}; guard.allowed()) {
+      v = call(callback, object, {name, p ? p->value : Value(Undefined{}), v, data});
+    }
     p = findVisible(object, name);
   }
   if (p) {
     if (p->accessor()) {
       p->value = v;
-      if (Object* setter = p->setter) {
+      AccessorCall guard{accessor_depth_};
+      if (Object* setter = p->setter; setter && guard.allowed()) {
         pending_holder = object;
         call(setter, object, {v});
       }
@@ -165,7 +183,8 @@ void Vm::set(Object* object, const std::string& name, const Value& value) {
   }
   Object* holder = nullptr;
   if (Property* accessor = findAccessor(object->proto(), name, holder)) {
-    if (Object* setter = accessor->setter) {
+    AccessorCall guard{accessor_depth_};
+    if (Object* setter = accessor->setter; setter && guard.allowed()) {
       pending_holder = holder;
       call(setter, object, {v});
     }

@@ -173,6 +173,7 @@ class Vm {
   };
   std::vector<Timer> timers_;
   int next_timer_ = 1;
+  int accessor_depth_ = 0;  // getters, setters and watchers running
 };
 
 }  // namespace tarnwick::swf::avm1
