@@ -164,6 +164,32 @@ TEST(InterpreterObjects, TheGlobalsInheritNothing) {
   EXPECT_EQ(traced(w, 8), (std::vector<std::string>{"undefined", "true"}));
 }
 
+TEST(InterpreterObjects, DeclaringAndDeletingThroughAPathReachTheObjectItNames) {
+  constexpr std::uint8_t kDefineLocal = 0x3C, kDelete2 = 0x3B;
+  ActionWriter w;
+  newObject(w, "o");
+  w.pushString("o.a").pushString("x").raw(kDefineLocal);  // var o.a = "x" outside functions
+  traceMember(w, "o", "a");
+  w.pushString("o:a").raw(kDelete2).raw(kTrace);
+  traceMember(w, "o", "a");
+  w.pushString("o.a").raw(kDelete2).raw(kTrace);  // nothing left to delete
+  EXPECT_EQ(traced(w, 8), (std::vector<std::string>{"x", "true", "undefined", "false"}));
+}
+
+// function g() { trace("g"); return v; } this.addProperty("v", g, null); trace(v);
+TEST(InterpreterObjects, AGetterReadingItselfStopsAfter65CallsAndTheScriptGoesOn) {
+  ActionWriter getter;
+  getter.pushString("g").raw(kTrace).pushString("v").raw(kGetVariable).raw(kReturn);
+  ActionWriter w;
+  defineFunction(w, "g", {}, getter);
+  w.raw(kPush, {2}).pushString("g").raw(kGetVariable).pushString("v").pushInteger(3).pushString("this");
+  w.raw(kGetVariable).pushString("addProperty").raw(kCallMethod).raw(kPop);
+  w.pushString("v").raw(kGetVariable).raw(kTrace).pushString("end").raw(kTrace);
+  std::vector<std::string> expected(65, "g");
+  expected.insert(expected.end(), {"undefined", "end"});
+  EXPECT_EQ(traced(w, 8), expected);
+}
+
 TEST(InterpreterObjects, NamesBeforeSwf7FoldTheCaseOfTheLettersThePlayerKnows) {
   const struct {
     const char* set;
