@@ -811,7 +811,6 @@ Value Interpreter::walkPath(const std::string& path, Object* start, bool& found)
 
 Value Interpreter::getVariable(const std::string& name) {
   if (named(name, "this")) return a_.self ? Value(a_.self) : Value(targetObject());
-  if (named(name, "_global")) return vm_.global;
   const std::size_t colon = name.rfind(':');
   const bool path = colon != std::string::npos || name.find('/') != std::string::npos ||
                     (name.find('.') != std::string::npos && name != "." && name != "..");
@@ -827,6 +826,8 @@ Value Interpreter::getVariable(const std::string& name) {
   for (Scope* s = a_.scope.get(); s; s = s->parent.get()) {
     if (vm_.has(s->object, name)) return vm_.get(s->object, name);
   }
+  // A variable a script named _global hides the globals.
+  if (named(name, "_global")) return vm_.global;
   return Undefined{};
 }
 

@@ -299,6 +299,7 @@ Value Vm::toPrimitive(const Value& value, bool prefer_string) {
   Object* o = asObject(value);
   if (!o) return value;
   if (o->kind() == ObjectKind::Clip) return toString(value);
+  if (o->kind() == ObjectKind::Super && prefer_string) return std::string("[type Object]");
   const bool date = o->kind() == ObjectKind::Date;
   const Value value_of = get(o, "valueOf");
   if (!prefer_string && !date && isFunction(value_of)) {
