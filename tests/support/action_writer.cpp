@@ -26,6 +26,11 @@ ActionWriter& ActionWriter::raw(std::uint8_t code, const std::vector<std::uint8_
   return *this;
 }
 
+ActionWriter& ActionWriter::append(const ActionWriter& other) {
+  code_.insert(code_.end(), other.code_.begin(), other.code_.end());
+  return *this;
+}
+
 ActionWriter& ActionWriter::play() { return raw(0x06); }
 ActionWriter& ActionWriter::stop() { return raw(0x07); }
 ActionWriter& ActionWriter::nextFrame() { return raw(0x04); }

@@ -28,6 +28,8 @@ class ActionWriter {
   ActionWriter& ifTrue(std::int16_t offset);
   // Any action: code and data (data only for codes from 0x80 up).
   ActionWriter& raw(std::uint8_t code, const std::vector<std::uint8_t>& data = {});
+  // Another writer's actions, without its closing 0 (a function body).
+  ActionWriter& append(const ActionWriter& other);
 
   // The byte code with its closing 0.
   std::vector<std::uint8_t> bytes() const;

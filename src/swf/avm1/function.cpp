@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "swf/avm1/array_object.h"
+#include "swf/avm1/clip_object.h"
 #include "swf/avm1/interpreter.h"
 #include "swf/avm1/super_object.h"
 #include "swf/avm1/vm.h"
@@ -40,8 +41,18 @@ Value Vm::callScript(FunctionObject& f, Object* self, std::vector<Value>& args) 
   b.base = f.base_clip.lock();
   b.target = b.base;
   if (!self) self = clipObject(b.base ? b.base : engine().rootTimeline());
+  std::shared_ptr<Scope> outer = f.scope;
+  // Before SWF 6 a method of a clip runs in that clip, not where it was made.
+  if (f.swf_version < 6 && outer && outer->kind == Scope::Kind::Target) {
+    if (auto* c = dynamic_cast<ClipObject*>(self)) {
+      if (auto t = c->timeline(*this)) {
+        b.base = b.target = t;
+        outer = std::make_shared<Scope>(Scope{outer->parent, self, Scope::Kind::Target});
+      }
+    }
+  }
   Object* locals = make(nullptr);
-  b.scope = std::make_shared<Scope>(Scope{f.scope, locals, Scope::Kind::Local});
+  b.scope = std::make_shared<Scope>(Scope{outer, locals, Scope::Kind::Local});
   b.self = self;
   b.callee = &f;
   b.super_holder = holder;
@@ -67,15 +78,17 @@ Value Vm::callScript(FunctionObject& f, Object* self, std::vector<Value>& args) 
       ++r;
     };
     const std::uint16_t flags = f.flags;
-    if (flags & kPreloadThis) preload(self ? Value(self) : Value(Undefined{}));
-    if (flags & kSuppressThis && !(flags & kPreloadThis)) b.self = nullptr;
+    // `this` in a register (or suppressed) is no longer a variable; a
+    // suppressed one leaves its register empty.
+    if (flags & kPreloadThis) preload(self && !(flags & kSuppressThis) ? Value(self) : Value(Undefined{}));
+    if (flags & (kSuppressThis | kPreloadThis)) b.self = nullptr;
     if (flags & kPreloadArguments) {
       preload(arguments);
     } else if (!(flags & kSuppressArguments)) {
       locals->put("arguments", arguments);
     }
     if (flags & kPreloadSuper) {
-      preload(super ? Value(super) : Value(Undefined{}));
+      preload(super && !(flags & kSuppressSuper) ? Value(super) : Value(Undefined{}));
     } else if (!(flags & kSuppressSuper)) {
       if (super) {
         locals->put("super", super);
@@ -85,8 +98,8 @@ Value Vm::callScript(FunctionObject& f, Object* self, std::vector<Value>& args) 
     }
     if (flags & kPreloadRoot) preload(clipObject(engine().rootTimeline()));
     if (flags & kPreloadParent) {
-      auto parent = b.base ? engine().parentOf(*b.base) : nullptr;
-      preload(parent ? Value(clipObject(parent)) : Value(Undefined{}));
+      // A clip without a parent takes no register.
+      if (auto parent = b.base ? engine().parentOf(*b.base) : nullptr) preload(clipObject(parent));
     }
     if (flags & kPreloadGlobal) preload(global);
     for (std::size_t i = 0; i < f.params.size(); ++i) {

@@ -7,6 +7,7 @@
 
 #include "swf/avm1/actions.h"
 #include "swf/avm1/array_object.h"
+#include "swf/avm1/case_fold.h"
 #include "swf/avm1/clip_object.h"
 #include "swf/avm1/super_object.h"
 #include "swf/avm1/text.h"
@@ -77,8 +78,15 @@ class Interpreter {
   // False when the data is damaged, which ends the block.
   bool pushData(DataReader in);
   Value getVariable(const std::string& name);
+  // Whether a script's name is the keyword `word` (any case before SWF 7).
+  bool named(const std::string& name, std::string_view word) const {
+    return name.size() == word.size() && (version_ >= 7 ? name == word : foldName(name) == word);
+  }
   void setVariable(const std::string& name, const Value& value);
-  void defineLocal(const std::string& name, const Value& value);
+  void defineLocal(std::string name, const Value& value);
+  // Where `var name` lands: the call's locals or, outside functions, the
+  // target clip or the object a path names (`name` becomes the last part).
+  Object* declarationScope(std::string& name);
   Value resolvePath(const std::string& path, bool& found);
   // Follows a path from `start` (null: from the target clip or the root).
   Value walkPath(const std::string& path, Object* start, bool& found);
@@ -335,6 +343,21 @@ Exit Interpreter::step(const Action& action, std::size_t& pc) {
     case kDelete2: {
       const std::string name = popString();
       bool removed = false;
+      const std::size_t split = name.find_last_of(":.");
+      if (split != std::string::npos && split > 0) {
+        // A path deletes its last member from the object the rest names;
+        // the player warns when the rest names a primitive.
+        std::string where = name.substr(0, split);
+        if (where.find('/') == std::string::npos) std::replace(where.begin(), where.end(), ':', '.');
+        bool found = false;
+        const Value holder = resolvePath(where, found);
+        Object* o = asObject(holder);
+        if (!o && !isNullish(holder) && vm_.trace_sink) {
+          vm_.trace_sink("Parameters of primitive types are no longer coerced into the required type - Object.");
+        }
+        pushBool(o && vm_.remove(o, name.substr(split + 1)));
+        break;
+      }
       for (Scope* s = a_.scope.get(); s; s = s->parent.get()) {
         if (vm_.has(s->object, name)) {
           removed = vm_.remove(s->object, name);
@@ -350,29 +373,28 @@ Exit Interpreter::step(const Action& action, std::size_t& pc) {
       break;
     }
     case kDefineLocal2: {
-      const std::string name = popString();
-      Object* locals = nullptr;
-      for (Scope* s = a_.scope.get(); s; s = s->parent.get()) {
-        if (s->kind == Scope::Kind::Local || s->kind == Scope::Kind::Target) {
-          locals = s->object;
-          break;
-        }
-      }
-      if (locals && !vm_.hasOwn(locals, name)) locals->put(name, Undefined{});
+      std::string name = popString();
+      Object* locals = declarationScope(name);
+      if (locals && !vm_.has(locals, name)) locals->put(name, Undefined{});
       break;
     }
     case kCallFunction: {
       const std::string name = popString();
       std::vector<Value> args = popArgs();
-      // A function found on a `with` object runs with it as `this`.
+      // A function found on a `with` object or among a call's locals runs
+      // with that object as `this`.
       Object* self = targetObject();
       for (Scope* s = a_.scope.get(); s; s = s->parent.get()) {
         if (vm_.has(s->object, name)) {
-          if (s->kind == Scope::Kind::With) self = s->object;
+          if (s->kind == Scope::Kind::With || s->kind == Scope::Kind::Local) self = s->object;
           break;
         }
       }
       const Value fn = getVariable(name);
+      if (auto* super = dynamic_cast<SuperObject*>(asObject(fn))) {
+        push(super->invoke(vm_, "", std::move(args)));  // super() compiled as a call by name
+        break;
+      }
       push(vm_.call(fn, self, std::move(args)));
       break;
     }
@@ -422,12 +444,11 @@ Exit Interpreter::step(const Action& action, std::size_t& pc) {
       Value v = pop();
       Object* o = nullptr;
       if (action.code == kEnumerate) {
-        bool found = false;
-        o = asObject(resolvePath(vm_.toString(v), found));
+        o = asObject(getVariable(vm_.toString(v)));
       } else {
         o = asObject(v);
       }
-      push(Null{});
+      push(Undefined{});
       if (!o) break;
       const std::vector<std::string> names = vm_.enumerate(o);
       for (auto it = names.rbegin(); it != names.rend(); ++it) push(*it);
@@ -770,9 +791,9 @@ Value Interpreter::walkPath(const std::string& path, Object* start, bool& found)
       auto parent = t ? engine.parentOf(*t) : nullptr;
       if (!parent) return Undefined{};
       current = vm_.clipObject(parent);
-    } else if (first && part == "this") {
+    } else if (first && named(part, "this")) {
       current = a_.self ? Value(a_.self) : Value(targetObject());
-    } else if (first && part == "_global") {
+    } else if (first && named(part, "_global")) {
       current = vm_.global;
     } else if (first && start) {
       if (!vm_.has(start, part)) return Undefined{};
@@ -789,8 +810,7 @@ Value Interpreter::walkPath(const std::string& path, Object* start, bool& found)
 }
 
 Value Interpreter::getVariable(const std::string& name) {
-  if (name == "this") return a_.self ? Value(a_.self) : Value(targetObject());
-  if (name == "_global") return vm_.global;
+  if (named(name, "this")) return a_.self ? Value(a_.self) : Value(targetObject());
   const std::size_t colon = name.rfind(':');
   const bool path = colon != std::string::npos || name.find('/') != std::string::npos ||
                     (name.find('.') != std::string::npos && name != "." && name != "..");
@@ -801,12 +821,13 @@ Value Interpreter::getVariable(const std::string& name) {
       Object* o = where.empty() ? targetObject() : asObject(resolvePath(where, found));
       return o ? vm_.get(o, name.substr(colon + 1)) : Value(Undefined{});
     }
-    const Value v = resolvePath(name, found);
-    if (found) return v;
+    return resolvePath(name, found);
   }
   for (Scope* s = a_.scope.get(); s; s = s->parent.get()) {
     if (vm_.has(s->object, name)) return vm_.get(s->object, name);
   }
+  // A variable a script named _global hides the globals.
+  if (named(name, "_global")) return vm_.global;
   return Undefined{};
 }
 
@@ -830,13 +851,30 @@ void Interpreter::setVariable(const std::string& name, const Value& value) {
   }
 }
 
-void Interpreter::defineLocal(const std::string& name, const Value& value) {
+Object* Interpreter::declarationScope(std::string& name) {
   for (Scope* s = a_.scope.get(); s; s = s->parent.get()) {
-    if (s->kind == Scope::Kind::Local || s->kind == Scope::Kind::Target) {
-      s->object->put(name, value);
-      return;
-    }
+    if (s->kind == Scope::Kind::Local) return s->object;
+    if (s->kind != Scope::Kind::Target || a_.callee) continue;
+    const std::size_t colon = name.rfind(':');
+    const std::size_t dot = name.rfind('.');
+    if (colon == std::string::npos && (dot == std::string::npos || dot == 0)) return s->object;
+    const std::size_t split = colon != std::string::npos ? colon : dot;
+    const std::string where = name.substr(0, split);
+    bool found = false;
+    Object* o = where.empty() ? targetObject() : asObject(resolvePath(where, found));
+    name = name.substr(split + 1);
+    return o;
   }
+  return nullptr;
+}
+
+void Interpreter::defineLocal(std::string name, const Value& value) {
+  // Outside functions `var` is a plain assignment.
+  if (!a_.callee) {
+    setVariable(name, value);
+    return;
+  }
+  if (Object* o = declarationScope(name)) vm_.set(o, name, value);  // accessors and watchers run
 }
 
 void Interpreter::setTarget(const std::shared_ptr<Timeline>& clip, bool reset) {
@@ -880,7 +918,7 @@ void Interpreter::defineFunction(DataReader in, bool version2, std::size_t body_
   f->swf_version = version_;
   Object* proto = vm_.newObject();
   proto->put("constructor", f, kDontEnum);
-  f->put("prototype", proto, kDontEnum);
+  f->put("prototype", proto, kDontEnum | kDontDelete);
   pc = end;
   if (f->name.empty()) {
     push(f);

@@ -1,15 +1,11 @@
 #include "swf/avm1/object.h"
 
-#include <cctype>
+#include "swf/avm1/case_fold.h"
 
 namespace tarnwick::swf::avm1 {
 
 std::string Object::key(std::string_view name) const {
-  std::string k(name);
-  if (!case_sensitive_) {
-    for (char& c : k) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  }
-  return k;
+  return case_sensitive_ ? std::string(name) : foldName(name);
 }
 
 Property* Object::findOwn(std::string_view name) {
@@ -24,12 +20,12 @@ Property& Object::put(std::string_view name, Value value, int flags) {
     Property& p = entries_[it->second].property;
     p.value = std::move(value);
     p.getter = p.setter = nullptr;
-    if (flags >= 0) p.flags = static_cast<std::uint8_t>(flags);
+    if (flags >= 0) p.flags = static_cast<std::uint16_t>(flags);
     return p;
   }
   index_.emplace(std::move(k), entries_.size());
   entries_.push_back({std::string(name), Property{std::move(value), nullptr, nullptr,
-                                                  static_cast<std::uint8_t>(flags < 0 ? 0 : flags)}});
+                                                  static_cast<std::uint16_t>(flags < 0 ? 0 : flags)}});
   return entries_.back().property;
 }
 
@@ -44,6 +40,15 @@ bool Object::erase(std::string_view name) {
 void Object::reindex() {
   index_.clear();
   for (std::size_t i = 0; i < entries_.size(); ++i) index_.emplace(key(entries_[i].name), i);
+}
+
+Object::Watcher* Object::findWatcher(std::string_view name) {
+  if (watchers.empty()) return nullptr;
+  const std::string k = key(name);
+  for (Watcher& w : watchers) {
+    if (w.name == k) return &w;
+  }
+  return nullptr;
 }
 
 std::vector<std::string> Object::ownNames() const {

@@ -15,13 +15,15 @@ namespace tarnwick::swf::avm1 {
 
 class Vm;
 
-enum PropertyFlag : std::uint8_t { kDontEnum = 1, kDontDelete = 2, kReadOnly = 4 };
+// The low bits protect a property; the high ones hide it from movies of
+// some SWF versions (see Vm::visible).
+enum PropertyFlag : std::uint16_t { kDontEnum = 1, kDontDelete = 2, kReadOnly = 4 };
 
 struct Property {
   Value value;
   Object* getter = nullptr;  // addProperty accessors
   Object* setter = nullptr;
-  std::uint8_t flags = 0;
+  std::uint16_t flags = 0;
   bool accessor() const { return getter != nullptr; }
 };
 
@@ -48,6 +50,9 @@ class Object {
   // Names of stored properties, oldest first.
   std::vector<std::string> ownNames() const;
   std::size_t ownCount() const { return entries_.size(); }
+  // The name as the index keeps it (lower case before SWF 7).
+  std::string key(std::string_view name) const;
+  bool caseSensitive() const { return case_sensitive_; }
 
   // Properties computed by the object itself (array elements, clip
   // properties); checked before the stored ones where the subclass says.
@@ -55,6 +60,15 @@ class Object {
   virtual bool setVirtual(Vm&, const std::string&, const Value&) { return false; }
   virtual bool deleteVirtual(Vm&, const std::string&) { return false; }
   virtual void virtualNames(Vm&, std::vector<std::string>&) {}
+
+  // Object.watch callbacks by property name.
+  struct Watcher {
+    std::string name;
+    Object* callback = nullptr;
+    Value user_data;
+  };
+  Watcher* findWatcher(std::string_view name);
+  std::vector<Watcher> watchers;
 
   // Boxed primitives and dates keep their value here.
   Value internal;
@@ -66,7 +80,6 @@ class Object {
     std::string name;
     Property property;
   };
-  std::string key(std::string_view name) const;
   void reindex();
 
   Object* proto_;

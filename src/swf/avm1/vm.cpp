@@ -21,6 +21,19 @@ constexpr std::int64_t kActionsPerTick = 2'000'000;
 constexpr int kMaxCallDepth = 256;
 constexpr int kMaxProtoChain = 256;
 constexpr std::size_t kMaxTimers = 1000;
+// Getters, setters and watchers nest this deep; a deeper one is skipped.
+constexpr int kMaxAccessorDepth = 65;
+
+// Counts one accessor or watcher call for as long as it runs.
+struct AccessorCall {
+  int& depth;
+  explicit AccessorCall(int& d) : depth(++d) {}
+  ~AccessorCall() { --depth; }
+  AccessorCall(const AccessorCall&) = delete;
+  AccessorCall& operator=(const AccessorCall&) = delete;
+  bool allowed() const { return depth <= kMaxAccessorDepth; }
+};
+constexpr const char* kProtoLoop = "a prototype chain too long or circular stopped the script";
 
 }  // namespace
 
@@ -66,15 +79,37 @@ FunctionObject* Vm::nativeClass(const std::string& name, NativeFn ctor, Object* 
   return f;
 }
 
+bool Vm::visible(const Property& p) const {
+  // Version bits that hide a property from movies of each SWF version.
+  std::uint16_t hidden = 0x7FF8;
+  if (version_ == 5) hidden = 0x7480;
+  if (version_ == 6) hidden = 0x7500;
+  if (version_ == 7) hidden = 0x7000;
+  if (version_ == 8) hidden = 0x6000;
+  if (version_ == 9) hidden = 0x4000;
+  if (version_ >= 10) hidden = 0;
+  return (p.flags & hidden) == 0;
+}
+
+Property* Vm::findVisible(Object* object, const std::string& name) {
+  Property* p = object->findOwn(name);
+  return p && visible(*p) ? p : nullptr;
+}
+
 bool Vm::getOwn(Object* object, Object* receiver, const std::string& name, Value& out) {
+  Property* p = findVisible(object, name);
+  if (p && p->accessor()) {
+    out = Undefined{};
+    if (AccessorCall guard{accessor_depth_}; guard.allowed()) {
+      pending_holder = object;  // `super` in the getter starts above it
+      out = call(p->getter, receiver, {});
+    }
+    return true;
+  }
   const bool clip = object->kind() == ObjectKind::Clip;
   if (!clip && object->getVirtual(*this, name, out)) return true;
-  if (Property* p = object->findOwn(name)) {
-    if (p->accessor()) {
-      out = call(p->getter, receiver, {});
-    } else {
-      out = p->value;
-    }
+  if (p) {
+    out = p->value;
     return true;
   }
   return clip && object->getVirtual(*this, name, out);
@@ -82,13 +117,14 @@ bool Vm::getOwn(Object* object, Object* receiver, const std::string& name, Value
 
 Value Vm::get(Object* object, const std::string& name) {
   if (!object) return Undefined{};
-  if (name == "__proto__") {
+  if (name == "__proto__" && object->kind() != ObjectKind::Super) {
     if (Property* p = object->findOwn(name)) return p->value;
     return object->proto() ? Value(object->proto()) : Value(Undefined{});
   }
   Value out;
   Object* o = object;
-  for (int n = 0; o && n < kMaxProtoChain; ++n, o = o->proto()) {
+  for (int n = 0; o; ++n, o = o->proto()) {
+    if (n == kMaxProtoChain) throw ScriptAbort{kProtoLoop};
     if (getOwn(o, object, name, out)) return out;
   }
   return Undefined{};
@@ -99,49 +135,78 @@ Value Vm::getOf(const Value& value, const std::string& name) {
   return o ? get(o, name) : Value(Undefined{});
 }
 
-Property* Vm::findAccessor(Object* object, const std::string& name) {
+Property* Vm::findAccessor(Object* object, const std::string& name, Object*& holder) {
   Object* o = object;
-  for (int n = 0; o && n < kMaxProtoChain; ++n, o = o->proto()) {
-    if (Property* p = o->findOwn(name)) return p->accessor() ? p : nullptr;
+  for (int n = 0; o; ++n, o = o->proto()) {
+    if (n == kMaxProtoChain) throw ScriptAbort{kProtoLoop};
+    if (Property* p = findVisible(o, name)) {
+      holder = o;
+      return p->accessor() ? p : nullptr;
+    }
   }
   return nullptr;
 }
 
 void Vm::set(Object* object, const std::string& name, const Value& value) {
-  if (!object) return;
+  if (!object || name.empty()) return;  // the player stores nothing under an empty name
   if (name == "__proto__") {
     object->setProto(asObject(value));
     return;
   }
   if (object->setVirtual(*this, name, value)) return;
-  if (Property* p = object->findOwn(name)) {
+  Value v = value;
+  Property* p = object->findOwn(name);
+  // A property hidden from this version is replaced by a fresh one.
+  const bool hidden = p && !visible(*p);
+  if (hidden) p = nullptr;
+  if (const Object::Watcher* w = object->findWatcher(name)) {
+    Object* callback = w->callback;
+    const Value data = w->user_data;
+    if (AccessorCall guard{accessor_depth_}; guard.allowed()) {
+      v = call(callback, object, {name, p ? p->value : Value(Undefined{}), v, data});
+    }
+    p = findVisible(object, name);
+  }
+  if (p) {
     if (p->accessor()) {
-      if (p->setter) call(p->setter, object, {value});
+      p->value = v;
+      AccessorCall guard{accessor_depth_};
+      if (Object* setter = p->setter; setter && guard.allowed()) {
+        pending_holder = object;
+        call(setter, object, {v});
+      }
       return;
     }
     if (p->flags & kReadOnly) return;
-    p->value = value;
+    p->value = v;
     return;
   }
-  if (Property* p = findAccessor(object->proto(), name)) {
-    if (p->setter) call(p->setter, object, {value});
+  Object* holder = nullptr;
+  if (Property* accessor = findAccessor(object->proto(), name, holder)) {
+    AccessorCall guard{accessor_depth_};
+    if (Object* setter = accessor->setter; setter && guard.allowed()) {
+      pending_holder = holder;
+      call(setter, object, {v});
+    }
     return;
   }
-  object->put(name, value);
+  object->put(name, v, hidden ? 0 : -1);
 }
 
 bool Vm::hasOwn(Object* object, const std::string& name) {
   if (!object) return false;
   Value ignored;
   if (object->findOwn(name)) return true;
+  if (name == "__proto__") return object->proto() != nullptr;
   return object->kind() != ObjectKind::Clip && object->getVirtual(*this, name, ignored);
 }
 
 bool Vm::has(Object* object, const std::string& name) {
   Object* o = object;
-  for (int n = 0; o && n < kMaxProtoChain; ++n, o = o->proto()) {
+  for (int n = 0; o; ++n, o = o->proto()) {
+    if (n == kMaxProtoChain) throw ScriptAbort{kProtoLoop};
     Value ignored;
-    if (o->findOwn(name) || o->getVirtual(*this, name, ignored)) return true;
+    if (findVisible(o, name) || o->getVirtual(*this, name, ignored)) return true;
   }
   return false;
 }
@@ -156,6 +221,8 @@ bool Vm::remove(Object* object, const std::string& name) {
 }
 
 std::vector<std::string> Vm::enumerate(Object* object) {
+  // The player lists each object's names oldest first, the object before
+  // its prototypes, and the loop takes them from the end.
   std::vector<std::string> names;
   std::vector<std::string> seen;
   Object* o = object;
@@ -166,12 +233,14 @@ std::vector<std::string> Vm::enumerate(Object* object) {
       const Property* p = o->findOwn(name);
       if (p && !(p->flags & kDontEnum)) own.push_back(name);
     }
-    for (auto it = own.rbegin(); it != own.rend(); ++it) {
-      if (std::find(seen.begin(), seen.end(), *it) != seen.end()) continue;
-      seen.push_back(*it);
-      names.push_back(*it);
+    for (const std::string& name : own) {
+      const std::string k = o->key(name);
+      if (std::find(seen.begin(), seen.end(), k) != seen.end()) continue;
+      seen.push_back(k);
+      names.push_back(name);
     }
   }
+  std::reverse(names.begin(), names.end());
   return names;
 }
 
@@ -189,7 +258,10 @@ Value Vm::call(const Value& function, Object* self, std::vector<Value> args) {
     int& d;
     ~Leave() { --d; }
   } leave{depth};
-  if (f->native) return f->native(*this, self, Args(std::move(args)));
+  if (f->native) {
+    pending_holder = nullptr;  // only the script function called next may take it
+    return f->native(*this, self, Args(std::move(args)));
+  }
   return callScript(*f, self, args);
 }
 
@@ -218,6 +290,7 @@ Value Vm::construct(const Value& constructor, std::vector<Value> args) {
     if (Object* r = asObject(result)) return r;
     return object;
   }
+  pending_holder = proto;  // super() in the constructor starts above its prototype
   call(f, object, std::move(args));
   return object;
 }
@@ -226,9 +299,11 @@ Value Vm::toPrimitive(const Value& value, bool prefer_string) {
   Object* o = asObject(value);
   if (!o) return value;
   if (o->kind() == ObjectKind::Clip) return toString(value);
+  if (o->kind() == ObjectKind::Super && prefer_string) return std::string("[type Object]");
   const bool date = o->kind() == ObjectKind::Date;
-  if (!prefer_string && !date) {
-    const Value v = callMethod(o, "valueOf", {});
+  const Value value_of = get(o, "valueOf");
+  if (!prefer_string && !date && isFunction(value_of)) {
+    const Value v = call(value_of, o, {});
     if (!asObject(v)) return v;
   }
   const Value fn = get(o, "toString");
@@ -236,8 +311,8 @@ Value Vm::toPrimitive(const Value& value, bool prefer_string) {
     const Value s = call(fn, o, {});
     if (!asObject(s)) return s;
   }
-  if (prefer_string || date) {
-    const Value v = callMethod(o, "valueOf", {});
+  if ((prefer_string || date) && isFunction(value_of)) {
+    const Value v = call(value_of, o, {});
     if (!asObject(v)) return v;
   }
   return o->kind() == ObjectKind::Function ? Value(std::string("[type Function]")) : Value(std::string("[type Object]"));
@@ -346,7 +421,11 @@ bool Vm::looseEquals(const Value& a, const Value& b) {
     return strictEquals(a, b);
   }
   if (isNullish(a) && isNullish(b)) return true;
-  if (isNullish(a) || isNullish(b)) return false;
+  if (isNullish(a) || isNullish(b)) {
+    // An object without valueOf (the bare globals) converts to undefined.
+    Object* o = asObject(isNullish(a) ? b : a);
+    return o && o->kind() == ObjectKind::Plain && !isFunction(get(o, "valueOf"));
+  }
   const bool a_num = std::holds_alternative<double>(a), b_num = std::holds_alternative<double>(b);
   const bool a_str = std::holds_alternative<std::string>(a), b_str = std::holds_alternative<std::string>(b);
   if ((a_num && b_str) || (a_str && b_num)) return toNumber(a) == toNumber(b);

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
 #include <span>
@@ -74,6 +75,9 @@ class Vm {
   bool has(Object* object, const std::string& name);
   bool hasOwn(Object* object, const std::string& name);
   bool remove(Object* object, const std::string& name);
+  // False when the property's version bits hide it from this movie.
+  bool visible(const Property& p) const;
+  Property* findVisible(Object* object, const std::string& name);
   // What for..in lists: enumerable names of the object and its prototypes, newest first.
   std::vector<std::string> enumerate(Object* object);
 
@@ -102,6 +106,8 @@ class Vm {
                       bool unloading = false);
   // Runs the class registered for the clip's symbol on its new instance.
   void constructClip(const std::shared_ptr<Timeline>& clip);
+  // ASnative's numbered built-in functions.
+  std::map<std::pair<int, int>, Object*> native_table;
   // Object.registerClass: symbol name (lower case) to constructor.
   std::vector<std::pair<std::string, Object*>> registered_classes;
   // Calls clip.name() when the clip has such a function.
@@ -149,7 +155,8 @@ class Vm {
  private:
   void countObject();
   bool getOwn(Object* object, Object* receiver, const std::string& name, Value& out);
-  Property* findAccessor(Object* object, const std::string& name);
+  // The first visible property `name` up the chain when it is an accessor; `holder` is where it was found.
+  Property* findAccessor(Object* object, const std::string& name, Object*& holder);
 
   TimelineEngine& engine_;
   int version_;
@@ -166,6 +173,7 @@ class Vm {
   };
   std::vector<Timer> timers_;
   int next_timer_ = 1;
+  int accessor_depth_ = 0;  // getters, setters and watchers running
 };
 
 }  // namespace tarnwick::swf::avm1

@@ -7,38 +7,46 @@ namespace {
 
 ArrayObject* listeners(Vm& vm, Object* self) { return dynamic_cast<ArrayObject*>(asObject(vm.get(self, "_listeners"))); }
 
+bool removeFirst(Vm& vm, ArrayObject* list, const Value& listener) {
+  for (auto it = list->elements.begin(); it != list->elements.end(); ++it) {
+    if (vm.looseEquals(*it, listener)) {
+      list->elements.erase(it);
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 void installBroadcaster(Vm& vm) {
   Object* proto = vm.newObject();
   FunctionObject* ctor = vm.nativeClass("AsBroadcaster", [](Vm&, Object*, const Args&) -> Value { return Undefined{}; }, proto);
   FunctionObject* add = vm.method(ctor, "addListener", [](Vm& machine, Object* self, const Args& args) -> Value {
+    // A listener already there (by ==) moves to the end.
     if (ArrayObject* list = listeners(machine, self)) {
-      for (const Value& v : list->elements) {
-        if (machine.strictEquals(v, args[0])) return true;
-      }
+      removeFirst(machine, list, args[0]);
       list->elements.push_back(args[0]);
     }
     return true;
   });
   FunctionObject* remove = vm.method(ctor, "removeListener", [](Vm& machine, Object* self, const Args& args) -> Value {
-    if (ArrayObject* list = listeners(machine, self)) {
-      for (auto it = list->elements.begin(); it != list->elements.end(); ++it) {
-        if (machine.strictEquals(*it, args[0])) {
-          list->elements.erase(it);
-          return true;
-        }
-      }
-    }
-    return false;
+    ArrayObject* list = listeners(machine, self);
+    return list && removeFirst(machine, list, args[0]);
   });
   FunctionObject* broadcast = vm.method(ctor, "broadcastMessage", [](Vm& machine, Object* self, const Args& args) -> Value {
     ArrayObject* list = listeners(machine, self);
-    if (!list) return Undefined{};
-    const std::string name = machine.toString(args[0]);
+    if (!list || args.size() == 0) return Undefined{};
+    const std::string name = isUndefined(args[0]) ? std::string("undefined") : machine.toString(args[0]);
     std::vector<Value> rest(args.all().size() > 1 ? args.all().begin() + 1 : args.all().end(), args.all().end());
     const std::vector<Value> targets = list->elements;
-    for (const Value& t : targets) machine.callMethod(t, name, rest);
+    for (const Value& t : targets) {
+      if (name.empty()) {
+        machine.call(t, asObject(t), rest);  // an empty name calls the listener itself
+      } else {
+        machine.callMethod(t, name, rest);
+      }
+    }
     return targets.empty() ? Value(Undefined{}) : Value(true);
   });
   ctor->put("_add", add, kDontEnum);

@@ -124,31 +124,6 @@ void installGlobalFunctions(Vm& vm) {
   });
   g->put("NaN", std::nan(""), kDontEnum);
   g->put("Infinity", HUGE_VAL, kDontEnum);
-  vm.method(g, "ASSetPropFlags", [](Vm& machine, Object*, const Args& args) -> Value {
-    Object* o = asObject(args[0]);
-    if (!o) return Undefined{};
-    const int set = static_cast<int>(machine.toNumber(args[2])) & 7;
-    const int clear = isUndefined(args[3]) ? 0 : static_cast<int>(machine.toNumber(args[3])) & 7;
-    std::vector<std::string> names;
-    if (isNull(args[1])) {
-      names = o->ownNames();
-    } else if (auto* list = dynamic_cast<ArrayObject*>(asObject(args[1]))) {
-      for (const Value& v : list->elements) names.push_back(machine.toString(v));
-    } else {
-      const std::string all = machine.toString(args[1]);
-      std::size_t at = 0;
-      while (at <= all.size()) {
-        const std::size_t comma = all.find(',', at);
-        names.push_back(all.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
-        if (comma == std::string::npos) break;
-        at = comma + 1;
-      }
-    }
-    for (const std::string& name : names) {
-      if (Property* p = o->findOwn(name)) p->flags = static_cast<std::uint8_t>((p->flags & ~clear) | set);
-    }
-    return Undefined{};
-  });
 }
 
 }  // namespace tarnwick::swf::avm1

@@ -7,7 +7,7 @@ namespace tarnwick::swf::avm1 {
 void installGlobals(Vm& vm) {
   vm.object_proto = vm.make(nullptr);
   vm.function_proto = vm.make(vm.object_proto);
-  vm.global = vm.make(vm.object_proto);
+  vm.global = vm.make(nullptr);  // the globals inherit nothing, not even toString
   installObject(vm);
   installFunction(vm);
   installArray(vm);
@@ -27,6 +27,12 @@ void installGlobals(Vm& vm) {
   installXml(vm);
   installXmlSocket(vm);
   installGlobalFunctions(vm);
+  installSystem(vm);
+  installSound(vm);
+  installNet(vm);
+  installContextMenu(vm);
+  installPrintJob(vm);
+  installASnative(vm);
 }
 
 }  // namespace tarnwick::swf::avm1

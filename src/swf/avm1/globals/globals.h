@@ -27,5 +27,12 @@ void installGeom(Vm& vm);
 void installXmlNode(Vm& vm);
 void installXml(Vm& vm);
 void installXmlSocket(Vm& vm);
+void installSystem(Vm& vm);
+void installSound(Vm& vm);
+void installPrintJob(Vm& vm);
+void installNet(Vm& vm);
+void installContextMenu(Vm& vm);
+// Last: numbers the built-in functions installed before it.
+void installASnative(Vm& vm);
 
 }  // namespace tarnwick::swf::avm1

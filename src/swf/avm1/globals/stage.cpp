@@ -1,21 +1,75 @@
+#include "swf/avm1/case_fold.h"
 #include "swf/avm1/globals/globals.h"
 #include "swf/avm1/vm.h"
 #include "swf/timeline_engine.h"
 
 namespace tarnwick::swf::avm1 {
+namespace {
+
+// The stage's settings, kept in the player's own spelling whatever a
+// script writes.
+class StageObject : public Object {
+ public:
+  using Object::Object;
+  bool getVirtual(Vm&, const std::string& name, Value& out) override {
+    if (is(name, "align")) {
+      out = align_;
+    } else if (is(name, "scaleMode")) {
+      out = scale_mode_;
+    } else if (is(name, "displayState")) {
+      out = display_state_;
+    } else if (is(name, "showMenu")) {
+      out = show_menu_;
+    } else {
+      return false;
+    }
+    return true;
+  }
+  bool setVirtual(Vm& vm, const std::string& name, const Value& value) override {
+    if (is(name, "align")) {
+      // The edges named anywhere in the text, in the order L, T, R, B.
+      const std::string text = foldName(vm.toString(value));
+      align_.clear();
+      for (const char edge : {'l', 't', 'r', 'b'}) {
+        if (text.find(edge) != std::string::npos) align_ += static_cast<char>(edge - 'a' + 'A');
+      }
+    } else if (is(name, "scaleMode")) {
+      const std::string text = foldName(vm.toString(value));
+      scale_mode_ = "showAll";
+      for (const char* mode : {"exactFit", "noBorder", "noScale"}) {
+        if (text == foldName(mode)) scale_mode_ = mode;
+      }
+    } else if (is(name, "displayState")) {
+      const std::string text = foldName(vm.toString(value));
+      if (text == "fullscreen") display_state_ = "fullScreen";
+      if (text == "normal") display_state_ = "normal";
+    } else if (is(name, "showMenu")) {
+      show_menu_ = vm.toBoolean(value);
+    } else {
+      return false;
+    }
+    return true;
+  }
+
+ private:
+  bool is(const std::string& name, std::string_view which) const { return key(name) == key(which); }
+  std::string align_;
+  std::string scale_mode_ = "showAll";
+  std::string display_state_ = "normal";
+  bool show_menu_ = true;
+};
+
+}  // namespace
 
 void installStage(Vm& vm) {
   auto initialize = [&vm](Object* o) {
     vm.callMethod(vm.get(vm.global, "AsBroadcaster"), "initialize", {o});
   };
-  Object* stage = vm.newObject();
+  Object* stage = vm.make<StageObject>(vm.object_proto);
   vm.global->put("Stage", stage, kDontEnum);
   const Rect size = vm.engine().movie().header().frame_size;
   stage->put("width", size.width() / 20.0, kDontDelete | kReadOnly);
   stage->put("height", size.height() / 20.0, kDontDelete | kReadOnly);
-  stage->put("scaleMode", std::string("showAll"), kDontDelete);
-  stage->put("align", std::string(""), kDontDelete);
-  stage->put("showMenu", true, kDontDelete);
   initialize(stage);
   for (const char* name : {"Key", "Mouse", "Selection"}) {
     Object* o = vm.newObject();

@@ -1,0 +1,89 @@
+// ASnative(major, minor): the player's built-in functions by number, and
+// ASSetNative, which installs a run of them on an object under new names.
+#include <map>
+#include <utility>
+
+#include "swf/avm1/globals/globals.h"
+#include "swf/avm1/vm.h"
+
+namespace tarnwick::swf::avm1 {
+namespace {
+
+struct NativeId {
+  int major;
+  int minor;
+  const char* owner;  // a global, its prototype ("Date.prototype") or "" for the globals
+  const char* name;
+};
+
+constexpr NativeId kNativeIds[] = {
+    {100, 0, "", "escape"},     {100, 1, "", "unescape"},     {100, 2, "", "parseInt"},
+    {100, 3, "", "parseFloat"}, {200, 0, "Math", "abs"},      {200, 1, "Math", "min"},
+    {200, 2, "Math", "max"},    {200, 3, "Math", "sin"},      {200, 4, "Math", "cos"},
+    {200, 5, "Math", "atan2"},  {200, 6, "Math", "tan"},      {200, 7, "Math", "exp"},
+    {200, 8, "Math", "log"},    {200, 9, "Math", "sqrt"},     {200, 10, "Math", "round"},
+    {200, 11, "Math", "random"}, {200, 12, "Math", "floor"},  {200, 13, "Math", "ceil"},
+    {200, 14, "Math", "atan"},  {200, 15, "Math", "asin"},    {200, 16, "Math", "acos"},
+    {200, 17, "Math", "pow"},   {103, 0, "Date.prototype", "getFullYear"},
+    {103, 1, "Date.prototype", "getYear"},          {103, 2, "Date.prototype", "getMonth"},
+    {103, 3, "Date.prototype", "getDate"},          {103, 4, "Date.prototype", "getDay"},
+    {103, 5, "Date.prototype", "getHours"},         {103, 6, "Date.prototype", "getMinutes"},
+    {103, 7, "Date.prototype", "getSeconds"},       {103, 8, "Date.prototype", "getMilliseconds"},
+    {103, 9, "Date.prototype", "setFullYear"},      {103, 10, "Date.prototype", "setMonth"},
+    {103, 11, "Date.prototype", "setDate"},         {103, 12, "Date.prototype", "setHours"},
+    {103, 13, "Date.prototype", "setMinutes"},      {103, 14, "Date.prototype", "setSeconds"},
+    {103, 15, "Date.prototype", "setMilliseconds"}, {103, 16, "Date.prototype", "getTime"},
+    {103, 17, "Date.prototype", "setTime"},         {103, 18, "Date.prototype", "getTimezoneOffset"},
+    {103, 19, "Date.prototype", "toString"},        {103, 20, "Date.prototype", "setYear"},
+};
+
+
+}  // namespace
+
+void installASnative(Vm& vm) {
+  auto& natives = vm.native_table;
+  for (const NativeId& id : kNativeIds) {
+    Object* owner = vm.global;
+    const std::string path = id.owner;
+    if (!path.empty()) {
+      const std::size_t dot = path.find('.');
+      owner = asObject(vm.get(vm.global, path.substr(0, dot)));
+      if (owner && dot != std::string::npos) owner = asObject(vm.get(owner, path.substr(dot + 1)));
+    }
+    const Property* p = owner ? owner->findOwn(id.name) : nullptr;
+    if (p && vm.isFunction(p->value)) natives[{id.major, id.minor}] = asObject(p->value);
+  }
+  // trace as a function exists only under its number.
+  natives[{100, 4}] = vm.newNative([](Vm& machine, Object*, const Args& args) -> Value {
+    if (machine.trace_sink) machine.trace_sink(isUndefined(args[0]) ? std::string("undefined") : machine.toString(args[0]));
+    return Undefined{};
+  });
+
+  vm.method(vm.global, "ASnative", [](Vm& machine, Object*, const Args& args) -> Value {
+    if (args.size() != 2) return Undefined{};
+    const int major = toInt32(machine.toNumber(args[0]));
+    const int minor = toInt32(machine.toNumber(args[1]));
+    const auto it = machine.native_table.find({major, minor});
+    return it == machine.native_table.end() ? Value(Undefined{}) : Value(it->second);
+  });
+  vm.method(vm.global, "ASSetNative", [](Vm& machine, Object*, const Args& args) -> Value {
+    Object* target = asObject(args[0]);
+    if (!target) return Undefined{};
+    const int major = toInt32(machine.toNumber(args[1]));
+    const std::string names = machine.toString(args[2]);
+    int minor = isUndefined(args[3]) ? 0 : toInt32(machine.toNumber(args[3]));
+    std::size_t at = 0;
+    while (at <= names.size()) {
+      std::size_t comma = names.find(',', at);
+      if (comma == std::string::npos) comma = names.size();
+      const std::string name = names.substr(at, comma - at);
+      const auto it = machine.native_table.find({major, minor});
+      if (!name.empty() && it != machine.native_table.end()) target->put(name, it->second, kDontEnum);
+      ++minor;
+      at = comma + 1;
+    }
+    return Undefined{};
+  });
+}
+
+}  // namespace tarnwick::swf::avm1
