@@ -34,7 +34,8 @@ struct Exit {
 
 class Interpreter {
  public:
-  Interpreter(Vm& vm, Activation& a) : vm_(vm), a_(a), version_(vm.version()) {}
+  Interpreter(Vm& vm, Activation& a)
+      : vm_(vm), a_(a), version_(vm.version()), swf4_code_(version_ < 5 && a.callee == nullptr) {}
   Exit run(std::size_t start, std::size_t end);
 
  private:
@@ -49,7 +50,12 @@ class Interpreter {
     return v;
   }
   double popNumber() { return vm_.toNumber(pop()); }
-  std::string popString() { return vm_.toString(pop()); }
+  std::string popString() { return text(pop()); }
+  // Frame code of a SWF 4 movie prints booleans as 1 and 0.
+  std::string text(const Value& v) {
+    if (swf4_code_ && std::holds_alternative<bool>(v)) return std::get<bool>(v) ? "1" : "0";
+    return vm_.toString(v);
+  }
   std::uint32_t popCount() {
     const double n = popNumber();
     return std::isnan(n) || n < 0 ? 0 : static_cast<std::uint32_t>(std::min<double>(n, kMaxArguments));
@@ -61,13 +67,7 @@ class Interpreter {
     for (std::uint32_t i = 0; i < n; ++i) args.push_back(pop());
     return args;
   }
-  void pushBool(bool b) {
-    if (version_ >= 5) {
-      push(b);
-    } else {
-      push(b ? 1.0 : 0.0);
-    }
-  }
+  void pushBool(bool b) { push(b); }
   static std::string limit(std::string s) {
     if (s.size() > kMaxString) s.resize(kMaxString);
     return s;
@@ -100,6 +100,7 @@ class Interpreter {
   Vm& vm_;
   Activation& a_;
   int version_;
+  bool swf4_code_;
 };
 
 Exit Interpreter::run(std::size_t start, std::size_t end) {
@@ -144,8 +145,8 @@ Exit Interpreter::step(const Action& action, std::size_t& pc) {
       break;
     }
     case kSubtract: {
-      const Value bv = pop(), xv = pop();
-      const double x = vm_.toNumber(xv), b = vm_.toNumber(bv);
+      // Subtract and Divide convert their right operand first.
+      const double b = popNumber(), x = popNumber();
       push(x - b);
       break;
     }
@@ -156,9 +157,8 @@ Exit Interpreter::step(const Action& action, std::size_t& pc) {
       break;
     }
     case kDivide: {
-      const Value bv = pop(), xv = pop();
-      const double x = vm_.toNumber(xv), b = vm_.toNumber(bv);
-      if (b == 0 && version_ < 5) {
+      const double b = popNumber(), x = popNumber();
+      if (b == 0 && swf4_code_) {
         push(std::string("#ERROR#"));
       } else {
         push(x / b);
@@ -213,12 +213,12 @@ Exit Interpreter::step(const Action& action, std::size_t& pc) {
     }
     case kStringLess: {
       const std::string b = popString(), x = popString();
-      pushBool(x < b);
+      pushBool(textLess(x, b));
       break;
     }
     case kStringGreater: {
       const std::string b = popString(), x = popString();
-      pushBool(x > b);
+      pushBool(textLess(b, x));
       break;
     }
     case kPop:
@@ -273,7 +273,7 @@ Exit Interpreter::step(const Action& action, std::size_t& pc) {
     case kTrace: {
       const Value v = pop();
       if (vm_.trace_sink) {
-        std::string line = isUndefined(v) ? std::string("undefined") : vm_.toString(v);
+        std::string line = isUndefined(v) ? std::string("undefined") : text(v);
         std::replace(line.begin(), line.end(), '\r', '\n');
         vm_.trace_sink(line);
       }
@@ -1038,17 +1038,39 @@ void Interpreter::newMethod() {
 }
 
 Value Interpreter::add2(const Value& x, const Value& b) {
-  const Value px = vm_.toPrimitive(x), pb = vm_.toPrimitive(b);
-  if (std::holds_alternative<std::string>(px) || std::holds_alternative<std::string>(pb)) {
-    return limit(vm_.toString(px) + vm_.toString(pb));
+  const Value px = vm_.primitiveOrSelf(x), pb = vm_.primitiveOrSelf(b);
+  const auto is_text = [](const Value& v) { return std::holds_alternative<std::string>(v); };
+  // An object valueOf left as it is becomes its text beside a string and
+  // no number otherwise.
+  const auto plain = [](const Value& v) {
+    const Object* o = asObject(v);
+    return !o || o->kind() == ObjectKind::Clip;
+  };
+  if (is_text(px) || is_text(pb)) {
+    std::string left = plain(px) ? text(px) : vm_.objectToString(asObject(x));
+    std::string right = plain(pb) ? text(pb) : vm_.objectToString(asObject(b));
+    return limit(left + right);
   }
-  return vm_.toNumber(px) + vm_.toNumber(pb);
+  const double dx = plain(px) ? vm_.toNumber(px) : std::nan("");
+  const double db = plain(pb) ? vm_.toNumber(pb) : std::nan("");
+  return dx + db;
 }
 
 Value Interpreter::less(const Value& x, const Value& b) {
-  const Value px = vm_.toPrimitive(x), pb = vm_.toPrimitive(b);
+  // An operand whose valueOf gives an object makes the comparison false at
+  // once; a clip compares as no number.
+  const auto operand = [&](const Value& v, Value& out) {
+    out = vm_.primitiveOrSelf(v);
+    Object* o = asObject(out);
+    if (!o) return true;
+    if (o->kind() != ObjectKind::Clip) return false;
+    out = std::nan("");
+    return true;
+  };
+  Value px, pb;
+  if (!operand(x, px) || !operand(b, pb)) return false;
   if (std::holds_alternative<std::string>(px) && std::holds_alternative<std::string>(pb)) {
-    return std::get<std::string>(px) < std::get<std::string>(pb);
+    return textLess(std::get<std::string>(px), std::get<std::string>(pb));
   }
   const double dx = vm_.toNumber(px), db = vm_.toNumber(pb);
   if (std::isnan(dx) || std::isnan(db)) return Undefined{};

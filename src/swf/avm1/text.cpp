@@ -93,4 +93,35 @@ std::uint32_t utf8CodeAt(const std::string& s, std::size_t index) {
   return index < codes.size() ? codes[index] : 0;
 }
 
+namespace {
+
+std::vector<std::uint32_t> characters(const std::string& s) {
+  std::vector<std::uint32_t> codes = decodeUtf8(s);
+  std::size_t out = 0;
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    const std::uint32_t c = codes[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < codes.size() && codes[i + 1] >= 0xDC00 && codes[i + 1] < 0xE000) {
+      codes[out++] = 0x10000 + ((c - 0xD800) << 10) + (codes[++i] - 0xDC00);
+    } else {
+      codes[out++] = c;
+    }
+  }
+  codes.resize(out);
+  return codes;
+}
+
+}  // namespace
+
+bool textLess(const std::string& a, const std::string& b) {
+  // UTF-8 bytes sort as their characters do, except for surrogates written
+  // one by one (lead byte 0xED).
+  if (a.find('\xED') == std::string::npos && b.find('\xED') == std::string::npos) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+      return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+    });
+  }
+  const auto x = characters(a), y = characters(b);
+  return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end());
+}
+
 }  // namespace tarnwick::swf::avm1

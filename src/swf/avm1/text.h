@@ -15,5 +15,8 @@ std::size_t utf8Length(const std::string& s);
 // `count` characters from character `start` (both clamped; negative count: to the end).
 std::string utf8Substring(const std::string& s, double start, double count);
 std::uint32_t utf8CodeAt(const std::string& s, std::size_t index);
+// True when `a` sorts before `b` by character codes (a surrogate pair
+// counting as the character it stands for).
+bool textLess(const std::string& a, const std::string& b);
 
 }  // namespace tarnwick::swf::avm1

@@ -222,25 +222,33 @@ Value Vm::construct(const Value& constructor, std::vector<Value> args) {
   return object;
 }
 
-Value Vm::toPrimitive(const Value& value, bool prefer_string) {
+Value Vm::primitiveOrSelf(const Value& value, bool prefer_string) {
   Object* o = asObject(value);
-  if (!o) return value;
-  if (o->kind() == ObjectKind::Clip) return toString(value);
-  const bool date = o->kind() == ObjectKind::Date;
-  if (!prefer_string && !date) {
-    const Value v = callMethod(o, "valueOf", {});
-    if (!asObject(v)) return v;
-  }
+  // A clip stays itself: it equals only itself and counts as no number.
+  if (!o || o->kind() == ObjectKind::Clip) return value;
+  const bool string_first = prefer_string || (o->kind() == ObjectKind::Date && version_ >= 6);
+  // The first method decides: when it is missing or no function the
+  // result is undefined.
+  const Value fn = get(o, string_first ? "toString" : "valueOf");
+  if (!isFunction(fn)) return Undefined{};
+  return call(fn, o, {});
+}
+
+Value Vm::toPrimitive(const Value& value, bool prefer_string) {
+  const Value result = primitiveOrSelf(value, prefer_string);
+  Object* o = asObject(result);
+  if (!o || o->kind() == ObjectKind::Clip) return result;
+  // An object the method gave back is turned to text.
+  return objectToString(asObject(value));
+}
+
+std::string Vm::objectToString(Object* o) {
   const Value fn = get(o, "toString");
   if (isFunction(fn)) {
-    const Value s = call(fn, o, {});
-    if (!asObject(s)) return s;
+    Value text = call(fn, o, {});
+    if (auto* s = std::get_if<std::string>(&text)) return std::move(*s);
   }
-  if (prefer_string || date) {
-    const Value v = callMethod(o, "valueOf", {});
-    if (!asObject(v)) return v;
-  }
-  return o->kind() == ObjectKind::Function ? Value(std::string("[type Function]")) : Value(std::string("[type Object]"));
+  return o->kind() == ObjectKind::Function ? "[type Function]" : "[type Object]";
 }
 
 double Vm::toNumber(const Value& value) {
@@ -253,7 +261,6 @@ double Vm::toNumber(const Value& value) {
     default: {
       const Value p = toPrimitive(value);
       if (asObject(p)) return std::nan("");
-      if (std::holds_alternative<std::string>(p)) return stringToNumber(std::get<std::string>(p), version_);
       return toNumber(p);
     }
   }
@@ -263,17 +270,13 @@ std::string Vm::toString(const Value& value) {
   switch (value.index()) {
     case 0: return version_ >= 7 ? "undefined" : "";
     case 1: return "null";
-    case 2:
-      if (version_ < 5) return std::get<bool>(value) ? "1" : "0";
-      return std::get<bool>(value) ? "true" : "false";
+    case 2: return std::get<bool>(value) ? "true" : "false";
     case 3: return numberToString(std::get<double>(value));
     case 4: return std::get<std::string>(value);
     default: {
       Object* o = std::get<Object*>(value);
       if (o->kind() == ObjectKind::Clip) return static_cast<ClipObject*>(o)->targetPath(*this);
-      const Value p = toPrimitive(value, true);
-      if (asObject(p)) return "[type Object]";
-      return toString(p);
+      return objectToString(o);
     }
   }
 }
@@ -345,6 +348,12 @@ bool Vm::looseEquals(const Value& a, const Value& b) {
     }
     return strictEquals(a, b);
   }
+  // An object meets a primitive (undefined and null too) as its primitive.
+  if (asObject(a) || asObject(b)) {
+    const Value pa = primitiveOrSelf(a), pb = primitiveOrSelf(b);
+    if (asObject(pa) || asObject(pb)) return false;
+    return looseEquals(pa, pb);
+  }
   if (isNullish(a) && isNullish(b)) return true;
   if (isNullish(a) || isNullish(b)) return false;
   const bool a_num = std::holds_alternative<double>(a), b_num = std::holds_alternative<double>(b);
@@ -352,8 +361,6 @@ bool Vm::looseEquals(const Value& a, const Value& b) {
   if ((a_num && b_str) || (a_str && b_num)) return toNumber(a) == toNumber(b);
   if (std::holds_alternative<bool>(a)) return looseEquals(toNumber(a), b);
   if (std::holds_alternative<bool>(b)) return looseEquals(a, toNumber(b));
-  if (asObject(a) && !asObject(b)) return looseEquals(toPrimitive(a), b);
-  if (asObject(b) && !asObject(a)) return looseEquals(a, toPrimitive(b));
   return false;
 }
 

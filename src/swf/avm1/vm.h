@@ -86,8 +86,14 @@ class Vm {
 
   // Conversions.
   Value toPrimitive(const Value& value, bool prefer_string = false);
+  // What valueOf (toString for a string hint, and for dates from SWF 6 on)
+  // gives, which may be an object; undefined when the method is missing.
+  Value primitiveOrSelf(const Value& value, bool prefer_string = false);
   double toNumber(const Value& value);
   std::string toString(const Value& value);
+  // An object's own text: its toString when that gives a string, else
+  // "[type Object]" or "[type Function]".
+  std::string objectToString(Object* object);
   bool toBoolean(const Value& value);
   Object* toObject(const Value& value);
   std::string typeOf(const Value& value);
