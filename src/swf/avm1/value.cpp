@@ -72,9 +72,12 @@ double stringToNumber(const std::string& text, int swf_version) {
     if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) return swf_version >= 5 ? std::nan("") : 0.0;
     parsed = std::strtod(begin, &end);
     if (end == begin) return swf_version >= 5 ? std::nan("") : 0.0;
-    // From SWF 6 on, a leading zero before octal digits means octal.
-    if (swf_version >= 6 && p[0] == '0' && end == p + std::strspn(p, "01234567") && end > p + 1) {
-      parsed = static_cast<double>(std::strtoll(p, nullptr, 8)) * (*begin == '-' ? -1 : 1);
+    // From SWF 6 on, a leading zero before octal digits (with no blank
+    // before them) means octal, read as a 32-bit integer.
+    if (swf_version >= 6 && begin == text.c_str() && p[0] == '0' && end == p + std::strspn(p, "01234567") &&
+        end > p + 1) {
+      const double magnitude = static_cast<double>(toInt32(static_cast<double>(std::strtoull(p, nullptr, 8))));
+      parsed = *begin == '-' ? -magnitude : magnitude;
     }
   }
   // Blanks may lead but not trail.
