@@ -391,9 +391,17 @@ Exit Interpreter::step(const Action& action, std::size_t& pc) {
       push(vm_.construct(getVariable(name), std::move(args)));
       break;
     }
-    case kInitArray:
+    case kInitArray: {
+      // A count past what a 32-bit signed integer holds makes no array.
+      const double n = popNumber();
+      if (!(n >= 0 && n <= 2147483647.0)) {
+        push(Undefined{});
+        break;
+      }
+      push(n);
       push(vm_.newArray(popArgs()));
       break;
+    }
     case kInitObject: {
       const std::uint32_t n = popCount();
       Object* o = vm_.newObject();
