@@ -42,17 +42,17 @@ std::string numberToString(double value) {
 
 std::string numberToRadixString(double value, int radix) {
   if (radix == 10 || radix < 2 || radix > 36) return numberToString(value);
-  if (std::isnan(value) || std::isinf(value)) return numberToString(value);
-  std::int32_t n = toInt32(value);
-  const bool negative = n < 0;
-  std::uint32_t u = negative ? static_cast<std::uint32_t>(-static_cast<std::int64_t>(n)) : static_cast<std::uint32_t>(n);
+  // NaN and the infinities become the smallest 32-bit integer, whose digits
+  // come out of the remainders as they are, below '0'.
+  const std::int32_t n = std::isfinite(value) ? toInt32(value) : INT32_MIN;
+  std::int64_t rest = n < 0 && n != INT32_MIN ? -static_cast<std::int64_t>(n) : n;
   std::string digits;
   do {
-    const unsigned d = u % static_cast<unsigned>(radix);
+    const auto d = static_cast<int>(rest % radix);
     digits.insert(digits.begin(), static_cast<char>(d < 10 ? '0' + d : 'a' + d - 10));
-    u /= static_cast<unsigned>(radix);
-  } while (u != 0);
-  return negative ? "-" + digits : digits;
+    rest /= radix;
+  } while (rest != 0);
+  return n < 0 ? "-" + digits : digits;
 }
 
 double stringToNumber(const std::string& text, int swf_version) {

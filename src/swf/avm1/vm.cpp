@@ -311,7 +311,7 @@ Object* Vm::toObject(const Value& value) {
   box->internal = value;
   box->native_class = proto->native_class;
   if (const auto* s = std::get_if<std::string>(&value)) {
-    box->put("length", static_cast<double>(utf8Length(*s)), kDontEnum);
+    box->put("length", static_cast<double>(utf8Length(*s)), kDontEnum | kDontDelete);
   }
   return box;
 }

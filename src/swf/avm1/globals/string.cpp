@@ -34,7 +34,7 @@ void installString(Vm& vm) {
   ctor->construct = [](Vm& machine, Object* self, const Args& args) -> Value {
     const std::string s = args.size() ? machine.toString(args[0]) : std::string();
     self->internal = s;
-    self->put("length", static_cast<double>(utf8Length(s)), kDontEnum);
+    self->put("length", static_cast<double>(utf8Length(s)), kDontEnum | kDontDelete);
     return self;
   };
   vm.method(ctor, "fromCharCode", [](Vm& machine, Object*, const Args& args) -> Value {
