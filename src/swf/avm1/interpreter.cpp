@@ -208,7 +208,7 @@ Exit Interpreter::step(const Action& action, std::size_t& pc) {
     case kMbStringExtract: {
       const double count = popNumber(), index = popNumber();
       const std::string s = popString();
-      push(utf8Substring(s, index - 1, count));
+      push(utf8Substring(s, static_cast<double>(toInt32(index)) - 1, toInt32(count)));
       break;
     }
     case kStringLess: {
@@ -320,9 +320,11 @@ Exit Interpreter::step(const Action& action, std::size_t& pc) {
       break;
     }
     case kAsciiToChar:
-    case kMbAsciiToChar:
-      push(utf8FromCode(static_cast<std::uint32_t>(toUint32(popNumber()) & 0xFFFF)));
+    case kMbAsciiToChar: {
+      const std::uint32_t code = toUint32(popNumber()) & 0xFFFF;
+      push(code == 0 ? std::string() : utf8FromCode(code));
       break;
+    }
     case kGetTime:
       push(std::floor(vm_.now()));
       break;
