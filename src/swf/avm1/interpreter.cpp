@@ -68,6 +68,14 @@ class Interpreter {
     return args;
   }
   void pushBool(bool b) { push(b); }
+  // A register past a function's own ones is the one of the code that
+  // called in from outside functions.
+  Value* reg(std::size_t r) {
+    if (r < a_.registers.size()) return &a_.registers[r];
+    std::vector<Value>* outer = vm_.top_registers;
+    if (a_.callee && outer && r < outer->size()) return &(*outer)[r];
+    return nullptr;
+  }
   static std::string limit(std::string s) {
     if (s.size() > kMaxString) s.resize(kMaxString);
     return s;
@@ -585,7 +593,7 @@ Exit Interpreter::step(const Action& action, std::size_t& pc) {
       DataReader in(action.data);
       const std::uint8_t r = in.u8();
       Value v = pop();
-      if (r < a_.registers.size()) a_.registers[r] = v;
+      if (Value* slot = reg(r)) *slot = v;
       push(std::move(v));
       break;
     }
@@ -721,7 +729,8 @@ bool Interpreter::pushData(DataReader in) {
       case 3: push(Undefined{}); break;
       case 4: {
         const std::uint8_t r = in.u8();
-        push(r < a_.registers.size() ? a_.registers[r] : Value(Undefined{}));
+        const Value* slot = reg(r);
+        push(slot ? *slot : Value(Undefined{}));
         break;
       }
       case 5: push(in.u8() != 0); break;
@@ -1121,6 +1130,14 @@ bool frameOf(Vm& vm, const Value& frame, const std::shared_ptr<Timeline>& clip, 
 }
 
 Value Vm::execute(Activation& activation) {
+  // Code outside functions lends its registers to the functions it calls.
+  std::vector<Value>* const outer = top_registers;
+  if (!activation.callee) top_registers = &activation.registers;
+  struct Restore {
+    Vm& vm;
+    std::vector<Value>* registers;
+    ~Restore() { vm.top_registers = registers; }
+  } restore{*this, outer};
   Interpreter(*this, activation).run(0, activation.code.size());
   if (stack.size() > activation.stack_base && activation.callee) stack.resize(activation.stack_base);
   return activation.return_value;

@@ -143,6 +143,8 @@ class Vm {
   // Where the method about to be called was found (`super` starts above it).
   Object* pending_holder = nullptr;
   std::vector<Value> stack;
+  // The registers of the code running outside functions, if any.
+  std::vector<Value>* top_registers = nullptr;
 
   // Runs `code` from offset `start` in a fresh activation (interpreter.cpp).
   Value execute(Activation& activation);
