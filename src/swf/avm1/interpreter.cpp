@@ -983,7 +983,12 @@ void Interpreter::gotoFrame2(const Value& frame, bool play, std::uint32_t bias) 
 void Interpreter::callFrame(const Value& frame) {
   std::shared_ptr<Timeline> clip;
   std::uint32_t index = 0;
-  if (!a_.target || !frameOf(vm_, frame, a_.target, clip, index) || !clip) return;
+  // A tellTarget that names nothing calls on the script's own clip; frame
+  // numbers wrap at 32 bits.
+  const std::shared_ptr<Timeline>& from = a_.target ? a_.target : a_.base;
+  const Value number =
+      std::holds_alternative<double>(frame) ? Value(static_cast<double>(toUint32(std::get<double>(frame)))) : frame;
+  if (!from || !frameOf(vm_, number, from, clip, index) || !clip) return;
   for (std::span<const std::uint8_t> code : vm_.engine().frameScripts(*clip, index)) {
     Activation b;
     b.code = code;
