@@ -1062,6 +1062,9 @@ void Interpreter::newMethod() {
 }
 
 Value Interpreter::add2(const Value& x, const Value& b) {
+  const double* nx = std::get_if<double>(&x);
+  const double* nb = std::get_if<double>(&b);
+  if (nx && nb) return *nx + *nb;
   const Value px = vm_.primitiveOrSelf(x), pb = vm_.primitiveOrSelf(b);
   const auto is_text = [](const Value& v) { return std::holds_alternative<std::string>(v); };
   // An object valueOf left as it is becomes its text beside a string and
@@ -1081,6 +1084,9 @@ Value Interpreter::add2(const Value& x, const Value& b) {
 }
 
 Value Interpreter::less(const Value& x, const Value& b) {
+  const double* nx = std::get_if<double>(&x);
+  const double* nb = std::get_if<double>(&b);
+  if (nx && nb) return std::isnan(*nx) || std::isnan(*nb) ? Value(Undefined{}) : Value(*nx < *nb);
   // An operand whose valueOf gives an object makes the comparison false at
   // once; a clip compares as no number.
   const auto operand = [&](const Value& v, Value& out) {
