@@ -693,7 +693,7 @@ Exit Interpreter::step(const Action& action, std::size_t& pc) {
       break;
     }
     case kGetUrl2: {
-      pop();
+      popString();
       const std::string url = popString();
       vm_.log("getURL ignored: " + url);
       break;
@@ -1115,10 +1115,12 @@ Value Interpreter::random(double max) {
 
 }  // namespace
 
-bool frameOf(Vm& vm, const Value& frame, const std::shared_ptr<Timeline>& clip, std::shared_ptr<Timeline>& target,
+bool frameOf(Vm& vm, const Value& given, const std::shared_ptr<Timeline>& clip, std::shared_ptr<Timeline>& target,
              std::uint32_t& index) {
   target = clip;
   if (!clip) return false;
+  // An object names the frame its toString gives, a number included.
+  const Value frame = asObject(given) ? vm.toPrimitive(given, true) : given;
   if (std::holds_alternative<double>(frame)) {
     const double n = std::get<double>(frame);
     if (std::isnan(n)) return false;
