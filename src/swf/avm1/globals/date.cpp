@@ -26,7 +26,7 @@ double timeOf(Object* self) {
   return self && std::holds_alternative<double>(self->internal) ? std::get<double>(self->internal) : std::nan("");
 }
 
-bool isDate(double t) { return std::isfinite(t) && std::fabs(t) <= kMaxTime; }
+bool isDate(double t) { return std::isfinite(t) && std::fabs(t) <= kMaxTime + 1000; }
 
 // Days from 1970-01-01 to the first day of `month` (0-based, any whole number)
 // of `year`; NaN where either is not a finite number in range.
@@ -146,8 +146,9 @@ void installDate(Vm& vm) {
   ctor->construct = [](Vm& machine, Object* self, const Args& args) -> Value {
     double ms = kEpochOfClock + std::floor(machine.now());
     if (args.size() == 1) {
-      ms = machine.toNumber(args[0]);
-      if (!isDate(ms)) ms = std::nan("");
+      Object* other = asObject(args[0]);
+      // A time given as one number is kept as it is.
+      ms = other && other->kind() == ObjectKind::Date ? timeOf(other) : machine.toNumber(args[0]);
     } else if (args.size() > 1) {
       ms = timeFromArgs(machine, args);
     }
@@ -162,7 +163,11 @@ void installDate(Vm& vm) {
   vm.method(p, "getTimezoneOffset", [](Vm&, Object* self, const Args&) -> Value {
     return isDate(timeOf(self)) ? 0.0 : std::nan("");
   });
-  vm.method(p, "getYear", [](Vm&, Object* self, const Args&) -> Value { return field(self, &Fields::year) - 1900; });
+  const NativeFn short_year = [](Vm&, Object* self, const Args&) -> Value {
+    return field(self, &Fields::year) - 1900;
+  };
+  vm.method(p, "getYear", short_year);
+  vm.method(p, "getUTCYear", short_year);
   vm.method(p, "setTime", [](Vm& machine, Object* self, const Args& args) -> Value {
     if (!self) return Undefined{};
     const double t = machine.toNumber(args[0]);
