@@ -92,15 +92,35 @@ int compare(Vm& vm, const Value& a, const Value& b, int flags, const Value& func
 
 using Keyed = std::vector<std::pair<Value, std::size_t>>;
 
-// Sorts `values` (with their original indices); false when kUniqueSort
-// finds two equal.
+// Sorts `values` (with their original indices) as the player does: a
+// quicksort around the first element, which leaves equal elements in its
+// own order; very long arrays are sorted stably instead, to bound the time.
+// False when kUniqueSort finds two equal (equal elements always meet).
 bool sortValues(Keyed& values, int flags, const std::function<int(const Value&, const Value&)>& cmp) {
   bool unique = true;
-  std::stable_sort(values.begin(), values.end(), [&](const auto& x, const auto& y) {
-    const int r = cmp(x.first, y.first);
+  const auto compare = [&](const Value& x, const Value& y) {
+    const int r = cmp(x, y);
     if (r == 0) unique = false;
-    return r < 0;
-  });
+    return r;
+  };
+  if (values.size() > 2000) {
+    std::stable_sort(values.begin(), values.end(),
+                     [&](const auto& x, const auto& y) { return compare(x.first, y.first) < 0; });
+    return !(flags & kUniqueSort) || unique;
+  }
+  std::vector<std::pair<std::size_t, std::size_t>> ranges{{0, values.size()}};
+  while (!ranges.empty()) {
+    const auto [lo, hi] = ranges.back();
+    ranges.pop_back();
+    if (hi - lo < 2) continue;
+    std::size_t at = lo;
+    for (std::size_t j = lo + 1; j < hi; ++j) {
+      if (compare(values[j].first, values[lo].first) < 0) std::swap(values[++at], values[j]);
+    }
+    std::swap(values[lo], values[at]);
+    ranges.emplace_back(at + 1, hi);
+    ranges.emplace_back(lo, at);
+  }
   return !(flags & kUniqueSort) || unique;
 }
 
@@ -175,9 +195,13 @@ Value sortOn(Vm& machine, Object* o, const Args& args) {
   } else if (std::holds_alternative<double>(args[1])) {
     flags = static_cast<int>(toInt32(std::get<double>(args[1])));
   }
-  // A field of something that is no object is the thing itself.
-  const auto field = [&](const Value& v, const std::string& name) {
-    return asObject(v) ? machine.get(asObject(v), name) : v;
+  // Only a field stored on the element itself counts (no prototypes, no
+  // getters); a field of something that is no object is the thing itself.
+  const auto field = [](const Value& v, const std::string& name) -> Value {
+    Object* element = asObject(v);
+    if (!element) return v;
+    const Property* p = element->findOwn(name);
+    return p && !p->accessor() ? p->value : Value(Undefined{});
   };
   Keyed values = keyed(a);
   auto cmp = [&](const Value& x, const Value& y) {
