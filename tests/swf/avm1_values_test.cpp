@@ -216,12 +216,17 @@ TEST(Values, ArraysKeepHolesAndSortAsThePlayerDoes) {
   sorting.pushInteger(2).pushInteger(1).pushInteger(2).raw(kInitArray);
   callOn(sorting, "sort").raw(kTrace);
   sorting.pushNumber(4294967297.0).raw(kInitArray).raw(kTrace);
+  // Equal elements come out in the order of the player's quicksort.
+  sorting.pushInteger(1).pushInteger(1);
+  sorting.pushString("test").pushString("H\xC3\x8BLLO").pushString("h\xC3\xABllo").pushString("TeSt");
+  sorting.pushInteger(4).raw(kInitArray);
+  callOn(sorting, "sort").raw(kTrace);
 
   check({
       {"a hole reads through the prototype and is not listed; an undefined element is", holes, 8,
        {"p,undefined,x", "false", "true"}},
       {"a number after the first argument gives the flags; undefined is refused; a bad count makes no array",
-       sorting, 8, {"1,2,3", "undefined", "undefined"}},
+       sorting, 8, {"1,2,3", "undefined", "undefined", "H\xC3\x8BLLO,h\xC3\xABllo,TeSt,test"}},
   });
 }
 
@@ -245,6 +250,27 @@ TEST(Values, FunctionsUseTheOuterRegistersPastTheirOwn) {
   bytes.insert(bytes.end(), rest.begin(), rest.end());
 
   EXPECT_EQ(traced(bytes, 8), (std::vector<std::string>{"7", "9"}));
+}
+
+TEST(Values, DatesReadAndWriteTheirFieldsInUtc) {
+  ActionWriter dates;
+  dates.pushString("d").pushInteger(0).pushInteger(1).pushString("Date").raw(kNewObject).raw(kSetVariable);
+  dates.pushInteger(0);
+  get(dates, "d");
+  callOn(dates, "toString").raw(kTrace);
+  // setMonth(1) on 2000-01-31 overflows into March.
+  dates.pushString("d").pushInteger(31).pushInteger(0).pushInteger(2000).pushInteger(3).pushString("Date");
+  dates.raw(kNewObject).raw(kSetVariable);
+  dates.pushInteger(1).pushInteger(1);
+  get(dates, "d");
+  callOn(dates, "setUTCMonth").raw(kPop);
+  dates.pushInteger(0);
+  get(dates, "d");
+  callOn(dates, "getDate").raw(kTrace);
+  dates.pushInteger(0).pushInteger(99).pushInteger(2);
+  get(dates, "Date");
+  callOn(dates, "UTC").raw(kTrace);
+  EXPECT_EQ(traced(dates, 8), (std::vector<std::string>{"Thu Jan 1 00:00:00 GMT+0000 1970", "2", "915148800000"}));
 }
 
 }  // namespace
