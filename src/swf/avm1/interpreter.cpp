@@ -808,6 +808,12 @@ Value Interpreter::walkPath(const std::string& path, Object* start, bool& found)
 }
 
 Value Interpreter::getVariable(const std::string& name) {
+  // SWF 4 frame code knows no globals: `this`, `_global`, NaN and the like
+  // are plain variables there.
+  if (swf4_code_ && name.find_first_of(":/.") == std::string::npos) {
+    Object* target = targetObject();
+    return target && vm_.hasOwn(target, name) ? vm_.get(target, name) : Value(Undefined{});
+  }
   if (name == "this") return a_.self ? Value(a_.self) : Value(targetObject());
   if (name == "_global") return vm_.global;
   const std::size_t colon = name.rfind(':');
@@ -830,6 +836,10 @@ Value Interpreter::getVariable(const std::string& name) {
 }
 
 void Interpreter::setVariable(const std::string& name, const Value& value) {
+  if (swf4_code_ && name.find_first_of(":/.") == std::string::npos) {
+    if (Object* target = targetObject()) target->put(name, value);
+    return;
+  }
   const std::size_t colon = name.rfind(':');
   const std::size_t dot = name.rfind('.');
   if (colon != std::string::npos || (dot != std::string::npos && dot > 0)) {
