@@ -2,6 +2,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 #include "swf/avm1/array_object.h"
 #include "swf/avm1/globals/globals.h"
@@ -119,9 +120,33 @@ Value timer(Vm& vm, const Args& args, bool repeat) {
   return Undefined{};
 }
 
+// ASnative(table, index): the player's built-in functions by number. The
+// Math table (200) and escape/unescape (100) are known here.
+Value asNative(Vm& vm, Object*, const Args& args) {
+  static const char* const kMath[] = {"abs",  "min",   "max",  "sin",    "cos",   "atan2", "tan",  "exp",  "log",
+                                      "sqrt", "round", "random", "floor", "ceil", "atan",  "asin", "acos", "pow"};
+  static const char* const kGlobal[] = {"escape", "unescape"};
+  if (args.size() != 2) return Undefined{};
+  const double table = vm.toNumber(args[0]);
+  const std::int32_t index = toInt32(vm.toNumber(args[1]));
+  if (index < 0 || index > 0xFFFF) return Undefined{};
+  const auto at = static_cast<std::size_t>(index);
+  if (table == 200) {
+    if (at < std::size(kMath)) return vm.get(asObject(vm.get(vm.global, "Math")), kMath[at]);
+    // An unknown Math entry converts its two operands and gives NaN.
+    return vm.newNative([](Vm& machine, Object*, const Args& operands) -> Value {
+      for (std::size_t i = 0; i < operands.size() && i < 2; ++i) machine.toNumber(operands[i]);
+      return std::nan("");
+    });
+  }
+  if (table == 100 && at < std::size(kGlobal)) return vm.get(vm.global, kGlobal[at]);
+  return Undefined{};
+}
+
 }  // namespace
 
 void installGlobalFunctions(Vm& vm) {
+  vm.method(vm.global, "ASnative", asNative);
   Object* g = vm.global;
   vm.method(g, "parseInt", parseInt);
   vm.method(g, "parseFloat", parseFloat);
