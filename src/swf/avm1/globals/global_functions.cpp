@@ -121,11 +121,11 @@ Value timer(Vm& vm, const Args& args, bool repeat) {
 }
 
 // ASnative(table, index): the player's built-in functions by number. The
-// Math table (200) and escape/unescape (100) are known here.
+// Math table (200) and the first global functions (100) are known here.
 Value asNative(Vm& vm, Object*, const Args& args) {
   static const char* const kMath[] = {"abs",  "min",   "max",  "sin",    "cos",   "atan2", "tan",  "exp",  "log",
                                       "sqrt", "round", "random", "floor", "ceil", "atan",  "asin", "acos", "pow"};
-  static const char* const kGlobal[] = {"escape", "unescape"};
+  static const char* const kGlobal[] = {"escape", "unescape", "parseInt", "parseFloat"};
   if (args.size() != 2) return Undefined{};
   const double table = vm.toNumber(args[0]);
   const std::int32_t index = toInt32(vm.toNumber(args[1]));
@@ -140,6 +140,13 @@ Value asNative(Vm& vm, Object*, const Args& args) {
     });
   }
   if (table == 100 && at < std::size(kGlobal)) return vm.get(vm.global, kGlobal[at]);
+  if (table == 100 && at == std::size(kGlobal)) {
+    // trace, as a function.
+    return vm.newNative([](Vm& machine, Object*, const Args& line) -> Value {
+      if (machine.trace_sink) machine.trace_sink(isUndefined(line[0]) ? "undefined" : machine.toString(line[0]));
+      return Undefined{};
+    });
+  }
   return Undefined{};
 }
 
