@@ -22,6 +22,17 @@ std::string numberToString(double value) {
     return text;
   }
   std::snprintf(text, sizeof text, "%.15g", value);
+  if (std::fabs(value) > 1e308 && std::isinf(std::strtod(text, nullptr))) {
+    // Rounded up past the largest double: the player keeps the digits cut.
+    std::snprintf(text, sizeof text, "%.20e", value);
+    std::string digits = text;
+    const std::size_t e = digits.find('e');
+    const std::size_t keep = (value < 0 ? 1 : 0) + 16;  // sign, first digit, point, 14 digits
+    std::string mantissa = digits.substr(0, keep);
+    while (mantissa.back() == '0') mantissa.pop_back();
+    if (mantissa.back() == '.') mantissa.pop_back();
+    std::snprintf(text, sizeof text, "%se%s", mantissa.c_str(), digits.c_str() + e + 1);
+  }
   std::string s = text;
   const std::size_t e = s.find('e');
   if (e == std::string::npos) {
