@@ -158,8 +158,10 @@ TEST(Values, NumbersAreReadFromTextAsThePlayerReadsThem) {
   numbers.pushInteger(2).pushInteger(1);
   get(numbers, "NaN");
   callOn(numbers, "toString").raw(kTrace);
-  EXPECT_EQ(traced(numbers, 6),
-            (std::vector<std::string>{"1", "10", "false", "true", "-/0000000000000000000000000000000"}));
+  get(numbers, "Number").pushString("MAX_VALUE").raw(kGetMember).raw(kTrace);
+  EXPECT_EQ(traced(numbers, 6), (std::vector<std::string>{"1", "10", "false", "true",
+                                                          "-/0000000000000000000000000000000",
+                                                          "1.79769313486231e+308"}));
 }
 
 TEST(Values, StringsCountUtf16Units) {
