@@ -31,6 +31,23 @@ ActionWriter& ActionWriter::append(const ActionWriter& other) {
   return *this;
 }
 
+ActionWriter& ActionWriter::pushUndefined() { return raw(0x96, {3}); }
+ActionWriter& ActionWriter::pushRegister(std::uint8_t index) { return raw(0x96, {4, index}); }
+
+ActionWriter& ActionWriter::defineFunction(const std::string& name, const std::vector<std::string>& params,
+                                           const ActionWriter& body) {
+  std::vector<std::uint8_t> code = body.bytes();
+  code.pop_back();
+  std::vector<std::uint8_t> data;
+  appendString(data, name);
+  append16(data, static_cast<std::uint32_t>(params.size()));
+  for (const std::string& p : params) appendString(data, p);
+  append16(data, static_cast<std::uint32_t>(code.size()));
+  raw(0x9B, data);
+  code_.insert(code_.end(), code.begin(), code.end());
+  return *this;
+}
+
 ActionWriter& ActionWriter::play() { return raw(0x06); }
 ActionWriter& ActionWriter::stop() { return raw(0x07); }
 ActionWriter& ActionWriter::nextFrame() { return raw(0x04); }

@@ -26,6 +26,11 @@ class ActionWriter {
   ActionWriter& pushConstant(std::uint8_t index);
   ActionWriter& jump(std::int16_t offset);
   ActionWriter& ifTrue(std::int16_t offset);
+  ActionWriter& pushUndefined();
+  ActionWriter& pushRegister(std::uint8_t index);
+  // DefineFunction with `body` (its closing 0 left off) as the function's code.
+  ActionWriter& defineFunction(const std::string& name, const std::vector<std::string>& params,
+                               const ActionWriter& body);
   // Any action: code and data (data only for codes from 0x80 up).
   ActionWriter& raw(std::uint8_t code, const std::vector<std::uint8_t>& data = {});
   // Another writer's actions, without its closing 0 (a function body).

@@ -23,7 +23,26 @@ long long arrayIndex(const std::string& name) {
   return n;
 }
 
-void ArrayObject::resize(std::size_t size) { elements.resize(std::min(size, kMaxElements)); }
+void ArrayObject::resize(std::size_t size) {
+  const std::size_t old = elements.size();
+  size = std::min(size, kMaxElements);
+  elements.resize(size);
+  if (size > old) {
+    holes_.resize(old, false);
+    holes_.resize(size, true);
+  } else if (holes_.size() > size) {
+    holes_.resize(size);
+  }
+}
+
+void ArrayObject::fillHoles(Vm& vm) {
+  if (holes_.empty()) return;
+  std::vector<bool> holes;
+  holes.swap(holes_);
+  for (std::size_t i = 0; i < holes.size() && i < elements.size(); ++i) {
+    if (holes[i]) elements[i] = proto() ? vm.get(proto(), std::to_string(i)) : Value(Undefined{});
+  }
+}
 
 bool ArrayObject::getVirtual(Vm&, const std::string& name, Value& out) {
   if (name == "length") {
@@ -31,7 +50,7 @@ bool ArrayObject::getVirtual(Vm&, const std::string& name, Value& out) {
     return true;
   }
   const long long i = arrayIndex(name);
-  if (i < 0 || static_cast<std::size_t>(i) >= elements.size()) return false;
+  if (i < 0 || static_cast<std::size_t>(i) >= elements.size() || isHole(static_cast<std::size_t>(i))) return false;
   out = elements[static_cast<std::size_t>(i)];
   return true;
 }
@@ -45,25 +64,35 @@ bool ArrayObject::setVirtual(Vm& vm, const std::string& name, const Value& value
   }
   const long long i = arrayIndex(name);
   if (i < 0) return false;
-  if (static_cast<std::size_t>(i) >= elements.size()) {
-    if (static_cast<std::size_t>(i) >= kMaxElements) return true;
-    resize(static_cast<std::size_t>(i) + 1);
+  const auto index = static_cast<std::size_t>(i);
+  if (index >= elements.size()) {
+    if (index >= kMaxElements) return true;
+    resize(index + 1);
   }
-  elements[static_cast<std::size_t>(i)] = value;
+  elements[index] = value;
+  if (index < holes_.size()) {
+    holes_[index] = false;
+    if (index + 1 == holes_.size()) {
+      while (!holes_.empty() && !holes_.back()) holes_.pop_back();
+    }
+  }
   return true;
 }
 
 bool ArrayObject::deleteVirtual(Vm&, const std::string& name) {
   const long long i = arrayIndex(name);
   if (i < 0 || static_cast<std::size_t>(i) >= elements.size()) return false;
-  elements[static_cast<std::size_t>(i)] = Undefined{};
+  const auto index = static_cast<std::size_t>(i);
+  if (isHole(index)) return false;
+  elements[index] = Undefined{};
+  if (holes_.size() <= index) holes_.resize(index + 1, false);
+  holes_[index] = true;
   return true;
 }
 
 void ArrayObject::virtualNames(Vm&, std::vector<std::string>& names) {
-  // Holes are not listed; an element never set reads as undefined.
   for (std::size_t i = 0; i < elements.size(); ++i) {
-    if (!isUndefined(elements[i])) names.push_back(std::to_string(i));
+    if (!isHole(i)) names.push_back(std::to_string(i));
   }
 }
 

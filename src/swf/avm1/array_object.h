@@ -17,10 +17,20 @@ class ArrayObject : public Object {
   bool deleteVirtual(Vm& vm, const std::string& name) override;
   void virtualNames(Vm& vm, std::vector<std::string>& names) override;
 
-  // Grows or shrinks, within the element limit.
+  // Grows or shrinks, within the element limit; new places are holes.
   void resize(std::size_t size);
+  // A place never set (or deleted): it is not listed and reads through the
+  // prototype.
+  bool isHole(std::size_t index) const { return index < holes_.size() && holes_[index]; }
+  bool hasHoles() const { return !holes_.empty(); }
+  // Every hole becomes the element it reads as.
+  void fillHoles(Vm& vm);
 
   std::vector<Value> elements;
+
+ private:
+  // Shorter than `elements` where the places past it are all set.
+  std::vector<bool> holes_;
 };
 
 // The index a property name stands for, or -1.

@@ -35,7 +35,8 @@ struct Exit {
 
 class Interpreter {
  public:
-  Interpreter(Vm& vm, Activation& a) : vm_(vm), a_(a), version_(vm.version()) {}
+  Interpreter(Vm& vm, Activation& a)
+      : vm_(vm), a_(a), version_(vm.version()), swf4_code_(version_ < 5 && a.callee == nullptr) {}
   Exit run(std::size_t start, std::size_t end);
 
  private:
@@ -50,7 +51,12 @@ class Interpreter {
     return v;
   }
   double popNumber() { return vm_.toNumber(pop()); }
-  std::string popString() { return vm_.toString(pop()); }
+  std::string popString() { return text(pop()); }
+  // Frame code of a SWF 4 movie prints booleans as 1 and 0.
+  std::string text(const Value& v) {
+    if (swf4_code_ && std::holds_alternative<bool>(v)) return std::get<bool>(v) ? "1" : "0";
+    return vm_.toString(v);
+  }
   std::uint32_t popCount() {
     const double n = popNumber();
     return std::isnan(n) || n < 0 ? 0 : static_cast<std::uint32_t>(std::min<double>(n, kMaxArguments));
@@ -62,12 +68,14 @@ class Interpreter {
     for (std::uint32_t i = 0; i < n; ++i) args.push_back(pop());
     return args;
   }
-  void pushBool(bool b) {
-    if (version_ >= 5) {
-      push(b);
-    } else {
-      push(b ? 1.0 : 0.0);
-    }
+  void pushBool(bool b) { push(b); }
+  // A register past a function's own ones is the one of the code that
+  // called in from outside functions.
+  Value* reg(std::size_t r) {
+    if (r < a_.registers.size()) return &a_.registers[r];
+    std::vector<Value>* outer = vm_.top_registers;
+    if (a_.callee && outer && r < outer->size()) return &(*outer)[r];
+    return nullptr;
   }
   static std::string limit(std::string s) {
     if (s.size() > kMaxString) s.resize(kMaxString);
@@ -108,6 +116,7 @@ class Interpreter {
   Vm& vm_;
   Activation& a_;
   int version_;
+  bool swf4_code_;
 };
 
 Exit Interpreter::run(std::size_t start, std::size_t end) {
@@ -152,8 +161,8 @@ Exit Interpreter::step(const Action& action, std::size_t& pc) {
       break;
     }
     case kSubtract: {
-      const Value bv = pop(), xv = pop();
-      const double x = vm_.toNumber(xv), b = vm_.toNumber(bv);
+      // Subtract and Divide convert their right operand first.
+      const double b = popNumber(), x = popNumber();
       push(x - b);
       break;
     }
@@ -164,9 +173,8 @@ Exit Interpreter::step(const Action& action, std::size_t& pc) {
       break;
     }
     case kDivide: {
-      const Value bv = pop(), xv = pop();
-      const double x = vm_.toNumber(xv), b = vm_.toNumber(bv);
-      if (b == 0 && version_ < 5) {
+      const double b = popNumber(), x = popNumber();
+      if (b == 0 && swf4_code_) {
         push(std::string("#ERROR#"));
       } else {
         push(x / b);
@@ -216,17 +224,17 @@ Exit Interpreter::step(const Action& action, std::size_t& pc) {
     case kMbStringExtract: {
       const double count = popNumber(), index = popNumber();
       const std::string s = popString();
-      push(utf8Substring(s, index - 1, count));
+      push(utf8Substring(s, static_cast<double>(toInt32(index)) - 1, toInt32(count)));
       break;
     }
     case kStringLess: {
       const std::string b = popString(), x = popString();
-      pushBool(x < b);
+      pushBool(textLess(x, b));
       break;
     }
     case kStringGreater: {
       const std::string b = popString(), x = popString();
-      pushBool(x > b);
+      pushBool(textLess(b, x));
       break;
     }
     case kPop:
@@ -281,7 +289,7 @@ Exit Interpreter::step(const Action& action, std::size_t& pc) {
     case kTrace: {
       const Value v = pop();
       if (vm_.trace_sink) {
-        std::string line = isUndefined(v) ? std::string("undefined") : vm_.toString(v);
+        std::string line = isUndefined(v) ? std::string("undefined") : text(v);
         std::replace(line.begin(), line.end(), '\r', '\n');
         vm_.trace_sink(line);
       }
@@ -328,9 +336,11 @@ Exit Interpreter::step(const Action& action, std::size_t& pc) {
       break;
     }
     case kAsciiToChar:
-    case kMbAsciiToChar:
-      push(utf8FromCode(static_cast<std::uint32_t>(toUint32(popNumber()) & 0xFFFF)));
+    case kMbAsciiToChar: {
+      const std::uint32_t code = toUint32(popNumber()) & 0xFFFF;
+      push(code == 0 ? std::string() : utf8FromCode(code));
       break;
+    }
     case kGetTime:
       push(std::floor(vm_.now()));
       break;
@@ -413,9 +423,17 @@ Exit Interpreter::step(const Action& action, std::size_t& pc) {
       push(vm_.construct(getVariable(name), std::move(args)));
       break;
     }
-    case kInitArray:
+    case kInitArray: {
+      // A count past what a 32-bit signed integer holds makes no array.
+      const double n = popNumber();
+      if (!(n >= 0 && n <= 2147483647.0)) {
+        push(Undefined{});
+        break;
+      }
+      push(n);
       push(vm_.newArray(popArgs()));
       break;
+    }
     case kInitObject: {
       const std::uint32_t n = popCount();
       Object* o = vm_.newObject();
@@ -596,7 +614,7 @@ Exit Interpreter::step(const Action& action, std::size_t& pc) {
       DataReader in(action.data);
       const std::uint8_t r = in.u8();
       Value v = pop();
-      if (r < a_.registers.size()) a_.registers[r] = v;
+      if (Value* slot = reg(r)) *slot = v;
       push(std::move(v));
       break;
     }
@@ -696,7 +714,7 @@ Exit Interpreter::step(const Action& action, std::size_t& pc) {
       break;
     }
     case kGetUrl2: {
-      pop();
+      popString();
       const std::string url = popString();
       vm_.log("getURL ignored: " + url);
       break;
@@ -732,7 +750,8 @@ bool Interpreter::pushData(DataReader in) {
       case 3: push(Undefined{}); break;
       case 4: {
         const std::uint8_t r = in.u8();
-        push(r < a_.registers.size() ? a_.registers[r] : Value(Undefined{}));
+        const Value* slot = reg(r);
+        push(slot ? *slot : Value(Undefined{}));
         break;
       }
       case 5: push(in.u8() != 0); break;
@@ -810,6 +829,12 @@ Value Interpreter::walkPath(const std::string& path, Object* start, bool& found)
 }
 
 Value Interpreter::getVariable(const std::string& name) {
+  // SWF 4 frame code knows no globals: `this`, `_global`, NaN and the like
+  // are plain variables there.
+  if (swf4_code_ && name.find_first_of(":/.") == std::string::npos) {
+    Object* target = targetObject();
+    return target && vm_.hasOwn(target, name) ? vm_.get(target, name) : Value(Undefined{});
+  }
   if (named(name, "this")) return a_.self ? Value(a_.self) : Value(targetObject());
   const std::size_t colon = name.rfind(':');
   const bool path = colon != std::string::npos || name.find('/') != std::string::npos ||
@@ -832,6 +857,10 @@ Value Interpreter::getVariable(const std::string& name) {
 }
 
 void Interpreter::setVariable(const std::string& name, const Value& value) {
+  if (swf4_code_ && name.find_first_of(":/.") == std::string::npos) {
+    if (Object* target = targetObject()) target->put(name, value);
+    return;
+  }
   const std::size_t colon = name.rfind(':');
   const std::size_t dot = name.rfind('.');
   if (colon != std::string::npos || (dot != std::string::npos && dot > 0)) {
@@ -1002,7 +1031,12 @@ void Interpreter::gotoFrame2(const Value& frame, bool play, std::uint32_t bias) 
 void Interpreter::callFrame(const Value& frame) {
   std::shared_ptr<Timeline> clip;
   std::uint32_t index = 0;
-  if (!a_.target || !frameOf(vm_, frame, a_.target, clip, index) || !clip) return;
+  // A tellTarget that names nothing calls on the script's own clip; frame
+  // numbers wrap at 32 bits.
+  const std::shared_ptr<Timeline>& from = a_.target ? a_.target : a_.base;
+  const Value number =
+      std::holds_alternative<double>(frame) ? Value(static_cast<double>(toUint32(std::get<double>(frame)))) : frame;
+  if (!from || !frameOf(vm_, number, from, clip, index) || !clip) return;
   for (std::span<const std::uint8_t> code : vm_.engine().frameScripts(*clip, index)) {
     Activation b;
     b.code = code;
@@ -1076,17 +1110,45 @@ void Interpreter::newMethod() {
 }
 
 Value Interpreter::add2(const Value& x, const Value& b) {
-  const Value px = vm_.toPrimitive(x), pb = vm_.toPrimitive(b);
-  if (std::holds_alternative<std::string>(px) || std::holds_alternative<std::string>(pb)) {
-    return limit(vm_.toString(px) + vm_.toString(pb));
+  const double* nx = std::get_if<double>(&x);
+  const double* nb = std::get_if<double>(&b);
+  if (nx && nb) return *nx + *nb;
+  const Value px = vm_.primitiveOrSelf(x), pb = vm_.primitiveOrSelf(b);
+  const auto is_text = [](const Value& v) { return std::holds_alternative<std::string>(v); };
+  // An object valueOf left as it is becomes its text beside a string and
+  // no number otherwise.
+  const auto plain = [](const Value& v) {
+    const Object* o = asObject(v);
+    return !o || o->kind() == ObjectKind::Clip;
+  };
+  if (is_text(px) || is_text(pb)) {
+    std::string left = plain(px) ? text(px) : vm_.objectToString(asObject(x));
+    std::string right = plain(pb) ? text(pb) : vm_.objectToString(asObject(b));
+    return limit(left + right);
   }
-  return vm_.toNumber(px) + vm_.toNumber(pb);
+  const double dx = plain(px) ? vm_.toNumber(px) : std::nan("");
+  const double db = plain(pb) ? vm_.toNumber(pb) : std::nan("");
+  return dx + db;
 }
 
 Value Interpreter::less(const Value& x, const Value& b) {
-  const Value px = vm_.toPrimitive(x), pb = vm_.toPrimitive(b);
+  const double* nx = std::get_if<double>(&x);
+  const double* nb = std::get_if<double>(&b);
+  if (nx && nb) return std::isnan(*nx) || std::isnan(*nb) ? Value(Undefined{}) : Value(*nx < *nb);
+  // An operand whose valueOf gives an object makes the comparison false at
+  // once; a clip compares as no number.
+  const auto operand = [&](const Value& v, Value& out) {
+    out = vm_.primitiveOrSelf(v);
+    Object* o = asObject(out);
+    if (!o) return true;
+    if (o->kind() != ObjectKind::Clip) return false;
+    out = std::nan("");
+    return true;
+  };
+  Value px, pb;
+  if (!operand(x, px) || !operand(b, pb)) return false;
   if (std::holds_alternative<std::string>(px) && std::holds_alternative<std::string>(pb)) {
-    return std::get<std::string>(px) < std::get<std::string>(pb);
+    return textLess(std::get<std::string>(px), std::get<std::string>(pb));
   }
   const double dx = vm_.toNumber(px), db = vm_.toNumber(pb);
   if (std::isnan(dx) || std::isnan(db)) return Undefined{};
@@ -1101,10 +1163,12 @@ Value Interpreter::random(double max) {
 
 }  // namespace
 
-bool frameOf(Vm& vm, const Value& frame, const std::shared_ptr<Timeline>& clip, std::shared_ptr<Timeline>& target,
+bool frameOf(Vm& vm, const Value& given, const std::shared_ptr<Timeline>& clip, std::shared_ptr<Timeline>& target,
              std::uint32_t& index) {
   target = clip;
   if (!clip) return false;
+  // An object names the frame its toString gives, a number included.
+  const Value frame = asObject(given) ? vm.toPrimitive(given, true) : given;
   if (std::holds_alternative<double>(frame)) {
     const double n = std::get<double>(frame);
     if (std::isnan(n)) return false;
@@ -1127,6 +1191,14 @@ bool frameOf(Vm& vm, const Value& frame, const std::shared_ptr<Timeline>& clip, 
 }
 
 Value Vm::execute(Activation& activation) {
+  // Code outside functions lends its registers to the functions it calls.
+  std::vector<Value>* const outer = top_registers;
+  if (!activation.callee) top_registers = &activation.registers;
+  struct Restore {
+    Vm& vm;
+    std::vector<Value>* registers;
+    ~Restore() { vm.top_registers = registers; }
+  } restore{*this, outer};
   Interpreter(*this, activation).run(0, activation.code.size());
   if (stack.size() > activation.stack_base && activation.callee) stack.resize(activation.stack_base);
   return activation.return_value;

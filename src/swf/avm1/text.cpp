@@ -45,6 +45,7 @@ std::vector<std::uint32_t> decodeUtf8(const std::string& s) {
 }
 
 std::string utf8FromCode(std::uint32_t code) {
+  if (code >= 0xD800 && code < 0xE000) code = 0xFFFD;
   std::string s;
   if (code < 0x80) {
     s.push_back(static_cast<char>(code));
@@ -64,6 +65,53 @@ std::string utf8FromCode(std::uint32_t code) {
   return s;
 }
 
+namespace {
+
+bool isAscii(const std::string& s) {
+  for (char c : s) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+bool isHigh(char16_t u) { return u >= 0xD800 && u < 0xDC00; }
+bool isLow(char16_t u) { return u >= 0xDC00 && u < 0xE000; }
+
+}  // namespace
+
+std::u16string toUnits(const std::string& s) {
+  std::u16string units;
+  units.reserve(s.size());
+  if (isAscii(s)) {
+    for (char c : s) units.push_back(static_cast<char16_t>(c));
+    return units;
+  }
+  for (std::uint32_t c : decodeUtf8(s)) {
+    if (c >= 0x10000 && c < 0x110000) {
+      units.push_back(static_cast<char16_t>(0xD800 + ((c - 0x10000) >> 10)));
+      units.push_back(static_cast<char16_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+    } else {
+      units.push_back(static_cast<char16_t>(c & 0xFFFF));
+    }
+  }
+  return units;
+}
+
+std::string fromUnits(const std::u16string& units, std::size_t from, std::size_t to) {
+  std::string s;
+  to = std::min(to, units.size());
+  for (std::size_t i = from; i < to; ++i) {
+    const char16_t u = units[i];
+    if (isHigh(u) && i + 1 < to && isLow(units[i + 1])) {
+      s += utf8FromCode(0x10000 + ((static_cast<std::uint32_t>(u) - 0xD800) << 10) + (units[i + 1] - 0xDC00u));
+      ++i;
+    } else {
+      s += utf8FromCode(u);
+    }
+  }
+  return s;
+}
+
 std::string encodeUtf8(const std::vector<std::uint32_t>& codes, std::size_t from, std::size_t to) {
   std::string s;
   to = std::min(to, codes.size());
@@ -71,26 +119,54 @@ std::string encodeUtf8(const std::vector<std::uint32_t>& codes, std::size_t from
   return s;
 }
 
-// Counted in UTF-16 units, as the player's strings are.
-std::size_t utf8Length(const std::string& s) {
-  std::size_t n = 0;
-  for (std::uint32_t c : decodeUtf8(s)) n += c >= 0x10000 ? 2 : 1;
-  return n;
-}
+std::size_t utf8Length(const std::string& s) { return isAscii(s) ? s.size() : toUnits(s).size(); }
 
 std::string utf8Substring(const std::string& s, double start, double count) {
-  const auto codes = decodeUtf8(s);
-  const double n = static_cast<double>(codes.size());
+  const std::u16string units = toUnits(s);
+  const double n = static_cast<double>(units.size());
   double from = std::isnan(start) ? 0 : std::clamp(std::trunc(start), 0.0, n);
   double length = std::isnan(count) ? 0 : std::trunc(count);
   const double to = length < 0 ? n : std::min(n, from + length);
   if (to <= from) return {};
-  return encodeUtf8(codes, static_cast<std::size_t>(from), static_cast<std::size_t>(to));
+  return fromUnits(units, static_cast<std::size_t>(from), static_cast<std::size_t>(to));
 }
 
 std::uint32_t utf8CodeAt(const std::string& s, std::size_t index) {
-  const auto codes = decodeUtf8(s);
-  return index < codes.size() ? codes[index] : 0;
+  const std::u16string units = toUnits(s);
+  if (index >= units.size()) return 0;
+  const char16_t u = units[index];
+  return isHigh(u) || isLow(u) ? 0xFFFD : u;
+}
+
+namespace {
+
+std::vector<std::uint32_t> characters(const std::string& s) {
+  std::vector<std::uint32_t> codes = decodeUtf8(s);
+  std::size_t out = 0;
+  for (std::size_t i = 0; i < codes.size(); ++i) {
+    const std::uint32_t c = codes[i];
+    if (c >= 0xD800 && c < 0xDC00 && i + 1 < codes.size() && codes[i + 1] >= 0xDC00 && codes[i + 1] < 0xE000) {
+      codes[out++] = 0x10000 + ((c - 0xD800) << 10) + (codes[++i] - 0xDC00);
+    } else {
+      codes[out++] = c;
+    }
+  }
+  codes.resize(out);
+  return codes;
+}
+
+}  // namespace
+
+bool textLess(const std::string& a, const std::string& b) {
+  // UTF-8 bytes sort as their characters do, except for surrogates written
+  // one by one (lead byte 0xED).
+  if (a.find('\xED') == std::string::npos && b.find('\xED') == std::string::npos) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+      return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+    });
+  }
+  const auto x = characters(a), y = characters(b);
+  return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end());
 }
 
 }  // namespace tarnwick::swf::avm1

@@ -10,10 +10,20 @@ namespace tarnwick::swf::avm1 {
 
 std::vector<std::uint32_t> decodeUtf8(const std::string& s);
 std::string encodeUtf8(const std::vector<std::uint32_t>& codes, std::size_t from = 0, std::size_t to = SIZE_MAX);
+// One character; a surrogate on its own is U+FFFD.
 std::string utf8FromCode(std::uint32_t code);
+// The player's strings are UTF-16 units: characters past U+FFFF count twice.
+std::u16string toUnits(const std::string& s);
+// Units [from, to) back to UTF-8; a surrogate left without its partner
+// becomes U+FFFD.
+std::string fromUnits(const std::u16string& units, std::size_t from = 0, std::size_t to = SIZE_MAX);
 std::size_t utf8Length(const std::string& s);
-// `count` characters from character `start` (both clamped; negative count: to the end).
+// `count` units from unit `start` (both clamped; negative count: to the end).
 std::string utf8Substring(const std::string& s, double start, double count);
+// The unit at `index` (0 past the end); half of a surrogate pair is U+FFFD.
 std::uint32_t utf8CodeAt(const std::string& s, std::size_t index);
+// True when `a` sorts before `b` by character codes (a surrogate pair
+// counting as the character it stands for).
+bool textLess(const std::string& a, const std::string& b);
 
 }  // namespace tarnwick::swf::avm1

@@ -22,6 +22,17 @@ std::string numberToString(double value) {
     return text;
   }
   std::snprintf(text, sizeof text, "%.15g", value);
+  if (std::fabs(value) > 1e308 && std::isinf(std::strtod(text, nullptr))) {
+    // Rounded up past the largest double: the player keeps the digits cut.
+    std::snprintf(text, sizeof text, "%.20e", value);
+    std::string digits = text;
+    const std::size_t e = digits.find('e');
+    const std::size_t keep = (value < 0 ? 1 : 0) + 16;  // sign, first digit, point, 14 digits
+    std::string mantissa = digits.substr(0, keep);
+    while (mantissa.back() == '0') mantissa.pop_back();
+    if (mantissa.back() == '.') mantissa.pop_back();
+    std::snprintf(text, sizeof text, "%se%s", mantissa.c_str(), digits.c_str() + e + 1);
+  }
   std::string s = text;
   const std::size_t e = s.find('e');
   if (e == std::string::npos) {
@@ -42,17 +53,17 @@ std::string numberToString(double value) {
 
 std::string numberToRadixString(double value, int radix) {
   if (radix == 10 || radix < 2 || radix > 36) return numberToString(value);
-  if (std::isnan(value) || std::isinf(value)) return numberToString(value);
-  std::int32_t n = toInt32(value);
-  const bool negative = n < 0;
-  std::uint32_t u = negative ? static_cast<std::uint32_t>(-static_cast<std::int64_t>(n)) : static_cast<std::uint32_t>(n);
+  // NaN and the infinities become the smallest 32-bit integer, whose digits
+  // come out of the remainders as they are, below '0'.
+  const std::int32_t n = std::isfinite(value) ? toInt32(value) : INT32_MIN;
+  std::int64_t rest = n < 0 && n != INT32_MIN ? -static_cast<std::int64_t>(n) : n;
   std::string digits;
   do {
-    const unsigned d = u % static_cast<unsigned>(radix);
+    const auto d = static_cast<int>(rest % radix);
     digits.insert(digits.begin(), static_cast<char>(d < 10 ? '0' + d : 'a' + d - 10));
-    u /= static_cast<unsigned>(radix);
-  } while (u != 0);
-  return negative ? "-" + digits : digits;
+    rest /= radix;
+  } while (rest != 0);
+  return n < 0 ? "-" + digits : digits;
 }
 
 double stringToNumber(const std::string& text, int swf_version) {
@@ -72,9 +83,12 @@ double stringToNumber(const std::string& text, int swf_version) {
     if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X')) return swf_version >= 5 ? std::nan("") : 0.0;
     parsed = std::strtod(begin, &end);
     if (end == begin) return swf_version >= 5 ? std::nan("") : 0.0;
-    // From SWF 6 on, a leading zero before octal digits means octal.
-    if (swf_version >= 6 && p[0] == '0' && end == p + std::strspn(p, "01234567") && end > p + 1) {
-      parsed = static_cast<double>(std::strtoll(p, nullptr, 8)) * (*begin == '-' ? -1 : 1);
+    // From SWF 6 on, a leading zero before octal digits (with no blank
+    // before them) means octal, read as a 32-bit integer.
+    if (swf_version >= 6 && begin == text.c_str() && p[0] == '0' && end == p + std::strspn(p, "01234567") &&
+        end > p + 1) {
+      const double magnitude = static_cast<double>(toInt32(static_cast<double>(std::strtoull(p, nullptr, 8))));
+      parsed = *begin == '-' ? -magnitude : magnitude;
     }
   }
   // Blanks may lead but not trail.

@@ -295,27 +295,34 @@ Value Vm::construct(const Value& constructor, std::vector<Value> args) {
   return object;
 }
 
-Value Vm::toPrimitive(const Value& value, bool prefer_string) {
+Value Vm::primitiveOrSelf(const Value& value, bool prefer_string) {
   Object* o = asObject(value);
-  if (!o) return value;
-  if (o->kind() == ObjectKind::Clip) return toString(value);
+  // A clip stays itself: it equals only itself and counts as no number.
+  if (!o || o->kind() == ObjectKind::Clip) return value;
   if (o->kind() == ObjectKind::Super && prefer_string) return std::string("[type Object]");
-  const bool date = o->kind() == ObjectKind::Date;
-  const Value value_of = get(o, "valueOf");
-  if (!prefer_string && !date && isFunction(value_of)) {
-    const Value v = call(value_of, o, {});
-    if (!asObject(v)) return v;
-  }
+  const bool string_first = prefer_string || (o->kind() == ObjectKind::Date && version_ >= 6);
+  // The first method decides: when it is missing or no function the
+  // result is undefined.
+  const Value fn = get(o, string_first ? "toString" : "valueOf");
+  if (!isFunction(fn)) return Undefined{};
+  return call(fn, o, {});
+}
+
+Value Vm::toPrimitive(const Value& value, bool prefer_string) {
+  const Value result = primitiveOrSelf(value, prefer_string);
+  Object* o = asObject(result);
+  if (!o || o->kind() == ObjectKind::Clip) return result;
+  // An object the method gave back is turned to text.
+  return objectToString(asObject(value));
+}
+
+std::string Vm::objectToString(Object* o) {
   const Value fn = get(o, "toString");
   if (isFunction(fn)) {
-    const Value s = call(fn, o, {});
-    if (!asObject(s)) return s;
+    Value text = call(fn, o, {});
+    if (auto* s = std::get_if<std::string>(&text)) return std::move(*s);
   }
-  if ((prefer_string || date) && isFunction(value_of)) {
-    const Value v = call(value_of, o, {});
-    if (!asObject(v)) return v;
-  }
-  return o->kind() == ObjectKind::Function ? Value(std::string("[type Function]")) : Value(std::string("[type Object]"));
+  return o->kind() == ObjectKind::Function ? "[type Function]" : "[type Object]";
 }
 
 double Vm::toNumber(const Value& value) {
@@ -328,7 +335,6 @@ double Vm::toNumber(const Value& value) {
     default: {
       const Value p = toPrimitive(value);
       if (asObject(p)) return std::nan("");
-      if (std::holds_alternative<std::string>(p)) return stringToNumber(std::get<std::string>(p), version_);
       return toNumber(p);
     }
   }
@@ -338,17 +344,13 @@ std::string Vm::toString(const Value& value) {
   switch (value.index()) {
     case 0: return version_ >= 7 ? "undefined" : "";
     case 1: return "null";
-    case 2:
-      if (version_ < 5) return std::get<bool>(value) ? "1" : "0";
-      return std::get<bool>(value) ? "true" : "false";
+    case 2: return std::get<bool>(value) ? "true" : "false";
     case 3: return numberToString(std::get<double>(value));
     case 4: return std::get<std::string>(value);
     default: {
       Object* o = std::get<Object*>(value);
       if (o->kind() == ObjectKind::Clip) return static_cast<ClipObject*>(o)->targetPath(*this);
-      const Value p = toPrimitive(value, true);
-      if (asObject(p)) return "[type Object]";
-      return toString(p);
+      return objectToString(o);
     }
   }
 }
@@ -383,7 +385,7 @@ Object* Vm::toObject(const Value& value) {
   box->internal = value;
   box->native_class = proto->native_class;
   if (const auto* s = std::get_if<std::string>(&value)) {
-    box->put("length", static_cast<double>(utf8Length(*s)), kDontEnum);
+    box->put("length", static_cast<double>(utf8Length(*s)), kDontEnum | kDontDelete);
   }
   return box;
 }
@@ -420,19 +422,19 @@ bool Vm::looseEquals(const Value& a, const Value& b) {
     }
     return strictEquals(a, b);
   }
-  if (isNullish(a) && isNullish(b)) return true;
-  if (isNullish(a) || isNullish(b)) {
-    // An object without valueOf (the bare globals) converts to undefined.
-    Object* o = asObject(isNullish(a) ? b : a);
-    return o && o->kind() == ObjectKind::Plain && !isFunction(get(o, "valueOf"));
+  // An object meets a primitive (undefined and null too) as its primitive.
+  if (asObject(a) || asObject(b)) {
+    const Value pa = primitiveOrSelf(a), pb = primitiveOrSelf(b);
+    if (asObject(pa) || asObject(pb)) return false;
+    return looseEquals(pa, pb);
   }
+  if (isNullish(a) && isNullish(b)) return true;
+  if (isNullish(a) || isNullish(b)) return false;
   const bool a_num = std::holds_alternative<double>(a), b_num = std::holds_alternative<double>(b);
   const bool a_str = std::holds_alternative<std::string>(a), b_str = std::holds_alternative<std::string>(b);
   if ((a_num && b_str) || (a_str && b_num)) return toNumber(a) == toNumber(b);
   if (std::holds_alternative<bool>(a)) return looseEquals(toNumber(a), b);
   if (std::holds_alternative<bool>(b)) return looseEquals(a, toNumber(b));
-  if (asObject(a) && !asObject(b)) return looseEquals(toPrimitive(a), b);
-  if (asObject(b) && !asObject(a)) return looseEquals(a, toPrimitive(b));
   return false;
 }
 

@@ -90,8 +90,14 @@ class Vm {
 
   // Conversions.
   Value toPrimitive(const Value& value, bool prefer_string = false);
+  // What valueOf (toString for a string hint, and for dates from SWF 6 on)
+  // gives, which may be an object; undefined when the method is missing.
+  Value primitiveOrSelf(const Value& value, bool prefer_string = false);
   double toNumber(const Value& value);
   std::string toString(const Value& value);
+  // An object's own text: its toString when that gives a string, else
+  // "[type Object]" or "[type Function]".
+  std::string objectToString(Object* object);
   bool toBoolean(const Value& value);
   Object* toObject(const Value& value);
   std::string typeOf(const Value& value);
@@ -143,6 +149,8 @@ class Vm {
   // Where the method about to be called was found (`super` starts above it).
   Object* pending_holder = nullptr;
   std::vector<Value> stack;
+  // The registers of the code running outside functions, if any.
+  std::vector<Value>* top_registers = nullptr;
 
   // Runs `code` from offset `start` in a fresh activation (interpreter.cpp).
   Value execute(Activation& activation);

@@ -1,5 +1,6 @@
 // ASnative(major, minor): the player's built-in functions by number, and
 // ASSetNative, which installs a run of them on an object under new names.
+#include <cmath>
 #include <map>
 #include <utility>
 
@@ -64,7 +65,13 @@ void installASnative(Vm& vm) {
     const int major = toInt32(machine.toNumber(args[0]));
     const int minor = toInt32(machine.toNumber(args[1]));
     const auto it = machine.native_table.find({major, minor});
-    return it == machine.native_table.end() ? Value(Undefined{}) : Value(it->second);
+    if (it != machine.native_table.end()) return it->second;
+    if (major != 200 || minor < 0 || minor > 0xFFFF) return Undefined{};
+    // An unknown Math entry converts its two operands and gives NaN.
+    return machine.newNative([](Vm& inner, Object*, const Args& operands) -> Value {
+      for (std::size_t i = 0; i < operands.size() && i < 2; ++i) inner.toNumber(operands[i]);
+      return std::nan("");
+    });
   });
   vm.method(vm.global, "ASSetNative", [](Vm& machine, Object*, const Args& args) -> Value {
     Object* target = asObject(args[0]);

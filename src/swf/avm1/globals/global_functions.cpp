@@ -1,6 +1,8 @@
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 #include "swf/avm1/array_object.h"
 #include "swf/avm1/globals/globals.h"
@@ -9,26 +11,45 @@
 namespace tarnwick::swf::avm1 {
 namespace {
 
+bool hexPrefix(const std::string& s, std::size_t at) {
+  return at + 1 < s.size() && s[at] == '0' && (s[at + 1] == 'x' || s[at + 1] == 'X');
+}
+
+bool isSign(char c) { return c == '+' || c == '-'; }
+
 Value parseInt(Vm& vm, Object*, const Args& args) {
+  if (args.size() == 0) return Undefined{};
   const std::string s = vm.toString(args[0]);
-  std::size_t i = 0;
-  while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
-  bool negative = false;
-  if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
-  int radix = isUndefined(args[1]) ? 0 : static_cast<int>(vm.toNumber(args[1]));
-  if (radix == 0) {
-    if (s.compare(i, 2, "0x") == 0 || s.compare(i, 2, "0X") == 0) {
-      radix = 16;
-      i += 2;
-    } else if (i + 1 < s.size() && s[i] == '0' && std::isdigit(static_cast<unsigned char>(s[i + 1]))) {
-      radix = 8;
-    } else {
-      radix = 10;
-    }
-  } else if (radix == 16 && (s.compare(i, 2, "0x") == 0 || s.compare(i, 2, "0X") == 0)) {
-    i += 2;
+  int radix = 0;
+  if (args.size() > 1) {
+    const double r = vm.toNumber(args[1]);
+    radix = std::isnan(r) ? 0 : static_cast<int>(std::clamp(std::trunc(r), -1.0, 37.0));
+    if (radix < 2 || radix > 36) return std::nan("");
   }
-  if (radix < 2 || radix > 36) return std::nan("");
+  const auto skipBlanks = [&s](std::size_t i) {
+    while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i]))) ++i;
+    return i;
+  };
+  std::size_t i = 0;
+  bool negative = false;
+  if (hexPrefix(s, 0)) {
+    // "0x" only counts at the very start; a sign may follow it.
+    if (radix == 0) radix = 16;
+    i = skipBlanks(2);
+    if (i < s.size() && isSign(s[i])) negative = s[i++] == '-';
+  } else if (!s.empty() && isSign(s[0]) && hexPrefix(s, 1)) {
+    // A sign before "0x": the player drops both and reads on from the "x".
+    i = 2;
+  } else {
+    i = skipBlanks(0);
+    if (i < s.size() && isSign(s[i])) negative = s[i++] == '-';
+    // A zero leading nothing but octal digits, with no blank before, is octal.
+    if (radix == 0 && i == (isSign(s[0]) ? 1u : 0u) && i + 1 < s.size() && s[i] == '0' &&
+        s.find_first_not_of("01234567", i) == std::string::npos) {
+      radix = 8;
+    }
+  }
+  if (radix == 0) radix = 10;
   double n = 0;
   bool any = false;
   for (; i < s.size(); ++i) {
@@ -107,8 +128,13 @@ void installGlobalFunctions(Vm& vm) {
   vm.method(g, "parseFloat", parseFloat);
   vm.method(g, "escape", escape);
   vm.method(g, "unescape", unescape);
-  vm.method(g, "isNaN", [](Vm& machine, Object*, const Args& args) -> Value { return std::isnan(machine.toNumber(args[0])); });
-  vm.method(g, "isFinite", [](Vm& machine, Object*, const Args& args) -> Value { return std::isfinite(machine.toNumber(args[0])); });
+  // With no argument at all there is no number to test.
+  vm.method(g, "isNaN", [](Vm& machine, Object*, const Args& args) -> Value {
+    return args.size() == 0 || std::isnan(machine.toNumber(args[0]));
+  });
+  vm.method(g, "isFinite", [](Vm& machine, Object*, const Args& args) -> Value {
+    return args.size() > 0 && std::isfinite(machine.toNumber(args[0]));
+  });
   vm.method(g, "setInterval", [](Vm& machine, Object*, const Args& args) -> Value { return timer(machine, args, true); });
   vm.method(g, "setTimeout", [](Vm& machine, Object*, const Args& args) -> Value { return timer(machine, args, false); });
   vm.method(g, "clearInterval", [](Vm& machine, Object*, const Args& args) -> Value {

@@ -8,8 +8,22 @@
 namespace tarnwick::swf::avm1 {
 namespace {
 
+// Every Math function converts its first two arguments, whether it uses
+// them or not; a missing one is NaN.
+struct Operands {
+  double x, y;
+  std::size_t count;
+};
+
+Operands operands(Vm& vm, const Args& args) {
+  Operands o{std::nan(""), std::nan(""), args.size()};
+  if (args.size() > 0) o.x = vm.toNumber(args[0]);
+  if (args.size() > 1) o.y = vm.toNumber(args[1]);
+  return o;
+}
+
 #define TARNWICK_MATH1(fn) \
-  [](Vm& machine, Object*, const Args& args) -> Value { return args.size() ? std::fn(machine.toNumber(args[0])) : std::nan(""); }
+  [](Vm& machine, Object*, const Args& args) -> Value { return std::fn(operands(machine, args).x); }
 
 }  // namespace
 
@@ -38,31 +52,31 @@ void installMath(Vm& vm) {
   vm.method(math, "sqrt", TARNWICK_MATH1(sqrt));
   vm.method(math, "tan", TARNWICK_MATH1(tan));
   vm.method(math, "round", [](Vm& machine, Object*, const Args& args) -> Value {
-    return args.size() ? std::floor(machine.toNumber(args[0]) + 0.5) : std::nan("");
+    return std::floor(operands(machine, args).x + 0.5);
   });
   vm.method(math, "atan2", [](Vm& machine, Object*, const Args& args) -> Value {
-    if (args.size() < 2) return std::nan("");
-    return std::atan2(machine.toNumber(args[0]), machine.toNumber(args[1]));
+    const Operands o = operands(machine, args);
+    return o.count < 2 ? std::nan("") : std::atan2(o.x, o.y);
   });
+  // pow(1, NaN) is 1, as the player computes it.
   vm.method(math, "pow", [](Vm& machine, Object*, const Args& args) -> Value {
-    if (args.size() < 2) return std::nan("");
-    return std::pow(machine.toNumber(args[0]), machine.toNumber(args[1]));
+    const Operands o = operands(machine, args);
+    return std::pow(o.x, o.y);
   });
   vm.method(math, "max", [](Vm& machine, Object*, const Args& args) -> Value {
-    if (args.size() == 0) return -HUGE_VAL;
-    if (args.size() == 1) return std::nan("");
-    const double a = machine.toNumber(args[0]), b = machine.toNumber(args[1]);
-    if (std::isnan(a) || std::isnan(b)) return std::nan("");
-    return std::max(a, b);
+    const Operands o = operands(machine, args);
+    if (o.count == 0) return -HUGE_VAL;
+    if (std::isnan(o.x) || std::isnan(o.y)) return std::nan("");
+    return std::max(o.x, o.y);
   });
   vm.method(math, "min", [](Vm& machine, Object*, const Args& args) -> Value {
-    if (args.size() == 0) return HUGE_VAL;
-    if (args.size() == 1) return std::nan("");
-    const double a = machine.toNumber(args[0]), b = machine.toNumber(args[1]);
-    if (std::isnan(a) || std::isnan(b)) return std::nan("");
-    return std::min(a, b);
+    const Operands o = operands(machine, args);
+    if (o.count == 0) return HUGE_VAL;
+    if (std::isnan(o.x) || std::isnan(o.y)) return std::nan("");
+    return std::min(o.x, o.y);
   });
-  vm.method(math, "random", [](Vm& machine, Object*, const Args&) -> Value {
+  vm.method(math, "random", [](Vm& machine, Object*, const Args& args) -> Value {
+    operands(machine, args);
     return std::uniform_real_distribution<double>(0.0, 1.0)(machine.random_engine);
   });
 }
