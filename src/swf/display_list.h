@@ -73,6 +73,7 @@ class Timeline : public std::enable_shared_from_this<Timeline> {
   std::uint32_t frame_count_ = 1;
   std::uint32_t current_ = 0;
   bool playing_ = true;
+  bool loops_ = true;  // back to frame 0 after the last
   bool removed_ = false;  // taken off its parent's list; its scripts stop
   int nesting_ = 0;       // 0 for the main timeline
   std::weak_ptr<Timeline> parent_;

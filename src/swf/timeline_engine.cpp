@@ -43,7 +43,8 @@ TimelineEngine::TimelineEngine(std::shared_ptr<const Movie> movie, bool force_ro
     : movie_(std::move(movie)), tick_ms_(tick_ms) {
   root_ = std::make_shared<Timeline>();
   root_->frames_ = &movie_->frames();
-  root_->frame_count_ = movie_->frameCount();
+  // A timeline plays the frames it holds, whatever its header claims.
+  root_->frame_count_ = std::max<std::uint32_t>(1, static_cast<std::uint32_t>(movie_->frames().size()));
   vm_ = std::make_unique<avm1::Vm>(*this, movie_->header().version);
   vm_->trace_sink = std::move(trace);
   forcing_root_ = force_root;
@@ -81,24 +82,30 @@ void TimelineEngine::advance(Timeline& timeline) {
   if (!timeline.playing_ || !timeline.frames_) return;
   if (timeline.current_ + 1 < timeline.frame_count_) {
     enterFrame(timeline, timeline.current_ + 1, true, nullptr);
-  } else if (timeline.frame_count_ > 1) {
+  } else if (timeline.frame_count_ > 1 && timeline.loops_) {
     gotoFrame(timeline, 0);
   }
 }
 
 void TimelineEngine::advanceChildren(Timeline& timeline) {
-  // Collected first: a child's advance must not see this list change under it.
-  std::vector<std::shared_ptr<Timeline>> children;
-  for (auto& [depth, object] : timeline.list_) {
-    if (object.timeline) children.push_back(object.timeline);
+  // Every clip below, newest first whatever its nesting, collected before
+  // any moves: a clip made during this pass waits for the next tick.
+  std::vector<std::shared_ptr<Timeline>> clips;
+  std::vector<Timeline*> pending{&timeline};
+  while (!pending.empty()) {
+    Timeline* t = pending.back();
+    pending.pop_back();
+    for (auto& [depth, object] : t->list_) {
+      if (!object.timeline) continue;
+      clips.push_back(object.timeline);
+      pending.push_back(object.timeline.get());
+    }
   }
-  std::stable_sort(children.begin(), children.end(),
-                   [](const auto& a, const auto& b) { return a->created_ > b->created_; });
-  for (const auto& child : children) {
-    if (child->removed_) continue;
-    advanceChildren(*child);
-    queueEvent(*child, kClipEnterFrame, "onEnterFrame");
-    advance(*child);
+  std::sort(clips.begin(), clips.end(), [](const auto& a, const auto& b) { return a->created_ > b->created_; });
+  for (const auto& clip : clips) {
+    if (clip->removed_) continue;
+    queueEvent(*clip, kClipEnterFrame, "onEnterFrame");
+    advance(*clip);
   }
 }
 
@@ -286,7 +293,9 @@ std::shared_ptr<Timeline> TimelineEngine::makeTimeline(const Character& characte
   if (timeline->nesting_ > kMaxNesting || live_objects_ >= kMaxLiveObjects) return timeline;
   if (sprite) {
     timeline->frames_ = &sprite->frames;
-    timeline->frame_count_ = sprite->frameCount();
+    timeline->frame_count_ = std::max<std::uint32_t>(1, static_cast<std::uint32_t>(sprite->frames.size()));
+    // A sprite whose tags stop short plays them once and stays at the end.
+    timeline->loops_ = sprite->complete;
     // Initialisers and constructors run before the frame scripts already
     // queued; a clip made by a script is constructed at once by its maker.
     queueConstruction(*timeline);
