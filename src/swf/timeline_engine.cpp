@@ -122,23 +122,36 @@ void TimelineEngine::queueEvent(Timeline& timeline, std::uint32_t event, const c
 }
 
 void TimelineEngine::queueConstruction(Timeline& timeline) {
-  auto self = timeline.shared_from_this();
-  std::vector<QueuedScript> first;
-  if (timeline.clip_actions_) {
-    for (const ClipAction& action : *timeline.clip_actions_) {
-      if (action.events & kClipInitialize) first.push_back({QueuedScript::Kind::Event, self, action.code, {}, false});
-    }
-  }
-  if (!constructing_now_) first.push_back({QueuedScript::Kind::Construct, self, {}, {}, false});
-  if (timeline.clip_actions_) {
-    for (const ClipAction& action : *timeline.clip_actions_) {
-      if (action.events & kClipConstruct) first.push_back({QueuedScript::Kind::Event, self, action.code, {}, false});
-    }
+  QueuedScript construct{QueuedScript::Kind::Construct, timeline.shared_from_this(), {}, {}, false};
+  construct.early = true;
+  if (constructing_into_) {
+    constructing_into_->push_back(std::move(construct));
+    return;
   }
   auto at = std::find_if(queue_.begin(), queue_.end(), [](const QueuedScript& q) { return !q.init && !q.early; });
-  for (QueuedScript& q : first) {
-    q.early = true;
-    at = std::next(queue_.insert(at, std::move(q)));
+  queue_.insert(at, std::move(construct));
+}
+
+// The instance gets its class's prototype, then runs its construct and
+// initialize events, then the class's constructor.
+void TimelineEngine::construct(const std::shared_ptr<Timeline>& clip) {
+  vm_->constructClip(clip, [&] {
+    if (!clip->clip_actions_) return;
+    for (const std::uint32_t event : {kClipConstruct, kClipInitialize}) {
+      for (const ClipAction& action : *clip->clip_actions_) {
+        if ((action.events & event) && !clip->removed_) vm_->runFrameScript(clip, action.code);
+      }
+    }
+  });
+}
+
+void TimelineEngine::runScript(const QueuedScript& script) {
+  if (script.timeline->removed_ && !script.unload) return;
+  switch (script.kind) {
+    case QueuedScript::Kind::Frame:
+    case QueuedScript::Kind::Event: vm_->runFrameScript(script.timeline, script.code, script.unload); break;
+    case QueuedScript::Kind::Handler: vm_->callHandler(script.timeline, script.handler); break;
+    case QueuedScript::Kind::Construct: construct(script.timeline); break;
   }
 }
 
@@ -146,13 +159,7 @@ void TimelineEngine::runScripts() {
   for (int n = 0; n < kMaxScriptsPerTick && !queue_.empty(); ++n) {
     QueuedScript script = std::move(queue_.front());
     queue_.pop_front();
-    if (script.timeline->removed_ && !script.unload) continue;
-    switch (script.kind) {
-      case QueuedScript::Kind::Frame:
-      case QueuedScript::Kind::Event: vm_->runFrameScript(script.timeline, script.code, script.unload); break;
-      case QueuedScript::Kind::Handler: vm_->callHandler(script.timeline, script.handler); break;
-      case QueuedScript::Kind::Construct: vm_->constructClip(script.timeline); break;
-    }
+    runScript(script);
   }
   queue_.clear();
 }
@@ -460,11 +467,7 @@ std::shared_ptr<Timeline> TimelineEngine::createEmptyClip(Timeline& parent, cons
   DisplayObject object;
   object.character = &emptySprite();
   object.name = name;
-  object.timeline = makeTimeline(emptySprite(), parent, depth + kDepthOffset, 0, nullptr);
-  auto clip = object.timeline;
-  if (!putScripted(parent, std::move(object), depth)) return nullptr;
-  queueEvent(*clip, kClipLoad, "onLoad");
-  return clip;
+  return putConstructed(parent, std::move(object), depth, nullptr);
 }
 
 std::shared_ptr<Timeline> TimelineEngine::attachClip(Timeline& parent, const std::string& symbol,
@@ -483,14 +486,7 @@ std::shared_ptr<Timeline> TimelineEngine::attachClip(Timeline& parent, const std
   object.character = character;
   object.character_id = id;
   object.name = name;
-  constructing_now_ = true;
-  object.timeline = makeTimeline(*character, parent, depth + kDepthOffset, id, nullptr);
-  constructing_now_ = false;
-  auto clip = object.timeline;
-  if (!putScripted(parent, std::move(object), depth)) return nullptr;
-  vm_->constructClip(clip);
-  queueEvent(*clip, kClipLoad, "onLoad");
-  return clip;
+  return putConstructed(parent, std::move(object), depth, nullptr);
 }
 
 std::shared_ptr<Timeline> TimelineEngine::duplicateClip(const std::shared_ptr<Timeline>& clip,
@@ -500,13 +496,28 @@ std::shared_ptr<Timeline> TimelineEngine::duplicateClip(const std::shared_ptr<Ti
   if (!parent || !source) return nullptr;
   DisplayObject object = *source;
   object.name = name;
-  object.timeline = makeTimeline(*source->character, *parent, depth + kDepthOffset, source->character_id,
-                                 clip->clip_actions_);
-  if (object.timeline && clip->drawing) object.timeline->drawing = std::make_shared<const Shape>(*clip->drawing);
-  auto copy = object.timeline;
-  if (!putScripted(*parent, std::move(object), depth)) return nullptr;
-  if (copy) queueEvent(*copy, kClipLoad, "onLoad");
+  object.timeline.reset();
+  const std::shared_ptr<const Shape> drawing = clip->drawing;
+  auto copy = putConstructed(*parent, std::move(object), depth, clip->clip_actions_);
+  if (copy && drawing) copy->drawing = std::make_shared<const Shape>(*drawing);
   return copy;
+}
+
+// A clip a script makes: it and the clips of its first frame are
+// constructed at once, the new clip first, then its load event is queued.
+std::shared_ptr<Timeline> TimelineEngine::putConstructed(Timeline& parent, DisplayObject object, int depth,
+                                                         const std::vector<ClipAction>* actions) {
+  std::vector<QueuedScript> constructions;
+  std::vector<QueuedScript>* outer = constructing_into_;
+  constructing_into_ = &constructions;
+  object.timeline = makeTimeline(*object.character, parent, depth + kDepthOffset, object.character_id, actions);
+  constructing_into_ = outer;
+  auto clip = object.timeline;
+  if (!putScripted(parent, std::move(object), depth)) return nullptr;
+  if (!clip) return nullptr;
+  for (const QueuedScript& script : constructions) runScript(script);
+  queueEvent(*clip, kClipLoad, "onLoad");
+  return clip;
 }
 
 void TimelineEngine::removeScriptedClip(const std::shared_ptr<Timeline>& clip) {

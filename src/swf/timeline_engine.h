@@ -98,7 +98,11 @@ class TimelineEngine {
   void advanceChildren(Timeline& timeline);
   void queueEvent(Timeline& timeline, std::uint32_t event, const char* handler);
   void queueConstruction(Timeline& timeline);
+  void construct(const std::shared_ptr<Timeline>& clip);
   DisplayObject* putScripted(Timeline& parent, DisplayObject object, int depth);
+  std::shared_ptr<Timeline> putConstructed(Timeline& parent, DisplayObject object, int depth,
+                                           const std::vector<ClipAction>* actions);
+  void runScript(const QueuedScript& script);
   void runScripts();
 
   std::shared_ptr<const Movie> movie_;
@@ -107,7 +111,9 @@ class TimelineEngine {
   std::deque<QueuedScript> queue_;
   DisplayObject root_object_;
   bool forcing_root_ = false;
-  bool constructing_now_ = false;  // a script makes the clip and constructs it
+  // While a script makes a clip: where the constructions of it and its
+  // children go, to run once it is on its parent's list.
+  std::vector<QueuedScript>* constructing_into_ = nullptr;
   std::int64_t live_objects_ = 0;
   std::uint64_t created_ = 0;
   double clock_ms_ = 0;
