@@ -14,7 +14,7 @@ namespace {
 constexpr int kMaxNesting = 64;
 constexpr std::int64_t kMaxLiveObjects = 20000;
 constexpr int kMaxScriptsPerTick = 100000;
-constexpr int kMaxScriptDepth = 2130690045 - TimelineEngine::kDepthOffset;
+constexpr int kMaxScriptDepth = 2130690044;
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -330,7 +330,7 @@ std::shared_ptr<Timeline> TimelineEngine::makeTimeline(const Character& characte
 
 void TimelineEngine::remove(Timeline& timeline, int depth) {
   auto it = timeline.list_.find(depth);
-  if (it == timeline.list_.end() || it->second.scripted) return;
+  if (it == timeline.list_.end()) return;
   if (it->second.timeline) queueEvent(*it->second.timeline, kClipUnload, "onUnload");
   discard(it->second);
   timeline.list_.erase(it);

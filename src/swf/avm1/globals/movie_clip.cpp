@@ -137,15 +137,18 @@ void installMovieClip(Vm& vm) {
     if (auto c = clipOf(machine, self)) machine.engine().removeScriptedClip(c);
     return Undefined{};
   });
+  // A clip of the same parent, or the path of one, trades depths with this
+  // one; any other value but undefined is a depth.
   vm.method(p, "swapDepths", [](Vm& machine, Object* self, const Args& args) -> Value {
     auto c = clipOf(machine, self);
-    if (!c) return Undefined{};
-    if (auto other = machine.clipOf(args[0], nullptr); other && asObject(args[0])) {
-      if (machine.engine().parentOf(*other) == machine.engine().parentOf(*c)) machine.engine().swapDepths(*c, machine.engine().depthOf(*other));
-    } else {
-      const double d = machine.toNumber(args[0]);
-      if (!std::isnan(d)) machine.engine().swapDepths(*c, static_cast<int>(d));
+    if (!c || isUndefined(args[0])) return Undefined{};
+    TimelineEngine& engine = machine.engine();
+    const bool is_clip = dynamic_cast<ClipObject*>(asObject(args[0])) != nullptr;
+    if (auto t = machine.clipOf(args[0], c); t || is_clip) {
+      if (t && engine.parentOf(*t) == engine.parentOf(*c)) engine.swapDepths(*c, engine.depthOf(*t));
+      return Undefined{};
     }
+    engine.swapDepths(*c, toInt32(machine.toNumber(args[0])));
     return Undefined{};
   });
   vm.method(p, "getDepth", [](Vm& machine, Object* self, const Args&) -> Value {
