@@ -227,8 +227,10 @@ void TimelineEngine::place(Timeline& timeline, const PlaceObject& tag, std::uint
     object = existing->second;
   } else if (!tag.character_id) {
     return;  // nothing to modify at that depth
-  } else if (exists && existing->second.scripted && !tag.move) {
-    return;  // a script's object keeps its depth
+  } else if (exists) {
+    // A new object never takes a depth that is in use.
+    if (vm_->trace_sink) vm_->trace_sink("Warning: Failed to place object at depth " + std::to_string(depth) + ".");
+    return;
   }
   bool fresh = false;
   if (tag.character_id && (!tag.move || !exists || existing->second.character_id != *tag.character_id)) {
