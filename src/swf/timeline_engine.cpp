@@ -15,6 +15,8 @@ constexpr int kMaxNesting = 64;
 constexpr std::int64_t kMaxLiveObjects = 20000;
 constexpr int kMaxScriptsPerTick = 100000;
 constexpr int kMaxScriptDepth = 2130690044;
+// Clips above this depth stay when a script removes them.
+constexpr int kMaxRemovableDepth = 2130690031;
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -524,7 +526,7 @@ std::shared_ptr<Timeline> TimelineEngine::putConstructed(Timeline& parent, Displ
 
 void TimelineEngine::removeScriptedClip(const std::shared_ptr<Timeline>& clip) {
   auto parent = clip->parent_.lock();
-  if (!parent || clip->depth_ < kDepthOffset) return;
+  if (!parent || clip->depth_ < kDepthOffset || clip->depth_ - kDepthOffset > kMaxRemovableDepth) return;
   auto it = parent->list_.find(clip->depth_);
   if (it == parent->list_.end() || it->second.timeline != clip) return;
   queueEvent(*clip, kClipUnload, "onUnload");

@@ -18,8 +18,16 @@ Value goTo(Vm& vm, Object* self, const Args& args, bool play) {
   auto clip = clipOf(vm, self);
   std::shared_ptr<Timeline> target;
   std::uint32_t frame = 0;
-  if (std::holds_alternative<double>(args[0]) && !(std::get<double>(args[0]) >= 1)) return Undefined{};
-  if (!clip || !frameOf(vm, args[0], clip, target, frame) || !target) return Undefined{};
+  if (!clip) return Undefined{};
+  if (std::holds_alternative<double>(args[0])) {
+    // A frame number wraps as a 32-bit integer; frames before the first are ignored.
+    const auto index = static_cast<std::int32_t>(static_cast<std::uint32_t>(toInt32(std::get<double>(args[0]))) - 1u);
+    if (index < 0) return Undefined{};
+    target = clip;
+    frame = static_cast<std::uint32_t>(index);
+  } else if (!frameOf(vm, args[0], clip, target, frame) || !target) {
+    return Undefined{};
+  }
   vm.engine().gotoFrame(*target, frame);
   vm.engine().setPlaying(*target, play);
   return Undefined{};
