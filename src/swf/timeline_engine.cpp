@@ -426,15 +426,16 @@ std::vector<std::span<const std::uint8_t>> TimelineEngine::frameScripts(const Ti
 std::shared_ptr<Timeline> TimelineEngine::resolveTarget(const std::shared_ptr<Timeline>& self,
                                                         std::string_view path) const {
   std::shared_ptr<Timeline> at = self;
-  // Slash paths ("/a/b", "../c") or dot paths ("_root.a.b", "_parent.c").
+  // Slash paths ("/a/b", "../c") or dot paths ("_root.a.b", "_parent.c");
+  // a colon separates parts in both.
   const bool slash = path.find('/') != std::string_view::npos || path.starts_with("..");
-  const char separator = slash ? '/' : '.';
+  const std::string_view separators = slash ? "/:" : ".:";
   if (slash && path.starts_with("/")) {
     at = root_;
     path.remove_prefix(1);
   }
   while (!path.empty() && at) {
-    const std::size_t end = path.find(separator);
+    const std::size_t end = path.find_first_of(separators);
     const std::string_view part = path.substr(0, end);
     path = end == std::string_view::npos ? std::string_view{} : path.substr(end + 1);
     if (part.empty() || part == "this" || part == ".") continue;

@@ -79,9 +79,10 @@ class Interpreter {
   Value getVariable(const std::string& name);
   void setVariable(const std::string& name, const Value& value);
   void defineLocal(const std::string& name, const Value& value);
-  Value resolvePath(const std::string& path, bool& found);
+  // With `to_clip` the last part too names a child clip first.
+  Value resolvePath(const std::string& path, bool& found, bool to_clip = false);
   // Follows a path from `start` (null: from the target clip or the root).
-  Value walkPath(const std::string& path, Object* start, bool& found);
+  Value walkPath(const std::string& path, Object* start, bool& found, bool to_clip);
   Object* targetObject() { return vm_.clipObject(a_.target); }
   void setTarget(const std::shared_ptr<Timeline>& clip, bool reset);
   void defineFunction(DataReader in, bool version2, std::size_t body_at, std::size_t& pc);
@@ -730,18 +731,18 @@ bool Interpreter::pushData(DataReader in) {
   return true;
 }
 
-Value Interpreter::resolvePath(const std::string& path, bool& found) {
+Value Interpreter::resolvePath(const std::string& path, bool& found, bool to_clip) {
   found = false;
-  if (path.starts_with("/") || path.starts_with("..")) return walkPath(path, nullptr, found);
+  if (path.starts_with("/") || path.starts_with("..")) return walkPath(path, nullptr, found, to_clip);
   // A dot path starts at the first scope that has its whole length.
   for (Scope* s = a_.scope.get(); s; s = s->parent.get()) {
-    const Value v = walkPath(path, s->object, found);
+    const Value v = walkPath(path, s->object, found, to_clip);
     if (found) return v;
   }
-  return walkPath(path, nullptr, found);
+  return walkPath(path, nullptr, found, to_clip);
 }
 
-Value Interpreter::walkPath(const std::string& path, Object* start, bool& found) {
+Value Interpreter::walkPath(const std::string& path, Object* start, bool& found, bool to_clip) {
   found = false;
   TimelineEngine& engine = vm_.engine();
   std::size_t at = 0;
@@ -753,8 +754,15 @@ Value Interpreter::walkPath(const std::string& path, Object* start, bool& found)
     current = targetObject();
   }
   bool first = true;
+  // A part before the last names a child clip before a property.
+  auto childOf = [&](Object* o, const std::string& part, std::size_t end) -> Object* {
+    auto* c = to_clip || end < path.size() ? dynamic_cast<ClipObject*>(o) : nullptr;
+    auto t = c ? c->timeline(vm_) : nullptr;
+    auto child = t ? engine.childNamed(*t, part, version_ >= 7) : nullptr;
+    return child ? vm_.clipObject(child) : nullptr;
+  };
   while (at <= path.size()) {
-    std::size_t end = path.find_first_of("./", at);
+    std::size_t end = path.find_first_of("./:", at);
     if (path.compare(at, 2, "..") == 0) end = at + 2;
     if (end == std::string::npos) end = path.size();
     const std::string part = path.substr(at, end - at);
@@ -774,12 +782,14 @@ Value Interpreter::walkPath(const std::string& path, Object* start, bool& found)
       current = a_.self ? Value(a_.self) : Value(targetObject());
     } else if (first && part == "_global") {
       current = vm_.global;
-    } else if (first && start) {
-      if (!vm_.has(start, part)) return Undefined{};
-      current = vm_.get(start, part);
     } else {
-      if (!o || !vm_.has(o, part)) return Undefined{};
-      current = vm_.get(o, part);
+      Object* from = first && start ? start : o;
+      if (Object* child = childOf(from, part, end)) {
+        current = child;
+      } else {
+        if (!from || !vm_.has(from, part)) return Undefined{};
+        current = vm_.get(from, part);
+      }
     }
     first = false;
     if (end >= path.size()) break;
@@ -797,9 +807,11 @@ Value Interpreter::getVariable(const std::string& name) {
   if (path) {
     bool found = false;
     if (colon != std::string::npos) {
-      const std::string where = name.substr(0, colon);
-      Object* o = where.empty() ? targetObject() : asObject(resolvePath(where, found));
-      return o ? vm_.get(o, name.substr(colon + 1)) : Value(Undefined{});
+      // "a:b.c" names c of a.b.
+      const std::size_t split = name.find_last_of(":.");
+      const std::string where = name.substr(0, split);
+      Object* o = where.empty() ? targetObject() : asObject(resolvePath(where, found, true));
+      return o ? vm_.get(o, name.substr(split + 1)) : Value(Undefined{});
     }
     const Value v = resolvePath(name, found);
     if (found) return v;
@@ -817,7 +829,7 @@ void Interpreter::setVariable(const std::string& name, const Value& value) {
     const std::size_t split = colon != std::string::npos ? colon : dot;
     bool found = false;
     const std::string where = name.substr(0, split);
-    Object* o = where.empty() ? targetObject() : asObject(resolvePath(where, found));
+    Object* o = where.empty() ? targetObject() : asObject(resolvePath(where, found, true));
     if (o) vm_.set(o, name.substr(split + 1), value);
     return;
   }
