@@ -4,6 +4,7 @@
 #include <cctype>
 #include <string>
 
+#include "swf/avm1/clip_object.h"
 #include "swf/avm1/vm.h"
 
 namespace tarnwick::swf {
@@ -344,14 +345,18 @@ void TimelineEngine::discard(DisplayObject& object) {
   live_objects_ -= 1;
   if (!object.timeline) return;
   live_objects_ -= countObjects(object.timeline->list_);
-  // Scripts still queued for it, or running in it, see the flag and stop.
-  std::vector<Timeline*> pending{object.timeline.get()};
+  // Scripts still queued for it, or running in it, see the flag and stop;
+  // references to it keep its path, to find a clip made there later.
+  const auto parent = object.timeline->parent_.lock();
+  std::vector<std::pair<Timeline*, std::string>> pending{
+      {object.timeline.get(), (parent ? targetPath(*parent, false) : std::string("_level0")) + "." + object.name}};
   while (!pending.empty()) {
-    Timeline* t = pending.back();
+    auto [t, path] = std::move(pending.back());
     pending.pop_back();
     t->removed_ = true;
+    if (auto* o = dynamic_cast<avm1::ClipObject*>(t->script_object)) o->removed_path = path;
     for (auto& [d, child] : t->list_) {
-      if (child.timeline) pending.push_back(child.timeline.get());
+      if (child.timeline) pending.emplace_back(child.timeline.get(), path + "." + child.name);
     }
   }
 }

@@ -97,13 +97,16 @@ Matrix stageMatrix(Vm& vm, const std::shared_ptr<Timeline>& clip) {
   return m;
 }
 
-std::shared_ptr<Timeline> ClipObject::timeline(Vm&) const {
+std::shared_ptr<Timeline> ClipObject::timeline(Vm& vm) const {
   auto t = clip.lock();
-  return t && !t->removed() ? t : nullptr;
+  if (t && !t->removed()) return t;
+  if (removed_path.empty()) return nullptr;
+  auto now = vm.engine().resolveTarget(vm.engine().rootTimeline(), removed_path);
+  return now && now != t && now != vm.engine().rootTimeline() ? now : nullptr;
 }
 
 std::string ClipObject::targetPath(Vm& vm) const {
-  auto t = clip.lock();
+  auto t = timeline(vm);
   return t ? vm.engine().targetPath(*t, false) : std::string();
 }
 
