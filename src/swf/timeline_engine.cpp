@@ -563,6 +563,15 @@ void TimelineEngine::swapDepths(const Timeline& clip, int depth) {
   parent->list_.emplace(key, std::move(moving));
 }
 
+void TimelineEngine::setMask(Timeline& clip, const std::shared_ptr<Timeline>& mask) {
+  if (auto old = clip.script_mask.lock(); old && old->script_masking.lock().get() == &clip) old->script_masking.reset();
+  clip.script_mask.reset();
+  if (!mask || mask.get() == &clip) return;
+  if (auto previous = mask->script_masking.lock()) previous->script_mask.reset();
+  clip.script_mask = mask;
+  mask->script_masking = clip.weak_from_this();
+}
+
 int TimelineEngine::nextHighestDepth(const Timeline& parent) const {
   if (parent.list_.empty()) return 0;
   return std::max(0, parent.list_.rbegin()->first - kDepthOffset + 1);

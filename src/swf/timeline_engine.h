@@ -70,6 +70,8 @@ class TimelineEngine {
   void removeScriptedClip(const std::shared_ptr<Timeline>& clip);
   void swapDepths(const Timeline& clip, int depth);
   int nextHighestDepth(const Timeline& parent) const;
+  // setMask: `mask` (null: none) masks `clip`; a mask masks one clip at a time.
+  void setMask(Timeline& clip, const std::shared_ptr<Timeline>& mask);
   std::shared_ptr<Timeline> childAtDepth(const Timeline& parent, int depth) const;
   int depthOf(const Timeline& clip) const { return clip.depth_ - kDepthOffset; }
   std::uint16_t characterOf(const Timeline& clip) const { return clip.character_id_; }

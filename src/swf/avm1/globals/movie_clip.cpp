@@ -201,9 +201,17 @@ void installMovieClip(Vm& vm) {
   vm.method(p, "getBytesTotal", [](Vm& machine, Object*, const Args&) -> Value {
     return static_cast<double>(machine.engine().movie().header().file_length);
   });
-  // Present as Flash has them, and doing nothing here: there is no pointer to drag with, loading
-  // from scripts is not done, and a mask set by script is not yet drawn (the clip shows unmasked).
-  for (const char* name : {"setMask", "startDrag", "stopDrag", "loadMovie", "loadVariables", "unloadMovie", "getURL"}) {
+  if (vm.version() >= 6) vm.method(p, "setMask", [](Vm& machine, Object* self, const Args& args) -> Value {
+    auto c = clipOf(machine, self);
+    if (!c) return Undefined{};
+    auto mask = machine.clipOf(args[0], c);
+    if (!mask && !isNullish(args[0])) return false;
+    machine.engine().setMask(*c, mask);
+    return true;
+  });
+  // Present as Flash has them, and doing nothing here: there is no pointer to drag with, and
+  // loading from scripts is not done.
+  for (const char* name : {"startDrag", "stopDrag", "loadMovie", "loadVariables", "unloadMovie", "getURL"}) {
     vm.method(p, name, [](Vm&, Object*, const Args&) -> Value { return Undefined{}; });
   }
 }
