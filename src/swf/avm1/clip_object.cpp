@@ -259,12 +259,12 @@ bool ClipObject::getVirtual(Vm& vm, const std::string& name, Value& out) {
     out = vm.clipObject(child);
     return true;
   }
-  return getDisplayProperty(vm, t, name, out);
+  return getDisplayProperty(vm, t, name, out) || getLookProperty(vm, t, name, out);
 }
 
 bool ClipObject::setVirtual(Vm& vm, const std::string& name, const Value& value) {
   auto t = timeline(vm);
-  return t && setDisplayProperty(vm, t, name, value);
+  return t && (setDisplayProperty(vm, t, name, value) || setLookProperty(vm, t, name, value));
 }
 
 void ClipObject::virtualNames(Vm& vm, std::vector<std::string>& names) {

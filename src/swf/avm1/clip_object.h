@@ -64,5 +64,8 @@ bool getDisplayProperty(Vm& vm, const std::shared_ptr<Timeline>& clip, const std
 // A fresh flash.geom.Transform of the clip (geom.cpp).
 Value clipTransform(Vm& vm, const std::shared_ptr<Timeline>& clip);
 bool setDisplayProperty(Vm& vm, const std::shared_ptr<Timeline>& clip, const std::string& name, const Value& v);
+// blendMode, cacheAsBitmap and opaqueBackground of Flash 8 (clip_look.cpp).
+bool getLookProperty(Vm& vm, const std::shared_ptr<Timeline>& clip, const std::string& name, Value& out);
+bool setLookProperty(Vm& vm, const std::shared_ptr<Timeline>& clip, const std::string& name, const Value& v);
 
 }  // namespace tarnwick::swf::avm1
