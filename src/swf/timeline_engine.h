@@ -75,6 +75,7 @@ class TimelineEngine {
   std::shared_ptr<Timeline> childAtDepth(const Timeline& parent, int depth) const;
   int depthOf(const Timeline& clip) const { return clip.depth_ - kDepthOffset; }
   std::uint16_t characterOf(const Timeline& clip) const { return clip.character_id_; }
+  bool hasFrames(const Timeline& clip) const { return clip.frames_ && !clip.frames_->empty(); }
   const Movie& movie() const { return *movie_; }
   avm1::Vm& vm() { return *vm_; }
 

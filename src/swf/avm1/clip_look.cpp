@@ -47,7 +47,7 @@ bool getLookProperty(Vm& vm, const std::shared_ptr<Timeline>& clip, const std::s
       const Rgba& c = *o->background_color;
       out = static_cast<double>((c.r << 16) | (c.g << 8) | c.b);
     } else {
-      out = Null{};
+      out = Undefined{};
     }
   } else {
     return false;

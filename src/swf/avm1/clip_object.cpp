@@ -136,7 +136,12 @@ bool getDisplayProperty(Vm& vm, const std::shared_ptr<Timeline>& clip, const std
     const double size = box.empty ? 0.0 : (is("_width") ? box.x1 - box.x0 : box.y1 - box.y0);
     out = round20(size);
   } else if (is("_currentframe")) {
-    out = static_cast<double>(clip->currentFrame() + 1);
+    // A clip without frames (an empty one a script made) stands before its first.
+    out = static_cast<double>(engine.hasFrames(*clip) ? clip->currentFrame() + 1 : 0);
+  } else if (is("_global")) {
+    out = vm.global;
+  } else if (is("_lockroot")) {
+    out = false;
   } else if (is("_totalframes") || is("_framesloaded")) {
     out = static_cast<double>(clip->frameCount());
   } else if (is("_name")) {

@@ -81,7 +81,10 @@ Value transformPoint(Vm& vm, Object* self, const Args& args, bool to_global) {
     m = Matrix{m.d / det, -m.b / det, -m.c / det, m.a / det, (m.c * m.ty - m.d * m.tx) / det,
                (m.b * m.tx - m.a * m.ty) / det};
   }
-  const double x = vm.toNumber(vm.get(point, "x")) * 20.0, y = vm.toNumber(vm.get(point, "y")) * 20.0;
+  // A point whose coordinates are not both numbers stays as it is.
+  const Value px = vm.get(point, "x"), py = vm.get(point, "y");
+  if (!std::holds_alternative<double>(px) || !std::holds_alternative<double>(py)) return Undefined{};
+  const double x = std::get<double>(px) * 20.0, y = std::get<double>(py) * 20.0;
   vm.set(point, "x", std::round(m.a * x + m.c * y + m.tx) / 20.0);
   vm.set(point, "y", std::round(m.b * x + m.d * y + m.ty) / 20.0);
   return Undefined{};
