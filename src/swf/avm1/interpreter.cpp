@@ -242,6 +242,10 @@ Exit Interpreter::step(const Action& action, std::size_t& pc) {
       const Value t = pop();
       if (isUndefined(t) || (std::holds_alternative<std::string>(t) && std::get<std::string>(t).empty())) {
         setTarget(a_.base, true);
+      } else if (auto* c = dynamic_cast<ClipObject*>(asObject(t))) {
+        // A clip is found again by its path: the first of its name there.
+        auto clip = c->timeline(vm_);
+        setTarget(clip ? engine.resolveTarget(engine.rootTimeline(), engine.targetPath(*clip, false)) : nullptr, false);
       } else {
         setTarget(vm_.clipOf(t, a_.target ? a_.target : a_.base), false);
       }
