@@ -240,7 +240,9 @@ Exit Interpreter::step(const Action& action, std::size_t& pc) {
     }
     case kSetTarget2: {
       const Value t = pop();
-      if (isUndefined(t) || (std::holds_alternative<std::string>(t) && std::get<std::string>(t).empty())) {
+      // From SWF 7 undefined names no clip; before, it is the script's own.
+      if ((isUndefined(t) && version_ < 7) ||
+          (std::holds_alternative<std::string>(t) && std::get<std::string>(t).empty())) {
         setTarget(a_.base, true);
       } else if (auto* c = dynamic_cast<ClipObject*>(asObject(t))) {
         // A clip is found again by its path: the first of its name there.
@@ -857,7 +859,8 @@ void Interpreter::defineLocal(const std::string& name, const Value& value) {
 
 void Interpreter::setTarget(const std::shared_ptr<Timeline>& clip, bool reset) {
   if (!a_.base_scope) a_.base_scope = a_.scope;
-  a_.target = clip;
+  // Timeline actions told to a clip that is not there act on the main timeline.
+  a_.target = clip || reset ? clip : vm_.engine().rootTimeline();
   if (reset) {
     a_.scope = a_.base_scope;
     return;
