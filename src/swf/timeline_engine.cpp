@@ -256,6 +256,7 @@ void TimelineEngine::place(Timeline& timeline, const PlaceObject& tag, std::uint
       }
     }
     if (!object.timeline) {
+      if (!tag.name) nameInstance(object);
       object.timeline = makeTimeline(*character, timeline, depth, *tag.character_id, &tag.clip_actions);
       fresh = object.timeline != nullptr;
     }
@@ -326,11 +327,19 @@ std::shared_ptr<Timeline> TimelineEngine::makeTimeline(const Character& characte
     object.color_transform = record.color_transform;
     object.filters = record.filters;
     object.blend_mode = record.blend_mode;
+    nameInstance(object);
     object.timeline = makeTimeline(*child, *timeline, record.depth, record.character_id, nullptr);
     timeline->list_.insert_or_assign(record.depth, std::move(object));
     live_objects_ += 1;
   }
   return timeline;
+}
+
+// Clips and buttons placed without a name are "instance1", "instance2"...,
+// a parent before its children.
+void TimelineEngine::nameInstance(DisplayObject& object) {
+  const bool clip = std::holds_alternative<Sprite>(*object.character) || std::holds_alternative<Button>(*object.character);
+  if (clip && object.name.empty()) object.name = "instance" + std::to_string(++instances_);
 }
 
 void TimelineEngine::remove(Timeline& timeline, int depth) {

@@ -96,6 +96,7 @@ class TimelineEngine {
   void enterFrame(Timeline& timeline, std::uint32_t frame, bool run_scripts, DisplayList* reusable);
   void place(Timeline& timeline, const PlaceObject& tag, std::uint32_t frame, DisplayList* reusable);
   void remove(Timeline& timeline, int depth);
+  void nameInstance(DisplayObject& object);
   void discard(DisplayObject& object);
   void advance(Timeline& timeline);
   void advanceChildren(Timeline& timeline);
@@ -119,6 +120,7 @@ class TimelineEngine {
   std::vector<QueuedScript>* constructing_into_ = nullptr;
   std::int64_t live_objects_ = 0;
   std::uint64_t created_ = 0;
+  std::uint64_t instances_ = 0;  // clips named by the player
   double clock_ms_ = 0;
   double tick_ms_ = 0;
 };

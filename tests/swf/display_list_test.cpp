@@ -98,6 +98,22 @@ TEST(Timelines, PlacingAtADepthInUseKeepsWhatIsThere) {
   EXPECT_EQ(traced(w, 1), (std::vector<std::string>{"Warning: Failed to place object at depth 3.", "first"}));
 }
 
+TEST(Timelines, ClipsPlacedWithoutANameAreNumberedParentFirst) {
+  MovieWriter w(8);
+  TimelineWriter inner, outer;
+  inner.showFrame();
+  outer.place(1, 1);
+  outer.showFrame();
+  w.defineSprite(1, inner);
+  w.defineSprite(2, outer);
+  w.place(1, 2);
+  ActionWriter script;
+  script.pushString("instance1.instance2").raw(kGetVariable).raw(kTrace);
+  w.doAction(script.bytes());
+  w.showFrame();
+  EXPECT_EQ(traced(w, 1), (std::vector<std::string>{"_level0.instance1.instance2"}));
+}
+
 // _root.gotoAndStop(n) on a movie of three frames, then _currentframe.
 TEST(Timelines, GotoFrameNumbersWrapAsIntegersAndIgnoreFramesBeforeTheFirst) {
   struct Case {
