@@ -19,6 +19,9 @@ namespace {
 constexpr std::size_t kMaxStack = 100000;
 constexpr std::size_t kMaxString = 1 << 24;
 constexpr std::uint32_t kMaxArguments = 10000;
+// A movie is loaded whole before it plays, and the player counts frames up
+// to this one (0-based) as loaded, whatever the timeline holds.
+constexpr std::uint32_t kLastLoadedFrame = 16000;
 
 const char* const kPropertyNames[] = {"_x",         "_y",       "_xscale",      "_yscale",   "_currentframe",
                                       "_totalframes", "_alpha", "_visible",     "_width",    "_height",
@@ -601,7 +604,7 @@ Exit Interpreter::step(const Action& action, std::size_t& pc) {
       DataReader in(action.data);
       const std::uint16_t frame = in.u16();
       const std::uint8_t count = in.u8();
-      if (!target || frame >= target->frameCount()) skip(pc, a_.code.size(), count);
+      if (!target || frame > kLastLoadedFrame) skip(pc, a_.code.size(), count);
       break;
     }
     case kWaitForFrame2: {
@@ -609,7 +612,7 @@ Exit Interpreter::step(const Action& action, std::size_t& pc) {
       const std::uint8_t count = in.u8();
       std::shared_ptr<Timeline> clip;
       std::uint32_t index = 0;
-      if (!frameOf(vm_, pop(), a_.target, clip, index) || !clip || index >= clip->frameCount()) {
+      if (!frameOf(vm_, pop(), a_.target, clip, index) || !clip || index > kLastLoadedFrame) {
         skip(pc, a_.code.size(), count);
       }
       break;
