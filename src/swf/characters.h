@@ -146,6 +146,7 @@ struct Sprite {
   std::uint16_t id = 0;
   std::uint16_t frame_count = 0;  // as declared
   std::vector<Frame> frames;      // as read; frames past these are empty
+  bool complete = false;          // its tags end with ShowFrame and End: it loops
 
   // Frames of the sprite's timeline: the declared count, or the frames read
   // when none is declared; at least one.

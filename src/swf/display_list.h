@@ -64,6 +64,13 @@ class Timeline : public std::enable_shared_from_this<Timeline> {
   std::shared_ptr<const Shape> drawing;  // null: nothing drawn
   // The script object of this clip, made when a script first needs it.
   avm1::Object* script_object = nullptr;
+  // setMask: this clip shows only where `script_mask`'s shapes are; a clip
+  // that masks another (`script_masking`) is not drawn itself.
+  std::weak_ptr<Timeline> script_mask;
+  std::weak_ptr<Timeline> script_masking;
+
+  std::shared_ptr<Timeline> parent() const { return parent_.lock(); }
+  int depth() const { return depth_; }
 
  private:
   friend class TimelineEngine;
@@ -73,6 +80,7 @@ class Timeline : public std::enable_shared_from_this<Timeline> {
   std::uint32_t frame_count_ = 1;
   std::uint32_t current_ = 0;
   bool playing_ = true;
+  bool loops_ = true;  // back to frame 0 after the last
   bool removed_ = false;  // taken off its parent's list; its scripts stop
   int nesting_ = 0;       // 0 for the main timeline
   std::weak_ptr<Timeline> parent_;

@@ -27,6 +27,10 @@ constexpr std::size_t kMaxFileBytes = std::size_t{256} << 20;
 struct TimelineBuilder {
   std::vector<Frame> frames;
   Frame pending;
+  bool ended = false;  // an End tag closed the tags
+
+  // The last tag before End was a ShowFrame.
+  bool complete() const { return ended && pending.tags.empty() && pending.labels.empty(); }
 
   void showFrame() {
     frames.push_back(std::move(pending));
@@ -138,6 +142,7 @@ void MovieReader::readTags(ByteReader& in, TimelineBuilder& timeline, bool in_sp
     ++movie_.tag_counts_[code];
     ByteReader tag(in.bytes(length));
     if (code == 0) {
+      timeline.ended = true;
       if (!in_sprite) movie_.has_end_ = true;
       return;
     }
@@ -219,6 +224,7 @@ void MovieReader::readTag(std::uint16_t code, ByteReader& tag, TimelineBuilder& 
       sprite.frame_count = tag.u16();
       TimelineBuilder frames;
       readTags(tag, frames, true);
+      sprite.complete = frames.complete();
       sprite.frames = frames.finish();
       define(sprite.id, std::move(sprite));
       return;

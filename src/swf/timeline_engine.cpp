@@ -4,6 +4,7 @@
 #include <cctype>
 #include <string>
 
+#include "swf/avm1/clip_object.h"
 #include "swf/avm1/vm.h"
 
 namespace tarnwick::swf {
@@ -14,7 +15,9 @@ namespace {
 constexpr int kMaxNesting = 64;
 constexpr std::int64_t kMaxLiveObjects = 20000;
 constexpr int kMaxScriptsPerTick = 100000;
-constexpr int kMaxScriptDepth = 2130690045 - TimelineEngine::kDepthOffset;
+constexpr int kMaxScriptDepth = 2130690044;
+// Clips above this depth stay when a script removes them.
+constexpr int kMaxRemovableDepth = 2130690031;
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -43,7 +46,8 @@ TimelineEngine::TimelineEngine(std::shared_ptr<const Movie> movie, bool force_ro
     : movie_(std::move(movie)), tick_ms_(tick_ms) {
   root_ = std::make_shared<Timeline>();
   root_->frames_ = &movie_->frames();
-  root_->frame_count_ = movie_->frameCount();
+  // A timeline plays the frames it holds, whatever its header claims.
+  root_->frame_count_ = std::max<std::uint32_t>(1, static_cast<std::uint32_t>(movie_->frames().size()));
   vm_ = std::make_unique<avm1::Vm>(*this, movie_->header().version);
   vm_->trace_sink = std::move(trace);
   forcing_root_ = force_root;
@@ -81,24 +85,30 @@ void TimelineEngine::advance(Timeline& timeline) {
   if (!timeline.playing_ || !timeline.frames_) return;
   if (timeline.current_ + 1 < timeline.frame_count_) {
     enterFrame(timeline, timeline.current_ + 1, true, nullptr);
-  } else if (timeline.frame_count_ > 1) {
+  } else if (timeline.frame_count_ > 1 && timeline.loops_) {
     gotoFrame(timeline, 0);
   }
 }
 
 void TimelineEngine::advanceChildren(Timeline& timeline) {
-  // Collected first: a child's advance must not see this list change under it.
-  std::vector<std::shared_ptr<Timeline>> children;
-  for (auto& [depth, object] : timeline.list_) {
-    if (object.timeline) children.push_back(object.timeline);
+  // Every clip below, newest first whatever its nesting, collected before
+  // any moves: a clip made during this pass waits for the next tick.
+  std::vector<std::shared_ptr<Timeline>> clips;
+  std::vector<Timeline*> pending{&timeline};
+  while (!pending.empty()) {
+    Timeline* t = pending.back();
+    pending.pop_back();
+    for (auto& [depth, object] : t->list_) {
+      if (!object.timeline) continue;
+      clips.push_back(object.timeline);
+      pending.push_back(object.timeline.get());
+    }
   }
-  std::stable_sort(children.begin(), children.end(),
-                   [](const auto& a, const auto& b) { return a->created_ > b->created_; });
-  for (const auto& child : children) {
-    if (child->removed_) continue;
-    advanceChildren(*child);
-    queueEvent(*child, kClipEnterFrame, "onEnterFrame");
-    advance(*child);
+  std::sort(clips.begin(), clips.end(), [](const auto& a, const auto& b) { return a->created_ > b->created_; });
+  for (const auto& clip : clips) {
+    if (clip->removed_) continue;
+    queueEvent(*clip, kClipEnterFrame, "onEnterFrame");
+    advance(*clip);
   }
 }
 
@@ -115,23 +125,36 @@ void TimelineEngine::queueEvent(Timeline& timeline, std::uint32_t event, const c
 }
 
 void TimelineEngine::queueConstruction(Timeline& timeline) {
-  auto self = timeline.shared_from_this();
-  std::vector<QueuedScript> first;
-  if (timeline.clip_actions_) {
-    for (const ClipAction& action : *timeline.clip_actions_) {
-      if (action.events & kClipInitialize) first.push_back({QueuedScript::Kind::Event, self, action.code, {}, false});
-    }
-  }
-  if (!constructing_now_) first.push_back({QueuedScript::Kind::Construct, self, {}, {}, false});
-  if (timeline.clip_actions_) {
-    for (const ClipAction& action : *timeline.clip_actions_) {
-      if (action.events & kClipConstruct) first.push_back({QueuedScript::Kind::Event, self, action.code, {}, false});
-    }
+  QueuedScript construct{QueuedScript::Kind::Construct, timeline.shared_from_this(), {}, {}, false};
+  construct.early = true;
+  if (constructing_into_) {
+    constructing_into_->push_back(std::move(construct));
+    return;
   }
   auto at = std::find_if(queue_.begin(), queue_.end(), [](const QueuedScript& q) { return !q.init && !q.early; });
-  for (QueuedScript& q : first) {
-    q.early = true;
-    at = std::next(queue_.insert(at, std::move(q)));
+  queue_.insert(at, std::move(construct));
+}
+
+// The instance gets its class's prototype, then runs its construct and
+// initialize events, then the class's constructor.
+void TimelineEngine::construct(const std::shared_ptr<Timeline>& clip) {
+  vm_->constructClip(clip, [&] {
+    if (!clip->clip_actions_) return;
+    for (const std::uint32_t event : {kClipConstruct, kClipInitialize}) {
+      for (const ClipAction& action : *clip->clip_actions_) {
+        if ((action.events & event) && !clip->removed_) vm_->runFrameScript(clip, action.code);
+      }
+    }
+  });
+}
+
+void TimelineEngine::runScript(const QueuedScript& script) {
+  if (script.timeline->removed_ && !script.unload) return;
+  switch (script.kind) {
+    case QueuedScript::Kind::Frame:
+    case QueuedScript::Kind::Event: vm_->runFrameScript(script.timeline, script.code, script.unload); break;
+    case QueuedScript::Kind::Handler: vm_->callHandler(script.timeline, script.handler); break;
+    case QueuedScript::Kind::Construct: construct(script.timeline); break;
   }
 }
 
@@ -139,13 +162,7 @@ void TimelineEngine::runScripts() {
   for (int n = 0; n < kMaxScriptsPerTick && !queue_.empty(); ++n) {
     QueuedScript script = std::move(queue_.front());
     queue_.pop_front();
-    if (script.timeline->removed_ && !script.unload) continue;
-    switch (script.kind) {
-      case QueuedScript::Kind::Frame:
-      case QueuedScript::Kind::Event: vm_->runFrameScript(script.timeline, script.code, script.unload); break;
-      case QueuedScript::Kind::Handler: vm_->callHandler(script.timeline, script.handler); break;
-      case QueuedScript::Kind::Construct: vm_->constructClip(script.timeline); break;
-    }
+    runScript(script);
   }
   queue_.clear();
 }
@@ -213,8 +230,10 @@ void TimelineEngine::place(Timeline& timeline, const PlaceObject& tag, std::uint
     object = existing->second;
   } else if (!tag.character_id) {
     return;  // nothing to modify at that depth
-  } else if (exists && existing->second.scripted && !tag.move) {
-    return;  // a script's object keeps its depth
+  } else if (exists) {
+    // A new object never takes a depth that is in use.
+    if (vm_->trace_sink) vm_->trace_sink("Warning: Failed to place object at depth " + std::to_string(depth) + ".");
+    return;
   }
   bool fresh = false;
   if (tag.character_id && (!tag.move || !exists || existing->second.character_id != *tag.character_id)) {
@@ -237,6 +256,7 @@ void TimelineEngine::place(Timeline& timeline, const PlaceObject& tag, std::uint
       }
     }
     if (!object.timeline) {
+      if (!tag.name) nameInstance(object);
       object.timeline = makeTimeline(*character, timeline, depth, *tag.character_id, &tag.clip_actions);
       fresh = object.timeline != nullptr;
     }
@@ -286,7 +306,9 @@ std::shared_ptr<Timeline> TimelineEngine::makeTimeline(const Character& characte
   if (timeline->nesting_ > kMaxNesting || live_objects_ >= kMaxLiveObjects) return timeline;
   if (sprite) {
     timeline->frames_ = &sprite->frames;
-    timeline->frame_count_ = sprite->frameCount();
+    timeline->frame_count_ = std::max<std::uint32_t>(1, static_cast<std::uint32_t>(sprite->frames.size()));
+    // A sprite whose tags stop short plays them once and stays at the end.
+    timeline->loops_ = sprite->complete;
     // Initialisers and constructors run before the frame scripts already
     // queued; a clip made by a script is constructed at once by its maker.
     queueConstruction(*timeline);
@@ -305,6 +327,7 @@ std::shared_ptr<Timeline> TimelineEngine::makeTimeline(const Character& characte
     object.color_transform = record.color_transform;
     object.filters = record.filters;
     object.blend_mode = record.blend_mode;
+    nameInstance(object);
     object.timeline = makeTimeline(*child, *timeline, record.depth, record.character_id, nullptr);
     timeline->list_.insert_or_assign(record.depth, std::move(object));
     live_objects_ += 1;
@@ -312,9 +335,16 @@ std::shared_ptr<Timeline> TimelineEngine::makeTimeline(const Character& characte
   return timeline;
 }
 
+// Clips and buttons placed without a name are "instance1", "instance2"...,
+// a parent before its children.
+void TimelineEngine::nameInstance(DisplayObject& object) {
+  const bool clip = std::holds_alternative<Sprite>(*object.character) || std::holds_alternative<Button>(*object.character);
+  if (clip && object.name.empty()) object.name = "instance" + std::to_string(++instances_);
+}
+
 void TimelineEngine::remove(Timeline& timeline, int depth) {
   auto it = timeline.list_.find(depth);
-  if (it == timeline.list_.end() || it->second.scripted) return;
+  if (it == timeline.list_.end()) return;
   if (it->second.timeline) queueEvent(*it->second.timeline, kClipUnload, "onUnload");
   discard(it->second);
   timeline.list_.erase(it);
@@ -324,14 +354,18 @@ void TimelineEngine::discard(DisplayObject& object) {
   live_objects_ -= 1;
   if (!object.timeline) return;
   live_objects_ -= countObjects(object.timeline->list_);
-  // Scripts still queued for it, or running in it, see the flag and stop.
-  std::vector<Timeline*> pending{object.timeline.get()};
+  // Scripts still queued for it, or running in it, see the flag and stop;
+  // references to it keep its path, to find a clip made there later.
+  const auto parent = object.timeline->parent_.lock();
+  std::vector<std::pair<Timeline*, std::string>> pending{
+      {object.timeline.get(), (parent ? targetPath(*parent, false) : std::string("_level0")) + "." + object.name}};
   while (!pending.empty()) {
-    Timeline* t = pending.back();
+    auto [t, path] = std::move(pending.back());
     pending.pop_back();
     t->removed_ = true;
+    if (auto* o = dynamic_cast<avm1::ClipObject*>(t->script_object)) o->removed_path = path;
     for (auto& [d, child] : t->list_) {
-      if (child.timeline) pending.push_back(child.timeline.get());
+      if (child.timeline) pending.emplace_back(child.timeline.get(), path + "." + child.name);
     }
   }
 }
@@ -406,15 +440,16 @@ std::vector<std::span<const std::uint8_t>> TimelineEngine::frameScripts(const Ti
 std::shared_ptr<Timeline> TimelineEngine::resolveTarget(const std::shared_ptr<Timeline>& self,
                                                         std::string_view path) const {
   std::shared_ptr<Timeline> at = self;
-  // Slash paths ("/a/b", "../c") or dot paths ("_root.a.b", "_parent.c").
+  // Slash paths ("/a/b", "../c") or dot paths ("_root.a.b", "_parent.c");
+  // a colon separates parts in both.
   const bool slash = path.find('/') != std::string_view::npos || path.starts_with("..");
-  const char separator = slash ? '/' : '.';
+  const std::string_view separators = slash ? "/:" : ".:";
   if (slash && path.starts_with("/")) {
     at = root_;
     path.remove_prefix(1);
   }
   while (!path.empty() && at) {
-    const std::size_t end = path.find(separator);
+    const std::size_t end = path.find_first_of(separators);
     const std::string_view part = path.substr(0, end);
     path = end == std::string_view::npos ? std::string_view{} : path.substr(end + 1);
     if (part.empty() || part == "this" || part == ".") continue;
@@ -451,11 +486,7 @@ std::shared_ptr<Timeline> TimelineEngine::createEmptyClip(Timeline& parent, cons
   DisplayObject object;
   object.character = &emptySprite();
   object.name = name;
-  object.timeline = makeTimeline(emptySprite(), parent, depth + kDepthOffset, 0, nullptr);
-  auto clip = object.timeline;
-  if (!putScripted(parent, std::move(object), depth)) return nullptr;
-  queueEvent(*clip, kClipLoad, "onLoad");
-  return clip;
+  return putConstructed(parent, std::move(object), depth, nullptr);
 }
 
 std::shared_ptr<Timeline> TimelineEngine::attachClip(Timeline& parent, const std::string& symbol,
@@ -474,14 +505,7 @@ std::shared_ptr<Timeline> TimelineEngine::attachClip(Timeline& parent, const std
   object.character = character;
   object.character_id = id;
   object.name = name;
-  constructing_now_ = true;
-  object.timeline = makeTimeline(*character, parent, depth + kDepthOffset, id, nullptr);
-  constructing_now_ = false;
-  auto clip = object.timeline;
-  if (!putScripted(parent, std::move(object), depth)) return nullptr;
-  vm_->constructClip(clip);
-  queueEvent(*clip, kClipLoad, "onLoad");
-  return clip;
+  return putConstructed(parent, std::move(object), depth, nullptr);
 }
 
 std::shared_ptr<Timeline> TimelineEngine::duplicateClip(const std::shared_ptr<Timeline>& clip,
@@ -491,18 +515,33 @@ std::shared_ptr<Timeline> TimelineEngine::duplicateClip(const std::shared_ptr<Ti
   if (!parent || !source) return nullptr;
   DisplayObject object = *source;
   object.name = name;
-  object.timeline = makeTimeline(*source->character, *parent, depth + kDepthOffset, source->character_id,
-                                 clip->clip_actions_);
-  if (object.timeline && clip->drawing) object.timeline->drawing = std::make_shared<const Shape>(*clip->drawing);
-  auto copy = object.timeline;
-  if (!putScripted(*parent, std::move(object), depth)) return nullptr;
-  if (copy) queueEvent(*copy, kClipLoad, "onLoad");
+  object.timeline.reset();
+  const std::shared_ptr<const Shape> drawing = clip->drawing;
+  auto copy = putConstructed(*parent, std::move(object), depth, clip->clip_actions_);
+  if (copy && drawing) copy->drawing = std::make_shared<const Shape>(*drawing);
   return copy;
+}
+
+// A clip a script makes: it and the clips of its first frame are
+// constructed at once, the new clip first, then its load event is queued.
+std::shared_ptr<Timeline> TimelineEngine::putConstructed(Timeline& parent, DisplayObject object, int depth,
+                                                         const std::vector<ClipAction>* actions) {
+  std::vector<QueuedScript> constructions;
+  std::vector<QueuedScript>* outer = constructing_into_;
+  constructing_into_ = &constructions;
+  object.timeline = makeTimeline(*object.character, parent, depth + kDepthOffset, object.character_id, actions);
+  constructing_into_ = outer;
+  auto clip = object.timeline;
+  if (!putScripted(parent, std::move(object), depth)) return nullptr;
+  if (!clip) return nullptr;
+  for (const QueuedScript& script : constructions) runScript(script);
+  queueEvent(*clip, kClipLoad, "onLoad");
+  return clip;
 }
 
 void TimelineEngine::removeScriptedClip(const std::shared_ptr<Timeline>& clip) {
   auto parent = clip->parent_.lock();
-  if (!parent || clip->depth_ < kDepthOffset) return;
+  if (!parent || clip->depth_ < kDepthOffset || clip->depth_ - kDepthOffset > kMaxRemovableDepth) return;
   auto it = parent->list_.find(clip->depth_);
   if (it == parent->list_.end() || it->second.timeline != clip) return;
   queueEvent(*clip, kClipUnload, "onUnload");
@@ -531,6 +570,15 @@ void TimelineEngine::swapDepths(const Timeline& clip, int depth) {
   moving.scripted = true;
   if (moving.timeline) moving.timeline->depth_ = key;
   parent->list_.emplace(key, std::move(moving));
+}
+
+void TimelineEngine::setMask(Timeline& clip, const std::shared_ptr<Timeline>& mask) {
+  if (auto old = clip.script_mask.lock(); old && old->script_masking.lock().get() == &clip) old->script_masking.reset();
+  clip.script_mask.reset();
+  if (!mask || mask.get() == &clip) return;
+  if (auto previous = mask->script_masking.lock()) previous->script_mask.reset();
+  clip.script_mask = mask;
+  mask->script_masking = clip.weak_from_this();
 }
 
 int TimelineEngine::nextHighestDepth(const Timeline& parent) const {

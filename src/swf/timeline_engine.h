@@ -70,9 +70,12 @@ class TimelineEngine {
   void removeScriptedClip(const std::shared_ptr<Timeline>& clip);
   void swapDepths(const Timeline& clip, int depth);
   int nextHighestDepth(const Timeline& parent) const;
+  // setMask: `mask` (null: none) masks `clip`; a mask masks one clip at a time.
+  void setMask(Timeline& clip, const std::shared_ptr<Timeline>& mask);
   std::shared_ptr<Timeline> childAtDepth(const Timeline& parent, int depth) const;
   int depthOf(const Timeline& clip) const { return clip.depth_ - kDepthOffset; }
   std::uint16_t characterOf(const Timeline& clip) const { return clip.character_id_; }
+  bool hasFrames(const Timeline& clip) const { return clip.frames_ && !clip.frames_->empty(); }
   const Movie& movie() const { return *movie_; }
   avm1::Vm& vm() { return *vm_; }
 
@@ -93,12 +96,17 @@ class TimelineEngine {
   void enterFrame(Timeline& timeline, std::uint32_t frame, bool run_scripts, DisplayList* reusable);
   void place(Timeline& timeline, const PlaceObject& tag, std::uint32_t frame, DisplayList* reusable);
   void remove(Timeline& timeline, int depth);
+  void nameInstance(DisplayObject& object);
   void discard(DisplayObject& object);
   void advance(Timeline& timeline);
   void advanceChildren(Timeline& timeline);
   void queueEvent(Timeline& timeline, std::uint32_t event, const char* handler);
   void queueConstruction(Timeline& timeline);
+  void construct(const std::shared_ptr<Timeline>& clip);
   DisplayObject* putScripted(Timeline& parent, DisplayObject object, int depth);
+  std::shared_ptr<Timeline> putConstructed(Timeline& parent, DisplayObject object, int depth,
+                                           const std::vector<ClipAction>* actions);
+  void runScript(const QueuedScript& script);
   void runScripts();
 
   std::shared_ptr<const Movie> movie_;
@@ -107,9 +115,12 @@ class TimelineEngine {
   std::deque<QueuedScript> queue_;
   DisplayObject root_object_;
   bool forcing_root_ = false;
-  bool constructing_now_ = false;  // a script makes the clip and constructs it
+  // While a script makes a clip: where the constructions of it and its
+  // children go, to run once it is on its parent's list.
+  std::vector<QueuedScript>* constructing_into_ = nullptr;
   std::int64_t live_objects_ = 0;
   std::uint64_t created_ = 0;
+  std::uint64_t instances_ = 0;  // clips named by the player
   double clock_ms_ = 0;
   double tick_ms_ = 0;
 };

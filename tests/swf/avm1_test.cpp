@@ -143,7 +143,7 @@ TEST(Interpreter, AReferenceToARemovedClipDoesNothing) {
   script.raw(kPop);
   frameOf(script, "c");
   frameOf(script, "_root");
-  EXPECT_EQ(traced({script}, 8), (std::vector<std::string>{"1", "undefined", "1"}));
+  EXPECT_EQ(traced({script}, 8), (std::vector<std::string>{"0", "undefined", "1"}));
 }
 
 }  // namespace

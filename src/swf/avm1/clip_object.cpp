@@ -97,13 +97,16 @@ Matrix stageMatrix(Vm& vm, const std::shared_ptr<Timeline>& clip) {
   return m;
 }
 
-std::shared_ptr<Timeline> ClipObject::timeline(Vm&) const {
+std::shared_ptr<Timeline> ClipObject::timeline(Vm& vm) const {
   auto t = clip.lock();
-  return t && !t->removed() ? t : nullptr;
+  if (t && !t->removed()) return t;
+  if (removed_path.empty()) return nullptr;
+  auto now = vm.engine().resolveTarget(vm.engine().rootTimeline(), removed_path);
+  return now && now != t && now != vm.engine().rootTimeline() ? now : nullptr;
 }
 
 std::string ClipObject::targetPath(Vm& vm) const {
-  auto t = clip.lock();
+  auto t = timeline(vm);
   return t ? vm.engine().targetPath(*t, false) : std::string();
 }
 
@@ -133,7 +136,12 @@ bool getDisplayProperty(Vm& vm, const std::shared_ptr<Timeline>& clip, const std
     const double size = box.empty ? 0.0 : (is("_width") ? box.x1 - box.x0 : box.y1 - box.y0);
     out = round20(size);
   } else if (is("_currentframe")) {
-    out = static_cast<double>(clip->currentFrame() + 1);
+    // A clip without frames (an empty one a script made) stands before its first.
+    out = static_cast<double>(engine.hasFrames(*clip) ? clip->currentFrame() + 1 : 0);
+  } else if (is("_global")) {
+    out = vm.global;
+  } else if (is("_lockroot")) {
+    out = false;
   } else if (is("_totalframes") || is("_framesloaded")) {
     out = static_cast<double>(clip->frameCount());
   } else if (is("_name")) {
@@ -256,12 +264,12 @@ bool ClipObject::getVirtual(Vm& vm, const std::string& name, Value& out) {
     out = vm.clipObject(child);
     return true;
   }
-  return getDisplayProperty(vm, t, name, out);
+  return getDisplayProperty(vm, t, name, out) || getLookProperty(vm, t, name, out);
 }
 
 bool ClipObject::setVirtual(Vm& vm, const std::string& name, const Value& value) {
   auto t = timeline(vm);
-  return t && setDisplayProperty(vm, t, name, value);
+  return t && (setDisplayProperty(vm, t, name, value) || setLookProperty(vm, t, name, value));
 }
 
 void ClipObject::virtualNames(Vm& vm, std::vector<std::string>& names) {

@@ -42,12 +42,16 @@ class ClipObject : public Object {
   bool setVirtual(Vm& vm, const std::string& name, const Value& value) override;
   void virtualNames(Vm& vm, std::vector<std::string>& names) override;
 
-  // The clip while it is on the display list.
+  // The clip while it is on the display list; once removed, the clip now
+  // at its path, if any.
   std::shared_ptr<Timeline> timeline(Vm& vm) const;
   // "_level0.a.b", the form a clip takes as a string.
   std::string targetPath(Vm& vm) const;
 
   std::weak_ptr<Timeline> clip;
+  // Where the clip was when it was removed: a reference to it then stands
+  // for the clip found there.
+  std::string removed_path;
   DrawState draw;
 };
 
@@ -60,5 +64,8 @@ bool getDisplayProperty(Vm& vm, const std::shared_ptr<Timeline>& clip, const std
 // A fresh flash.geom.Transform of the clip (geom.cpp).
 Value clipTransform(Vm& vm, const std::shared_ptr<Timeline>& clip);
 bool setDisplayProperty(Vm& vm, const std::shared_ptr<Timeline>& clip, const std::string& name, const Value& v);
+// blendMode, cacheAsBitmap and opaqueBackground of Flash 8 (clip_look.cpp).
+bool getLookProperty(Vm& vm, const std::shared_ptr<Timeline>& clip, const std::string& name, Value& out);
+bool setLookProperty(Vm& vm, const std::shared_ptr<Timeline>& clip, const std::string& name, const Value& v);
 
 }  // namespace tarnwick::swf::avm1

@@ -20,6 +20,9 @@ namespace {
 constexpr std::size_t kMaxStack = 100000;
 constexpr std::size_t kMaxString = 1 << 24;
 constexpr std::uint32_t kMaxArguments = 10000;
+// A movie is loaded whole before it plays, and the player counts frames up
+// to this one (0-based) as loaded, whatever the timeline holds.
+constexpr std::uint32_t kLastLoadedFrame = 16000;
 
 const char* const kPropertyNames[] = {"_x",         "_y",       "_xscale",      "_yscale",   "_currentframe",
                                       "_totalframes", "_alpha", "_visible",     "_width",    "_height",
@@ -95,9 +98,10 @@ class Interpreter {
   // Where `var name` lands: the call's locals or, outside functions, the
   // target clip or the object a path names (`name` becomes the last part).
   Object* declarationScope(std::string& name);
-  Value resolvePath(const std::string& path, bool& found);
+  // With `to_clip` the last part too names a child clip first.
+  Value resolvePath(const std::string& path, bool& found, bool to_clip = false);
   // Follows a path from `start` (null: from the target clip or the root).
-  Value walkPath(const std::string& path, Object* start, bool& found);
+  Value walkPath(const std::string& path, Object* start, bool& found, bool to_clip);
   Object* targetObject() { return vm_.clipObject(a_.target); }
   void setTarget(const std::shared_ptr<Timeline>& clip, bool reset);
   void defineFunction(DataReader in, bool version2, std::size_t body_at, std::size_t& pc);
@@ -255,8 +259,14 @@ Exit Interpreter::step(const Action& action, std::size_t& pc) {
     }
     case kSetTarget2: {
       const Value t = pop();
-      if (isUndefined(t) || (std::holds_alternative<std::string>(t) && std::get<std::string>(t).empty())) {
+      // From SWF 7 undefined names no clip; before, it is the script's own.
+      if ((isUndefined(t) && version_ < 7) ||
+          (std::holds_alternative<std::string>(t) && std::get<std::string>(t).empty())) {
         setTarget(a_.base, true);
+      } else if (auto* c = dynamic_cast<ClipObject*>(asObject(t))) {
+        // A clip is found again by its path: the first of its name there.
+        auto clip = c->timeline(vm_);
+        setTarget(clip ? engine.resolveTarget(engine.rootTimeline(), engine.targetPath(*clip, false)) : nullptr, false);
       } else {
         setTarget(vm_.clipOf(t, a_.target ? a_.target : a_.base), false);
       }
@@ -633,7 +643,7 @@ Exit Interpreter::step(const Action& action, std::size_t& pc) {
       DataReader in(action.data);
       const std::uint16_t frame = in.u16();
       const std::uint8_t count = in.u8();
-      if (!target || frame >= target->frameCount()) skip(pc, a_.code.size(), count);
+      if (!target || frame > kLastLoadedFrame) skip(pc, a_.code.size(), count);
       break;
     }
     case kWaitForFrame2: {
@@ -641,7 +651,7 @@ Exit Interpreter::step(const Action& action, std::size_t& pc) {
       const std::uint8_t count = in.u8();
       std::shared_ptr<Timeline> clip;
       std::uint32_t index = 0;
-      if (!frameOf(vm_, pop(), a_.target, clip, index) || !clip || index >= clip->frameCount()) {
+      if (!frameOf(vm_, pop(), a_.target, clip, index) || !clip || index > kLastLoadedFrame) {
         skip(pc, a_.code.size(), count);
       }
       break;
@@ -770,18 +780,18 @@ bool Interpreter::pushData(DataReader in) {
   return true;
 }
 
-Value Interpreter::resolvePath(const std::string& path, bool& found) {
+Value Interpreter::resolvePath(const std::string& path, bool& found, bool to_clip) {
   found = false;
-  if (path.starts_with("/") || path.starts_with("..")) return walkPath(path, nullptr, found);
+  if (path.starts_with("/") || path.starts_with("..")) return walkPath(path, nullptr, found, to_clip);
   // A dot path starts at the first scope that has its whole length.
   for (Scope* s = a_.scope.get(); s; s = s->parent.get()) {
-    const Value v = walkPath(path, s->object, found);
+    const Value v = walkPath(path, s->object, found, to_clip);
     if (found) return v;
   }
-  return walkPath(path, nullptr, found);
+  return walkPath(path, nullptr, found, to_clip);
 }
 
-Value Interpreter::walkPath(const std::string& path, Object* start, bool& found) {
+Value Interpreter::walkPath(const std::string& path, Object* start, bool& found, bool to_clip) {
   found = false;
   TimelineEngine& engine = vm_.engine();
   std::size_t at = 0;
@@ -793,8 +803,15 @@ Value Interpreter::walkPath(const std::string& path, Object* start, bool& found)
     current = targetObject();
   }
   bool first = true;
+  // A part before the last names a child clip before a property.
+  auto childOf = [&](Object* o, const std::string& part, std::size_t end) -> Object* {
+    auto* c = to_clip || end < path.size() ? dynamic_cast<ClipObject*>(o) : nullptr;
+    auto t = c ? c->timeline(vm_) : nullptr;
+    auto child = t ? engine.childNamed(*t, part, version_ >= 7) : nullptr;
+    return child ? vm_.clipObject(child) : nullptr;
+  };
   while (at <= path.size()) {
-    std::size_t end = path.find_first_of("./", at);
+    std::size_t end = path.find_first_of("./:", at);
     if (path.compare(at, 2, "..") == 0) end = at + 2;
     if (end == std::string::npos) end = path.size();
     const std::string part = path.substr(at, end - at);
@@ -814,12 +831,14 @@ Value Interpreter::walkPath(const std::string& path, Object* start, bool& found)
       current = a_.self ? Value(a_.self) : Value(targetObject());
     } else if (first && named(part, "_global")) {
       current = vm_.global;
-    } else if (first && start) {
-      if (!vm_.has(start, part)) return Undefined{};
-      current = vm_.get(start, part);
     } else {
-      if (!o || !vm_.has(o, part)) return Undefined{};
-      current = vm_.get(o, part);
+      Object* from = first && start ? start : o;
+      if (Object* child = childOf(from, part, end)) {
+        current = child;
+      } else {
+        if (!from || !vm_.has(from, part)) return Undefined{};
+        current = vm_.get(from, part);
+      }
     }
     first = false;
     if (end >= path.size()) break;
@@ -842,9 +861,11 @@ Value Interpreter::getVariable(const std::string& name) {
   if (path) {
     bool found = false;
     if (colon != std::string::npos) {
-      const std::string where = name.substr(0, colon);
-      Object* o = where.empty() ? targetObject() : asObject(resolvePath(where, found));
-      return o ? vm_.get(o, name.substr(colon + 1)) : Value(Undefined{});
+      // "a:b.c" names c of a.b.
+      const std::size_t split = name.find_last_of(":.");
+      const std::string where = name.substr(0, split);
+      Object* o = where.empty() ? targetObject() : asObject(resolvePath(where, found, true));
+      return o ? vm_.get(o, name.substr(split + 1)) : Value(Undefined{});
     }
     return resolvePath(name, found);
   }
@@ -867,7 +888,7 @@ void Interpreter::setVariable(const std::string& name, const Value& value) {
     const std::size_t split = colon != std::string::npos ? colon : dot;
     bool found = false;
     const std::string where = name.substr(0, split);
-    Object* o = where.empty() ? targetObject() : asObject(resolvePath(where, found));
+    Object* o = where.empty() ? targetObject() : asObject(resolvePath(where, found, true));
     if (o) vm_.set(o, name.substr(split + 1), value);
     return;
   }
@@ -908,7 +929,8 @@ void Interpreter::defineLocal(std::string name, const Value& value) {
 
 void Interpreter::setTarget(const std::shared_ptr<Timeline>& clip, bool reset) {
   if (!a_.base_scope) a_.base_scope = a_.scope;
-  a_.target = clip;
+  // Timeline actions told to a clip that is not there act on the main timeline.
+  a_.target = clip || reset ? clip : vm_.engine().rootTimeline();
   if (reset) {
     a_.scope = a_.base_scope;
     return;

@@ -477,25 +477,31 @@ std::shared_ptr<Timeline> Vm::clipOf(const Value& value, const std::shared_ptr<T
 
 double Vm::now() const { return engine_.clockMs(); }
 
-void Vm::constructClip(const std::shared_ptr<Timeline>& clip) {
+void Vm::constructClip(const std::shared_ptr<Timeline>& clip, const std::function<void()>& before) {
   const std::uint16_t id = engine_.characterOf(*clip);
-  if (id == 0 || registered_classes.empty()) return;
   Object* ctor = nullptr;
   for (const auto& [name, export_id] : engine_.movie().exports()) {
-    if (export_id != id) continue;
+    if (id == 0 || export_id != id || registered_classes.empty()) continue;
     std::string lower = name;
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     for (const auto& [symbol, registered] : registered_classes) {
       if (symbol == lower) ctor = registered;
     }
   }
-  if (!ctor) return;
   Object* o = clipObject(clip);
-  o->setProto(asObject(get(ctor, "prototype")));
-  initInstance(o, ctor);
+  if (ctor) {
+    o->setProto(asObject(get(ctor, "prototype")));
+    initInstance(o, ctor);
+  }
+  if (before) before();
+  if (clip->removed()) return;
   runTopLevel(*this, [&] {
-    pending_holder = o->proto();
-    call(ctor, o, {});
+    if (ctor) {
+      pending_holder = o->proto();
+      call(ctor, o, {});
+    } else if (const Value method = get(o, "onConstruct"); isFunction(method)) {
+      call(asObject(method), o, {});
+    }
   });
 }
 

@@ -110,8 +110,10 @@ class Vm {
   void startTick();
   void runFrameScript(const std::shared_ptr<Timeline>& clip, std::span<const std::uint8_t> code,
                       bool unloading = false);
-  // Runs the class registered for the clip's symbol on its new instance.
-  void constructClip(const std::shared_ptr<Timeline>& clip);
+  // Runs the class registered for the clip's symbol on its new instance,
+  // or its onConstruct method when no class is registered; `before` runs
+  // once the instance has its class's prototype.
+  void constructClip(const std::shared_ptr<Timeline>& clip, const std::function<void()>& before = {});
   // ASnative's numbered built-in functions.
   std::map<std::pair<int, int>, Object*> native_table;
   // Object.registerClass: symbol name (lower case) to constructor.

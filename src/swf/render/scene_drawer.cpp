@@ -1,6 +1,7 @@
 #include "swf/render/scene_drawer.h"
 
 #include <cmath>
+#include <optional>
 #include <variant>
 
 #include "swf/render/bitmap_painter.h"
@@ -49,11 +50,56 @@ void paintBackground(Layer& layer, const Rgba& color) {
   cairo_restore(cr);
 }
 
+// The clip a script set as the mask of `timeline`, while both are shown.
+const Timeline* scriptMaskOf(const Timeline* timeline) {
+  if (!timeline) return nullptr;
+  const auto mask = timeline->script_mask.lock();
+  if (!mask || mask->removed() || timeline->removed() || mask->script_masking.lock().get() != timeline) return nullptr;
+  return mask.get();
+}
+
+// A clip that masks another is drawn only as that clip's mask.
+bool masksAnother(const Timeline* timeline) {
+  if (!timeline) return false;
+  const auto masked = timeline->script_masking.lock();
+  return masked && scriptMaskOf(masked.get()) == timeline;
+}
+
+// A clip's space to the main timeline's, or nothing when it is off the lists.
+std::optional<Matrix> rootMatrixOf(const Timeline& timeline) {
+  Matrix m;
+  const Timeline* t = &timeline;
+  for (int n = 0; n < kMaxNesting; ++n) {
+    const auto parent = t->parent();
+    if (!parent) return m;
+    const auto it = parent->displayList().find(t->depth());
+    if (it == parent->displayList().end() || it->second.timeline.get() != t) return std::nullopt;
+    m = it->second.matrix * m;
+    t = parent.get();
+  }
+  return std::nullopt;
+}
+
 }  // namespace
+
+void SceneDrawer::drawMasked(cairo_t* cr, const DisplayObject& object, const Timeline& mask, const Matrix& matrix,
+                             const ColorTransform& transform) {
+  const auto placed = rootMatrixOf(mask);
+  if (!placed) return;
+  Layer& shapes = layers_.acquire();
+  const bool was_mask = context_.mask;
+  context_.mask = true;
+  drawTimeline(shapes.cr.get(), mask, stage_matrix_ * *placed, ColorTransform{});
+  context_.mask = was_mask;
+  Layer& content = layers_.acquire();
+  drawObject(content.cr.get(), object, matrix, transform);
+  applyMask(layers_, {0, &shapes, &content, cr});
+}
 
 void SceneDrawer::drawTimeline(cairo_t* cr, const Timeline& timeline, const Matrix& matrix,
                                const ColorTransform& transform) {
   if (nesting_ >= kMaxNesting) return;
+  if (nesting_ == 0) stage_matrix_ = matrix;
   ++nesting_;
   // Masks open at this level, innermost last; a fixed array keeps drawing
   // free of allocations.
@@ -87,6 +133,11 @@ void SceneDrawer::drawTimeline(cairo_t* cr, const Timeline& timeline, const Matr
       continue;
     }
     if (!object.visible && object.clip_depth == 0) continue;
+    if (masksAnother(object.children()) && !context_.mask) continue;
+    if (const Timeline* mask = context_.mask ? nullptr : scriptMaskOf(object.children())) {
+      drawMasked(target, object, *mask, matrix * object.matrix, transform * object.color_transform);
+      continue;
+    }
     drawObject(target, object, matrix * object.matrix, transform * object.color_transform);
   }
   while (open > 0) {

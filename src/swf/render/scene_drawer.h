@@ -26,11 +26,15 @@ class SceneDrawer {
                   const ColorTransform& transform);
   void drawCharacter(cairo_t* cr, const DisplayObject& object, const Matrix& matrix,
                      const ColorTransform& transform);
+  // An object whose clip a script masked: drawn through the mask clip's shapes.
+  void drawMasked(cairo_t* cr, const DisplayObject& object, const Timeline& mask, const Matrix& matrix,
+                  const ColorTransform& transform);
 
   PaintContext context_;
   LayerPool& layers_;
   int nesting_ = 0;
   int open_layers_ = 0;  // objects being drawn into layers of their own
+  Matrix stage_matrix_;  // the main timeline's space to device pixels
 };
 
 }  // namespace tarnwick::swf::render

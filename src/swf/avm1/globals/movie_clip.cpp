@@ -18,8 +18,16 @@ Value goTo(Vm& vm, Object* self, const Args& args, bool play) {
   auto clip = clipOf(vm, self);
   std::shared_ptr<Timeline> target;
   std::uint32_t frame = 0;
-  if (std::holds_alternative<double>(args[0]) && !(std::get<double>(args[0]) >= 1)) return Undefined{};
-  if (!clip || !frameOf(vm, args[0], clip, target, frame) || !target) return Undefined{};
+  if (!clip) return Undefined{};
+  if (std::holds_alternative<double>(args[0])) {
+    // A frame number wraps as a 32-bit integer; frames before the first are ignored.
+    const auto index = static_cast<std::int32_t>(static_cast<std::uint32_t>(toInt32(std::get<double>(args[0]))) - 1u);
+    if (index < 0) return Undefined{};
+    target = clip;
+    frame = static_cast<std::uint32_t>(index);
+  } else if (!frameOf(vm, args[0], clip, target, frame) || !target) {
+    return Undefined{};
+  }
   vm.engine().gotoFrame(*target, frame);
   vm.engine().setPlaying(*target, play);
   return Undefined{};
@@ -73,7 +81,10 @@ Value transformPoint(Vm& vm, Object* self, const Args& args, bool to_global) {
     m = Matrix{m.d / det, -m.b / det, -m.c / det, m.a / det, (m.c * m.ty - m.d * m.tx) / det,
                (m.b * m.tx - m.a * m.ty) / det};
   }
-  const double x = vm.toNumber(vm.get(point, "x")) * 20.0, y = vm.toNumber(vm.get(point, "y")) * 20.0;
+  // A point whose coordinates are not both numbers stays as it is.
+  const Value px = vm.get(point, "x"), py = vm.get(point, "y");
+  if (!std::holds_alternative<double>(px) || !std::holds_alternative<double>(py)) return Undefined{};
+  const double x = std::get<double>(px) * 20.0, y = std::get<double>(py) * 20.0;
   vm.set(point, "x", std::round(m.a * x + m.c * y + m.tx) / 20.0);
   vm.set(point, "y", std::round(m.b * x + m.d * y + m.ty) / 20.0);
   return Undefined{};
@@ -137,15 +148,18 @@ void installMovieClip(Vm& vm) {
     if (auto c = clipOf(machine, self)) machine.engine().removeScriptedClip(c);
     return Undefined{};
   });
+  // A clip of the same parent, or the path of one, trades depths with this
+  // one; any other value but undefined is a depth.
   vm.method(p, "swapDepths", [](Vm& machine, Object* self, const Args& args) -> Value {
     auto c = clipOf(machine, self);
-    if (!c) return Undefined{};
-    if (auto other = machine.clipOf(args[0], nullptr); other && asObject(args[0])) {
-      if (machine.engine().parentOf(*other) == machine.engine().parentOf(*c)) machine.engine().swapDepths(*c, machine.engine().depthOf(*other));
-    } else {
-      const double d = machine.toNumber(args[0]);
-      if (!std::isnan(d)) machine.engine().swapDepths(*c, static_cast<int>(d));
+    if (!c || isUndefined(args[0])) return Undefined{};
+    TimelineEngine& engine = machine.engine();
+    const bool is_clip = dynamic_cast<ClipObject*>(asObject(args[0])) != nullptr;
+    if (auto t = machine.clipOf(args[0], c); t || is_clip) {
+      if (t && engine.parentOf(*t) == engine.parentOf(*c)) engine.swapDepths(*c, engine.depthOf(*t));
+      return Undefined{};
     }
+    engine.swapDepths(*c, toInt32(machine.toNumber(args[0])));
     return Undefined{};
   });
   vm.method(p, "getDepth", [](Vm& machine, Object* self, const Args&) -> Value {
@@ -190,9 +204,17 @@ void installMovieClip(Vm& vm) {
   vm.method(p, "getBytesTotal", [](Vm& machine, Object*, const Args&) -> Value {
     return static_cast<double>(machine.engine().movie().header().file_length);
   });
-  // Present as Flash has them, and doing nothing here: there is no pointer to drag with, loading
-  // from scripts is not done, and a mask set by script is not yet drawn (the clip shows unmasked).
-  for (const char* name : {"setMask", "startDrag", "stopDrag", "loadMovie", "loadVariables", "unloadMovie", "getURL"}) {
+  if (vm.version() >= 6) vm.method(p, "setMask", [](Vm& machine, Object* self, const Args& args) -> Value {
+    auto c = clipOf(machine, self);
+    if (!c) return Undefined{};
+    auto mask = machine.clipOf(args[0], c);
+    if (!mask && !isNullish(args[0])) return false;
+    machine.engine().setMask(*c, mask);
+    return true;
+  });
+  // Present as Flash has them, and doing nothing here: there is no pointer to drag with, and
+  // loading from scripts is not done.
+  for (const char* name : {"startDrag", "stopDrag", "loadMovie", "loadVariables", "unloadMovie", "getURL"}) {
     vm.method(p, name, [](Vm&, Object*, const Args&) -> Value { return Undefined{}; });
   }
 }

@@ -1,0 +1,80 @@
+// Masks set by script: the masked clip shows only where the mask clip's
+// shapes are, and the mask clip itself is not drawn.
+#include <gtest/gtest.h>
+
+#include "support/action_writer.h"
+#include "support/swf_writer.h"
+#include "swf/render/render.h"
+
+namespace tarnwick::swf::render {
+namespace {
+
+using swf_writer::ActionWriter;
+using swf_writer::MovieWriter;
+using swf_writer::Placement;
+using swf_writer::TimelineWriter;
+
+constexpr std::uint8_t kGetVariable = 0x1C, kCallMethod = 0x52, kPop = 0x17;
+
+// A 10 x 10 pixel white stage with a red clip "a" over all of it and a blue
+// clip "m" over its left half; the frame's script runs `script`.
+Picture renderWithScript(const ActionWriter& script, int version = 8) {
+  MovieWriter w(version, {0, 0, 200, 200});
+  w.background({255, 255, 255, 255});
+  w.defineRectangle(1, {0, 0, 200, 200}, {255, 0, 0, 255});
+  w.defineRectangle(2, {0, 0, 100, 200}, {0, 0, 255, 255});
+  TimelineWriter red, blue;
+  red.place(1, 1);
+  red.showFrame();
+  blue.place(1, 2);
+  blue.showFrame();
+  w.defineSprite(3, red);
+  w.defineSprite(4, blue);
+  Placement a;
+  a.character_id = 3;
+  a.name = "a";
+  Placement m;
+  m.character_id = 4;
+  m.name = "m";
+  w.place(1, a);
+  w.place(2, m);
+  w.doAction(script.bytes());
+  w.showFrame();
+  Player player;
+  player.LoadBytes(w.bytes(), "mask.swf");
+  EXPECT_EQ(player.ReadyState(), Player::kReadyStateComplete) << player.LoadError();
+  Picture picture;
+  render(player, picture, 10, 10, {});
+  return picture;
+}
+
+// a.setMask(mask), the mask already pushed.
+ActionWriter& setMask(ActionWriter& w) {
+  return w.pushInteger(1).pushString("a").raw(kGetVariable).pushString("setMask").raw(kCallMethod).raw(kPop);
+}
+
+ActionWriter& pushClip(ActionWriter& w, const char* name) { return w.pushString(name).raw(kGetVariable); }
+
+TEST(ScriptMask, MaskedClipShowsOnlyUnderTheMaskWhichIsNotDrawn) {
+  ActionWriter script;
+  setMask(pushClip(script, "m"));
+  const Picture picture = renderWithScript(script);
+  EXPECT_EQ(picture.colorAt(2, 5), (Rgb{255, 0, 0}));
+  EXPECT_EQ(picture.colorAt(7, 5), (Rgb{255, 255, 255}));
+}
+
+TEST(ScriptMask, NullTakesTheMaskAwayAndOldMoviesHaveNoSetMask) {
+  ActionWriter cleared;
+  setMask(pushClip(cleared, "m"));
+  setMask(cleared.raw(0x96, {2}));  // push null
+  ActionWriter masked;
+  setMask(pushClip(masked, "m"));
+  const Picture shown[] = {renderWithScript(cleared), renderWithScript(masked, 5)};
+  for (const Picture& picture : shown) {
+    EXPECT_EQ(picture.colorAt(2, 5), (Rgb{0, 0, 255}));
+    EXPECT_EQ(picture.colorAt(7, 5), (Rgb{255, 0, 0}));
+  }
+}
+
+}  // namespace
+}  // namespace tarnwick::swf::render
