@@ -23,6 +23,7 @@ void installGlobals(Vm& vm) {
   installStage(vm);
   installColor(vm);
   if (vm.version() >= 8) installGeom(vm);
+  if (vm.version() >= 8) installBitmapData(vm);
   installGlobalFunctions(vm);
 }
 

@@ -24,5 +24,6 @@ void installBroadcaster(Vm& vm);
 void installError(Vm& vm);
 void installColor(Vm& vm);
 void installGeom(Vm& vm);
+void installBitmapData(Vm& vm);
 
 }  // namespace tarnwick::swf::avm1
