@@ -38,7 +38,7 @@ struct RuntimeBitmap {
   static std::uint32_t unmultiply(std::uint32_t stored) {
     const std::uint32_t a = stored >> 24;
     if (a == 255 || a == 0) return a == 0 ? 0 : stored;
-    auto scale = [a](std::uint32_t c) { return c * 255 >= a * 255 ? 255u : c * 255 / a; };
+    auto scale = [a](std::uint32_t c) { return c >= a ? 255u : (c * 255 + a / 2) / a; };
     return a << 24 | scale(stored >> 16 & 255) << 16 | scale(stored >> 8 & 255) << 8 | scale(stored & 255);
   }
 };

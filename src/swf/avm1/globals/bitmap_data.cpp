@@ -147,6 +147,8 @@ void installBitmapData(Vm& vm) {
   ctor->construct_may_fail = true;
   vm.global->erase("BitmapData");
   display->put("BitmapData", ctor);
+  const char* const channels[] = {"RED_CHANNEL", "GREEN_CHANNEL", "BLUE_CHANNEL", "ALPHA_CHANNEL"};
+  for (int k = 0; k < 4; ++k) ctor->put(channels[k], static_cast<double>(1 << k), 0);
 
   addGetter(vm, proto, "width", [](Vm&, Object* self, const Args&) -> Value {
     const RuntimeBitmap* b = live(self);
@@ -246,7 +248,8 @@ void installBitmapData(Vm& vm) {
         y1 = std::max(y1, y);
       }
     }
-    if (x1 < 0) return newRectangle(machine, 0, 0, 0, 0);
+    // The player reports a lone match at the origin as no match.
+    if (x1 <= 0 && y1 <= 0) return newRectangle(machine, 0, 0, 0, 0);
     return newRectangle(machine, x0, y0, x1 - x0 + 1, y1 - y0 + 1);
   });
   vm.method(proto, "scroll", [](Vm& machine, Object* self, const Args& args) -> Value {

@@ -46,7 +46,9 @@ bool readCopy(Vm& vm, Object* self, const Args& args, std::size_t min_args, Copy
   out.src = bitmapOf(args[0]);
   PixelRect rect;
   int x = 0, y = 0;
-  if (!out.src || !readRect(vm, args[1], rect) || !readPoint(vm, args[2], x, y)) return false;
+  if (!out.src || !readRect(vm, args[1], rect)) return false;
+  // A destination that is no object is the origin.
+  readPoint(vm, args[2], x, y);
   out.area = copyArea(rect, x, y, *out.src, *out.dst);
   return true;
 }
@@ -82,7 +84,7 @@ std::uint32_t over(std::uint32_t s, std::uint32_t d) {
   return out;
 }
 
-bool hitsAlpha(std::uint32_t stored, std::uint32_t threshold) { return (stored >> 24) >= std::max(threshold, 1u); }
+bool hitsAlpha(std::uint32_t stored, std::uint32_t threshold) { return (stored >> 24) >= threshold; }
 
 bool ownPoint(Vm& vm, const Value& value, int& x, int& y) {
   Object* o = asObject(value);
@@ -240,7 +242,10 @@ void installBitmapCopy(Vm& vm, Object* proto) {
     RuntimeBitmap* b = bitmapOf(self);
     PixelRect rect;
     Object* t = asObject(args[1]);
-    if (!b || args.size() < 2 || !readRect(machine, args[0], rect) || !t) return kBitmapError;
+    if (!b || args.size() < 2 || !readRect(machine, args[0], rect)) return kBitmapError;
+    // Only a flash.geom.ColorTransform will do.
+    Object* geom = asObject(machine.get(asObject(machine.get(machine.global, "flash")), "geom"));
+    if (!t || !machine.instanceOf(t, asObject(machine.get(geom, "ColorTransform")))) return kBitmapError;
     rect = clipTo(rect, *b);
     const char* const fields[] = {"redMultiplier", "greenMultiplier", "blueMultiplier", "alphaMultiplier",
                                   "redOffset",     "greenOffset",     "blueOffset",     "alphaOffset"};
@@ -304,7 +309,8 @@ void installBitmapCopy(Vm& vm, Object* proto) {
     readPoint(machine, second, px, py);
     px -= fx;
     py -= fy;
-    return b->contains(px, py) && hitsAlpha(b->at(px, py), t1);
+    // A single pixel needs some alpha, whatever the threshold.
+    return b->contains(px, py) && hitsAlpha(b->at(px, py), std::max(t1, 1u));
   });
 }
 

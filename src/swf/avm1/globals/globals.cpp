@@ -24,6 +24,7 @@ void installGlobals(Vm& vm) {
   installColor(vm);
   if (vm.version() >= 8) installGeom(vm);
   if (vm.version() >= 8) installBitmapData(vm);
+  if (vm.version() >= 8) installFilters(vm);
   installGlobalFunctions(vm);
 }
 

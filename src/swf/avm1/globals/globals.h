@@ -25,5 +25,6 @@ void installError(Vm& vm);
 void installColor(Vm& vm);
 void installGeom(Vm& vm);
 void installBitmapData(Vm& vm);
+void installFilters(Vm& vm);
 
 }  // namespace tarnwick::swf::avm1
