@@ -34,6 +34,12 @@ bool readPoint(Vm& vm, const Value& value, int& x, int& y);
 int pixelInt(Vm& vm, const Value& value);
 // `r` clipped to the bitmap.
 PixelRect clipTo(const PixelRect& r, const RuntimeBitmap& bitmap);
+// Source rectangle and destination point of a copy, clipped to both bitmaps:
+// (sx + i, sy + j) goes to (dx + i, dy + j) for i < w, j < h.
+struct CopyArea {
+  int sx = 0, sy = 0, dx = 0, dy = 0, w = 0, h = 0;
+};
+CopyArea copyArea(const PixelRect& rect, int dest_x, int dest_y, const RuntimeBitmap& src, const RuntimeBitmap& dst);
 // A new flash.geom.Rectangle.
 Value newRectangle(Vm& vm, double x, double y, double w, double h);
 // A new BitmapData with the given pixels, or undefined.

@@ -11,28 +11,6 @@
 namespace tarnwick::swf::avm1 {
 namespace {
 
-// Source rectangle and destination point of a copy, clipped to both bitmaps:
-// after it, (sx + i, sy + j) goes to (dx + i, dy + j) for i < w, j < h.
-struct CopyArea {
-  int sx = 0, sy = 0, dx = 0, dy = 0, w = 0, h = 0;
-};
-
-CopyArea copyArea(const PixelRect& rect, int dest_x, int dest_y, const RuntimeBitmap& src, const RuntimeBitmap& dst) {
-  CopyArea a{rect.x, rect.y, dest_x, dest_y, rect.w, rect.h};
-  if (rect.empty()) return {};
-  auto cut = [](int& s, int& d, int& len, int s_size, int d_size) {
-    const int lead = std::max({0, -s, -d});
-    s += lead;
-    d += lead;
-    len -= lead;
-    len = std::min({len, s_size - s, d_size - d});
-  };
-  cut(a.sx, a.dx, a.w, src.width, dst.width);
-  cut(a.sy, a.dy, a.h, src.height, dst.height);
-  if (a.w <= 0 || a.h <= 0) return {};
-  return a;
-}
-
 // Reads the source, rectangle and point that most copies start with.
 struct CopyArgs {
   RuntimeBitmap* dst = nullptr;
@@ -97,6 +75,22 @@ std::uint32_t alphaThreshold(Vm& vm, const Value& v) {
 }
 
 }  // namespace
+
+CopyArea copyArea(const PixelRect& rect, int dest_x, int dest_y, const RuntimeBitmap& src, const RuntimeBitmap& dst) {
+  CopyArea a{rect.x, rect.y, dest_x, dest_y, rect.w, rect.h};
+  if (rect.empty()) return {};
+  auto cut = [](int& s, int& d, int& len, int s_size, int d_size) {
+    const int lead = std::max({0, -s, -d});
+    s += lead;
+    d += lead;
+    len -= lead;
+    len = std::min({len, s_size - s, d_size - d});
+  };
+  cut(a.sx, a.dx, a.w, src.width, dst.width);
+  cut(a.sy, a.dy, a.h, src.height, dst.height);
+  if (a.w <= 0 || a.h <= 0) return {};
+  return a;
+}
 
 void installBitmapCopy(Vm& vm, Object* proto) {
   vm.method(proto, "copyPixels", [](Vm& machine, Object* self, const Args& args) -> Value {

@@ -88,27 +88,37 @@ Value pixelDissolve(Vm& vm, Object* self, const Args& args) {
   int px = 0, py = 0;
   readPoint(vm, args[2], px, py);
   const std::uint32_t seed = toUint32(vm.toNumber(args[3]));
-  const double wanted = isUndefined(args[4]) ? 0.0 : vm.toNumber(args[4]);
+  const double wanted = vm.toNumber(args[4]);
   const std::uint32_t fill = toUint32(vm.toNumber(args[5]));
-  const PixelRect area = clipTo(rect, *src);
-  const std::uint64_t total = static_cast<std::uint64_t>(std::max(area.w, 0)) * static_cast<std::uint64_t>(std::max(area.h, 0));
-  if (total == 0) return static_cast<double>(seed);
+  const CopyArea area = copyArea(rect, px, py, *src, *dst);
+  const std::uint64_t total = static_cast<std::uint64_t>(area.w) * static_cast<std::uint64_t>(area.h);
+  // Without a pixel count nothing is dissolved.
+  if (total == 0 || isUndefined(args[4])) return static_cast<double>(seed);
   std::uint64_t size = 1;
   while (size < total) size <<= 1;
   const std::uint64_t mask = size - 1;
-  const std::uint64_t count = std::isfinite(wanted) && wanted > 0 ? std::min<std::uint64_t>(static_cast<std::uint64_t>(wanted), total) : 0;
+  const std::uint64_t count =
+      std::isfinite(wanted) && wanted > 0 ? std::min<std::uint64_t>(static_cast<std::uint64_t>(wanted), total) : 0;
   const bool same = src == dst;
   const std::uint32_t fill_stored = RuntimeBitmap::premultiply(dst->opaqueIfNeeded(fill));
+  auto advance = [&](std::uint64_t v) {
+    do v = (v * 5 + 1) & mask;
+    while (v >= total);
+    return v;
+  };
+  auto write = [&](std::uint64_t at) {
+    const int i = static_cast<int>(at % static_cast<std::uint64_t>(area.w));
+    const int j = static_cast<int>(at / static_cast<std::uint64_t>(area.w));
+    dst->at(area.dx + i, area.dy + j) = same ? fill_stored : src->at(area.sx + i, area.sy + j);
+  };
+  // The pixel at the seed is written too: a call that continues where the
+  // last one stopped writes that pixel again.
   std::uint64_t state = seed & mask;
-  for (std::uint64_t done = 0; done < count;) {
-    state = (state * 5 + 1) & mask;
-    if (state >= total) continue;
-    ++done;
-    const int sx = area.x + static_cast<int>(state % static_cast<std::uint64_t>(area.w));
-    const int sy = area.y + static_cast<int>(state / static_cast<std::uint64_t>(area.w));
-    const long long dx = static_cast<long long>(sx) - rect.x + px, dy = static_cast<long long>(sy) - rect.y + py;
-    if (dx < 0 || dy < 0 || dx >= dst->width || dy >= dst->height) continue;
-    dst->at(static_cast<int>(dx), static_cast<int>(dy)) = same ? fill_stored : src->at(sx, sy);
+  if (state >= total) state = advance(state);
+  write(state);
+  for (std::uint64_t done = 0; done < count; ++done) {
+    state = advance(state);
+    write(state);
   }
   ++dst->generation;
   return static_cast<double>(state);
