@@ -6,8 +6,10 @@
 #include <cmath>
 #include <vector>
 
+#include "swf/avm1/clip_object.h"
 #include "swf/avm1/globals/globals.h"
 #include "swf/avm1/vm.h"
+#include "swf/timeline_engine.h"
 
 namespace tarnwick::swf::avm1 {
 namespace {
@@ -295,6 +297,22 @@ void installBitmapData(Vm& vm) {
   });
   installBitmapCopy(vm, proto);
   installBitmapRandom(vm, proto);
+
+  // clip.attachBitmap(bitmap, depth, pixelSnapping, smoothing): a new
+  // child at the depth that shows the bitmap as it changes.
+  vm.method(vm.clip_proto, "attachBitmap", [](Vm& machine, Object* self, const Args& args) -> Value {
+    auto* clip = dynamic_cast<ClipObject*>(self);
+    auto parent = clip ? clip->timeline(machine) : nullptr;
+    auto* object = dynamic_cast<BitmapDataObject*>(asObject(args[0]));
+    if (!parent || !object || !object->bitmap || args.size() < 2) return Undefined{};
+    const double depth = machine.toNumber(args[1]);
+    if (!std::isfinite(depth)) return Undefined{};
+    auto child = machine.engine().createEmptyClip(*parent, "", static_cast<int>(std::clamp(depth, -16384.0, 2130690045.0)));
+    if (!child) return Undefined{};
+    child->bitmap = object->bitmap;
+    child->bitmap_smoothing = machine.toBoolean(args[3]);
+    return Undefined{};
+  });
 }
 
 }  // namespace tarnwick::swf::avm1

@@ -126,6 +126,30 @@ Matrix gradientMatrix(Vm& vm, Object* m) {
   return {n("a"), n("b"), n("c"), n("d"), n("tx") * 20.0, n("ty") * 20.0};
 }
 
+// The gradient of beginGradientFill and lineGradientStyle: type, colours,
+// alphas, ratios, matrix, spread, interpolation and focal point.
+std::optional<FillStyle> gradientFill(Vm& vm, const Args& args) {
+  auto* colors = dynamic_cast<ArrayObject*>(asObject(args[1]));
+  auto* alphas = dynamic_cast<ArrayObject*>(asObject(args[2]));
+  auto* ratios = dynamic_cast<ArrayObject*>(asObject(args[3]));
+  if (!colors || !alphas || !ratios) return std::nullopt;
+  FillStyle f;
+  const std::string type = vm.toString(args[0]);
+  f.type = type == "radial" ? (isUndefined(args[7]) ? FillType::RadialGradient : FillType::FocalGradient)
+                            : FillType::LinearGradient;
+  const std::size_t n =
+      std::min({colors->elements.size(), alphas->elements.size(), ratios->elements.size(), std::size_t{15}});
+  for (std::size_t i = 0; i < n; ++i) {
+    f.gradient.stops.push_back(stop(vm, colors->elements[i], alphas->elements[i], ratios->elements[i]));
+  }
+  f.gradient.matrix = gradientMatrix(vm, asObject(args[4]));
+  const std::string spread = vm.toString(args[5]);
+  f.gradient.spread = spread == "reflect" ? SpreadMode::Reflect : spread == "repeat" ? SpreadMode::Repeat : SpreadMode::Pad;
+  f.gradient.interpolation = vm.toString(args[6]) == "linearRGB" ? InterpolationMode::Linear : InterpolationMode::Normal;
+  if (!isUndefined(args[7])) f.gradient.focal_point = std::clamp(vm.toNumber(args[7]), -1.0, 1.0);
+  return f;
+}
+
 }  // namespace
 
 void installDrawing(Vm& vm) {
@@ -143,28 +167,18 @@ void installDrawing(Vm& vm) {
     return Undefined{};
   });
   vm.method(p, "beginGradientFill", [](Vm& machine, Object* self, const Args& args) -> Value {
-    auto* colors = dynamic_cast<ArrayObject*>(asObject(args[1]));
-    auto* alphas = dynamic_cast<ArrayObject*>(asObject(args[2]));
-    auto* ratios = dynamic_cast<ArrayObject*>(asObject(args[3]));
-    if (!colors || !alphas || !ratios) {
-      beginFill(machine, self, std::nullopt);
-      return Undefined{};
-    }
-    FillStyle f;
-    const std::string type = machine.toString(args[0]);
-    f.type = type == "radial" ? (isUndefined(args[7]) ? FillType::RadialGradient : FillType::FocalGradient)
-                              : FillType::LinearGradient;
-    const std::size_t n = std::min({colors->elements.size(), alphas->elements.size(), ratios->elements.size(),
-                                    std::size_t{15}});
-    for (std::size_t i = 0; i < n; ++i) {
-      f.gradient.stops.push_back(stop(machine, colors->elements[i], alphas->elements[i], ratios->elements[i]));
-    }
-    f.gradient.matrix = gradientMatrix(machine, asObject(args[4]));
-    const std::string spread = machine.toString(args[5]);
-    f.gradient.spread = spread == "reflect" ? SpreadMode::Reflect : spread == "repeat" ? SpreadMode::Repeat : SpreadMode::Pad;
-    f.gradient.interpolation = machine.toString(args[6]) == "linearRGB" ? InterpolationMode::Linear : InterpolationMode::Normal;
-    if (!isUndefined(args[7])) f.gradient.focal_point = std::clamp(machine.toNumber(args[7]), -1.0, 1.0);
-    beginFill(machine, self, f);
+    beginFill(machine, self, gradientFill(machine, args));
+    return Undefined{};
+  });
+  vm.method(p, "lineGradientStyle", [](Vm& machine, Object* self, const Args& args) -> Value {
+    Pen pen = penOf(machine, self);
+    if (!pen.clip || !pen.object->draw.line) return Undefined{};
+    DrawState& state = pen.object->draw;
+    Shape& shape = editable(state, pen.clip);
+    state.line->fill = gradientFill(machine, args);
+    shape.version = 4;
+    restyle(state, shape);
+    publish(state, pen.clip);
     return Undefined{};
   });
   vm.method(p, "endFill", [](Vm& machine, Object* self, const Args&) -> Value {
