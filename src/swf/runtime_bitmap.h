@@ -4,9 +4,16 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
+#include "swf/filters.h"
+#include "swf/geometry.h"
+
 namespace tarnwick::swf {
+
+class Movie;
+class Timeline;
 
 struct RuntimeBitmap {
   int width = 0;
@@ -42,5 +49,29 @@ struct RuntimeBitmap {
     return a << 24 | scale(stored >> 16 & 255) << 16 | scale(stored >> 8 & 255) << 8 | scale(stored & 255);
   }
 };
+
+// A rectangle of whole pixels.
+struct PixelArea {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
+// Drawing into bitmaps (BitmapData.draw, applyFilter) needs the renderer,
+// which lies above this library; it fills these in when a program links it.
+// Without it the operations leave the pixels as they are.
+struct BitmapRendering {
+  // Draws `clip` (its content, without its own placement) or `source` into
+  // `target`; `matrix` maps the content's pixels to the target's.
+  void (*draw)(RuntimeBitmap& target, const Movie& movie, const Timeline* clip, const RuntimeBitmap* source,
+               const Matrix& matrix, const ColorTransform& transform, std::optional<PixelArea> clip_area,
+               bool smoothing) = nullptr;
+  // `area` of `source` through `filter`, written at (dest_x, dest_y).
+  void (*apply_filter)(RuntimeBitmap& target, const RuntimeBitmap& source, PixelArea area, int dest_x,
+                       int dest_y, const Filter& filter) = nullptr;
+};
+
+inline BitmapRendering& bitmapRendering() {
+  static BitmapRendering rendering;
+  return rendering;
+}
 
 }  // namespace tarnwick::swf

@@ -2,11 +2,15 @@
 
 #include <cstring>
 
+#include "swf/render/bitmap_rendering.h"
 #include "swf/render/cairo_handles.h"
 #include "swf/render/fill_paint.h"
 
 namespace tarnwick::swf::render {
 namespace {
+
+// Every program that draws scenes can also draw into script bitmaps.
+[[maybe_unused]] const bool kBitmapRenderingInstalled = installBitmapRendering();
 
 bool identity(const ColorTransform& t) {
   return t.r_mult == 1 && t.g_mult == 1 && t.b_mult == 1 && t.a_mult == 1 && t.r_add == 0 && t.g_add == 0 &&

@@ -297,6 +297,7 @@ void installBitmapData(Vm& vm) {
   });
   installBitmapCopy(vm, proto);
   installBitmapRandom(vm, proto);
+  installBitmapDraw(vm, proto);
 
   // clip.attachBitmap(bitmap, depth, pixelSnapping, smoothing): a new
   // child at the depth that shows the bitmap as it changes.

@@ -48,8 +48,9 @@ Value newBitmapData(Vm& vm, std::shared_ptr<RuntimeBitmap> bitmap);
 // What methods return for too few arguments or a disposed bitmap.
 constexpr double kBitmapError = -1;
 
-// Method groups (bitmap_data_copy.cpp, bitmap_data_random.cpp).
+// Method groups (bitmap_data_copy.cpp, bitmap_data_random.cpp, bitmap_data_draw.cpp).
 void installBitmapCopy(Vm& vm, Object* proto);
 void installBitmapRandom(Vm& vm, Object* proto);
+void installBitmapDraw(Vm& vm, Object* proto);
 
 }  // namespace tarnwick::swf::avm1
