@@ -51,12 +51,13 @@ std::uint32_t channelShift(std::uint32_t channel) {
   }
 }
 
-// Premultiplied source over premultiplied destination.
+// Premultiplied source over premultiplied destination; what shows through
+// is rounded down, as the player does.
 std::uint32_t over(std::uint32_t s, std::uint32_t d) {
   const std::uint32_t keep = 255 - (s >> 24);
   std::uint32_t out = 0;
   for (int shift = 0; shift < 32; shift += 8) {
-    const std::uint32_t v = (s >> shift & 255) + ((d >> shift & 255) * keep + 127) / 255;
+    const std::uint32_t v = (s >> shift & 255) + (d >> shift & 255) * keep / 255;
     out |= std::min(v, 255u) << shift;
   }
   return out;
