@@ -17,8 +17,13 @@ bool identity(const ColorTransform& t) {
          t.b_add == 0 && t.a_add == 0;
 }
 
-// The bitmap's premultiplied pixels in a cairo surface, colour transformed.
-SurfacePtr surfaceOf(const RuntimeBitmap& bitmap, const ColorTransform& transform, bool mask) {
+}  // namespace
+
+SurfacePtr runtimeBitmapSurface(const RuntimeBitmap& bitmap, const ColorTransform& transform, bool mask) {
+  if (bitmap.width <= 0 || bitmap.height <= 0 ||
+      bitmap.pixels.size() != static_cast<std::size_t>(bitmap.width) * static_cast<std::size_t>(bitmap.height)) {
+    return nullptr;
+  }
   SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, bitmap.width, bitmap.height));
   if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
   cairo_surface_flush(surface.get());
@@ -46,14 +51,12 @@ SurfacePtr surfaceOf(const RuntimeBitmap& bitmap, const ColorTransform& transfor
   return surface;
 }
 
-}  // namespace
-
 void paintRuntimeBitmap(cairo_t* cr, const RuntimeBitmap& bitmap, const Matrix& device,
                         const ColorTransform& transform, bool smoothing, const PaintContext& context) {
-  if (bitmap.width <= 0 || bitmap.height <= 0 || bitmap.pixels.size() != static_cast<std::size_t>(bitmap.width) * static_cast<std::size_t>(bitmap.height)) return;
+  if (bitmap.width <= 0 || bitmap.height <= 0) return;
   const double det = device.a * device.d - device.b * device.c;
   if (!(det > 1e-12 || det < -1e-12)) return;
-  SurfacePtr surface = surfaceOf(bitmap, transform, context.mask);
+  SurfacePtr surface = runtimeBitmapSurface(bitmap, transform, context.mask);
   if (!surface) return;
   // Unsmoothed bitmaps sit on whole pixels, as the player puts them.
   const cairo_matrix_t m = toCairo(smoothing ? device : pixelAligned(device));

@@ -7,6 +7,7 @@
 
 #include "swf/avm1/array_object.h"
 #include "swf/avm1/clip_object.h"
+#include "swf/avm1/globals/bitmap_data.h"
 #include "swf/avm1/globals/globals.h"
 #include "swf/avm1/vm.h"
 #include "swf/timeline_engine.h"
@@ -168,6 +169,32 @@ void installDrawing(Vm& vm) {
   });
   vm.method(p, "beginGradientFill", [](Vm& machine, Object* self, const Args& args) -> Value {
     beginFill(machine, self, gradientFill(machine, args));
+    return Undefined{};
+  });
+  vm.method(p, "beginBitmapFill", [](Vm& machine, Object* self, const Args& args) -> Value {
+    auto* data = dynamic_cast<BitmapDataObject*>(asObject(args[0]));
+    if (!data || !data->bitmap) {
+      beginFill(machine, self, std::nullopt);
+      return Undefined{};
+    }
+    const bool repeat = isUndefined(args[2]) || machine.toBoolean(args[2]);
+    const bool smooth = machine.toBoolean(args[3]);
+    FillStyle f;
+    f.type = repeat ? (smooth ? FillType::RepeatingBitmap : FillType::NonSmoothedRepeatingBitmap)
+                    : (smooth ? FillType::ClippedBitmap : FillType::NonSmoothedClippedBitmap);
+    f.bitmap_id = 0xFFFF;
+    f.runtime_bitmap = data->bitmap;
+    // The matrix maps bitmap pixels to the clip's pixels; fills work in twips.
+    Matrix m{1, 0, 0, 1, 0, 0};
+    if (Object* o = asObject(args[1])) {
+      auto n = [&](const char* k) {
+        const double d = machine.toNumber(machine.get(o, k));
+        return std::isfinite(d) ? d : 0.0;
+      };
+      m = {n("a"), n("b"), n("c"), n("d"), n("tx"), n("ty")};
+    }
+    f.bitmap_matrix = {m.a * 20, m.b * 20, m.c * 20, m.d * 20, m.tx * 20, m.ty * 20};
+    beginFill(machine, self, f);
     return Undefined{};
   });
   vm.method(p, "lineGradientStyle", [](Vm& machine, Object* self, const Args& args) -> Value {
