@@ -49,6 +49,20 @@ TEST(BitmapData, SizesBeyondTheVersionsLimitsMakeNoBitmap) {
   }
 }
 
+// A movie holds at most 64 million pixels of bitmaps at once; dispose()
+// gives them back.
+TEST(BitmapData, AMovieHasABudgetOfPixels) {
+  ActionWriter w;
+  for (const char* name : {"b0", "b1", "b2", "b3", "b4", "b5", "b6", "b7", "b8"}) let(w, name, bitmap(2880, 2880));
+  trace(w, member("b7", "width"));
+  trace(w, member("b8", "width"));
+  run(w, call("b0", "dispose", {}));
+  let(w, "b8", bitmap(2880, 2880));
+  trace(w, member("b8", "width"));
+  trace(w, call("b8", "clone", {}));
+  EXPECT_EQ(traced(w), (std::vector<std::string>{"2880", "undefined", "2880", "undefined"}));
+}
+
 // Pixels are kept premultiplied: a colour under a low alpha loses precision,
 // an opaque bitmap keeps its alpha, and a disposed bitmap answers -1.
 TEST(BitmapData, PixelsAreKeptPremultiplied) {

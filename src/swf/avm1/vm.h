@@ -137,6 +137,8 @@ class Vm {
   // Where the method about to be called was found (`super` starts above it).
   Object* pending_holder = nullptr;
   std::vector<Value> stack;
+  // Pixels of the BitmapData objects alive, bounded per movie.
+  std::int64_t bitmap_pixels = 0;
 
   // Runs `code` from offset `start` in a fresh activation (interpreter.cpp).
   Value execute(Activation& activation);

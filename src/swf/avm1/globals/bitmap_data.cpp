@@ -38,7 +38,7 @@ Value construct(Vm& vm, Object* self, const Args& args) {
   auto* object = dynamic_cast<BitmapDataObject*>(self);
   if (!object || args.size() < 2) return Undefined{};
   const double w = std::trunc(vm.toNumber(args[0])), h = std::trunc(vm.toNumber(args[1]));
-  if (!validSize(vm, w, h)) return Undefined{};
+  if (!validSize(vm, w, h) || !reservePixels(vm, static_cast<std::int64_t>(w * h))) return Undefined{};
   const bool transparent = args.size() < 3 || vm.toBoolean(args[2]);
   const std::uint32_t fill = args.size() < 4 ? 0xffffffffu : toUint32(vm.toNumber(args[3]));
   object->bitmap = std::make_shared<RuntimeBitmap>(static_cast<int>(w), static_cast<int>(h), transparent, fill);
@@ -90,6 +90,13 @@ void installRectangle(Vm& vm) {
 
 }  // namespace
 
+bool reservePixels(Vm& vm, std::int64_t pixels) {
+  constexpr std::int64_t kMaxPixels = 64 << 20;
+  if (pixels < 0 || vm.bitmap_pixels + pixels > kMaxPixels) return false;
+  vm.bitmap_pixels += pixels;
+  return true;
+}
+
 RuntimeBitmap* bitmapOf(const Value& value) {
   auto* object = dynamic_cast<BitmapDataObject*>(asObject(value));
   return object ? object->bitmap.get() : nullptr;
@@ -135,7 +142,8 @@ Value newBitmapData(Vm& vm, std::shared_ptr<RuntimeBitmap> bitmap) {
   Object* display = asObject(vm.get(asObject(vm.get(vm.global, "flash")), "display"));
   const Value ctor = vm.get(display, "BitmapData");
   auto* object = dynamic_cast<BitmapDataObject*>(asObject(vm.construct(ctor, {1.0, 1.0})));
-  if (!object) return Undefined{};
+  if (!object || !reservePixels(vm, static_cast<std::int64_t>(bitmap->pixels.size()))) return Undefined{};
+  vm.bitmap_pixels -= static_cast<std::int64_t>(object->bitmap->pixels.size());
   object->bitmap = std::move(bitmap);
   return object;
 }
@@ -224,9 +232,10 @@ void installBitmapData(Vm& vm) {
     if (!b) return kBitmapError;
     return newBitmapData(machine, std::make_shared<RuntimeBitmap>(*b));
   });
-  vm.method(proto, "dispose", [](Vm&, Object* self, const Args&) -> Value {
+  vm.method(proto, "dispose", [](Vm& machine, Object* self, const Args&) -> Value {
     auto* object = dynamic_cast<BitmapDataObject*>(self);
     if (!object || !object->bitmap) return kBitmapError;
+    machine.bitmap_pixels -= static_cast<std::int64_t>(object->bitmap->pixels.size());
     // Clips that show the bitmap keep their copy of the pixels' owner, but
     // see an empty bitmap from now on.
     object->bitmap->pixels.clear();

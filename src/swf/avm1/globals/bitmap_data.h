@@ -45,6 +45,10 @@ Value newRectangle(Vm& vm, double x, double y, double w, double h);
 // A new BitmapData with the given pixels, or undefined.
 Value newBitmapData(Vm& vm, std::shared_ptr<RuntimeBitmap> bitmap);
 
+// Takes `pixels` from the movie's budget for bitmaps (64 million pixels, a
+// quarter of a gigabyte); false when they are not left.
+bool reservePixels(Vm& vm, std::int64_t pixels);
+
 // What methods return for too few arguments or a disposed bitmap.
 constexpr double kBitmapError = -1;
 
