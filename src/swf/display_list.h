@@ -14,6 +14,7 @@
 #include "swf/characters.h"
 #include "swf/filters.h"
 #include "swf/geometry.h"
+#include "swf/runtime_bitmap.h"
 #include "swf/shape.h"
 #include "swf/timeline_tags.h"
 
@@ -62,6 +63,10 @@ class Timeline : public std::enable_shared_from_this<Timeline> {
 
   // Shapes drawn by script (lineTo, beginFill...), below the children.
   std::shared_ptr<const Shape> drawing;  // null: nothing drawn
+  // A bitmap attached by script, one pixel to 20 twips from the origin,
+  // drawn above the drawing.
+  std::shared_ptr<const RuntimeBitmap> bitmap;
+  bool bitmap_smoothing = false;
   // The script object of this clip, made when a script first needs it.
   avm1::Object* script_object = nullptr;
   // setMask: this clip shows only where `script_mask`'s shapes are; a clip

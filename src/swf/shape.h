@@ -3,11 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <variant>
 #include <vector>
 
 #include "swf/geometry.h"
+#include "swf/runtime_bitmap.h"
 
 namespace tarnwick::swf {
 
@@ -53,6 +55,8 @@ struct FillStyle {
   Gradient gradient;          // gradient types
   std::uint16_t bitmap_id = 0;  // bitmap types (0xFFFF: no bitmap)
   Matrix bitmap_matrix;       // bitmap pixels to shape space (twips)
+  // A bitmap made by script (beginBitmapFill) in place of `bitmap_id`.
+  std::shared_ptr<const RuntimeBitmap> runtime_bitmap;
 };
 
 enum class CapStyle : std::uint8_t { Round = 0, None = 1, Square = 2 };

@@ -66,6 +66,9 @@ class FunctionObject : public Object {
   Allocator allocate = nullptr;
   // Called by `new` instead of `native` when set (String(x) and new String(x) differ).
   NativeFn construct = nullptr;
+  // `new` gives undefined when `construct` returns undefined (a BitmapData
+  // of no valid size).
+  bool construct_may_fail = false;
 
   // Script functions.
   std::string name;

@@ -288,6 +288,7 @@ Value Vm::construct(const Value& constructor, std::vector<Value> args) {
     const Value result = (f->construct ? f->construct : f->native)(*this, object, Args(std::move(args)));
     --depth;
     if (Object* r = asObject(result)) return r;
+    if (f->construct_may_fail && isUndefined(result)) return result;
     return object;
   }
   pending_holder = proto;  // super() in the constructor starts above its prototype

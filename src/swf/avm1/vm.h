@@ -153,6 +153,8 @@ class Vm {
   std::vector<Value> stack;
   // The registers of the code running outside functions, if any.
   std::vector<Value>* top_registers = nullptr;
+  // Pixels of the BitmapData objects alive, bounded per movie.
+  std::int64_t bitmap_pixels = 0;
 
   // Runs `code` from offset `start` in a fresh activation (interpreter.cpp).
   Value execute(Activation& activation);

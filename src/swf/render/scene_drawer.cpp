@@ -8,6 +8,7 @@
 #include "swf/render/blend.h"
 #include "swf/render/object_bounds.h"
 #include "swf/render/raster_filters.h"
+#include "swf/render/runtime_bitmap_painter.h"
 #include "swf/render/shape_painter.h"
 #include "swf/render/text_painter.h"
 #include "swf/render/video_painter.h"
@@ -112,6 +113,9 @@ void SceneDrawer::drawTimeline(cairo_t* cr, const Timeline& timeline, const Matr
   if (const Shape* drawing = timeline.drawing.get()) {
     CachedShape cached(buildGeometry(drawing->styles, drawing->records, drawing->uses_fill_winding_rule));
     paintShape(cr, cached, matrix, Matrix{}, transform, context_);
+  }
+  if (const RuntimeBitmap* bitmap = timeline.bitmap.get()) {
+    paintRuntimeBitmap(cr, *bitmap, matrix, transform, timeline.bitmap_smoothing, context_);
   }
   for (const auto& [depth, object] : timeline.displayList()) {
     while (open > 0 && depth > masks[open - 1].clip_depth) {

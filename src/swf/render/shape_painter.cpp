@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "swf/render/fill_paint.h"
+#include "swf/render/runtime_bitmap_painter.h"
 #include "swf/render/scanline.h"
 
 namespace tarnwick::swf::render {
@@ -211,6 +212,8 @@ void setFillSource(cairo_t* cr, const FillStyle& fill, FillSource& cache, const 
     cache.bitmap.reset();
     if (isGradient(fill.type)) {
       cache.pattern = gradientPattern(fill, transform);
+    } else if (fill.runtime_bitmap && (cache.bitmap = runtimeBitmapSurface(*fill.runtime_bitmap, transform, false))) {
+      cache.pattern = bitmapPattern(cache.bitmap.get(), fill, true);
     } else if (const Bitmap* bitmap = context.cache->bitmap(fill.bitmap_id);
                bitmap && !bitmap->picture.empty()) {
       cache.bitmap = bitmapSurface(bitmap->picture, transform);

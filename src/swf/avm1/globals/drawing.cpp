@@ -7,6 +7,7 @@
 
 #include "swf/avm1/array_object.h"
 #include "swf/avm1/clip_object.h"
+#include "swf/avm1/globals/bitmap_data.h"
 #include "swf/avm1/globals/globals.h"
 #include "swf/avm1/vm.h"
 #include "swf/timeline_engine.h"
@@ -126,6 +127,30 @@ Matrix gradientMatrix(Vm& vm, Object* m) {
   return {n("a"), n("b"), n("c"), n("d"), n("tx") * 20.0, n("ty") * 20.0};
 }
 
+// The gradient of beginGradientFill and lineGradientStyle: type, colours,
+// alphas, ratios, matrix, spread, interpolation and focal point.
+std::optional<FillStyle> gradientFill(Vm& vm, const Args& args) {
+  auto* colors = dynamic_cast<ArrayObject*>(asObject(args[1]));
+  auto* alphas = dynamic_cast<ArrayObject*>(asObject(args[2]));
+  auto* ratios = dynamic_cast<ArrayObject*>(asObject(args[3]));
+  if (!colors || !alphas || !ratios) return std::nullopt;
+  FillStyle f;
+  const std::string type = vm.toString(args[0]);
+  f.type = type == "radial" ? (isUndefined(args[7]) ? FillType::RadialGradient : FillType::FocalGradient)
+                            : FillType::LinearGradient;
+  const std::size_t n =
+      std::min({colors->elements.size(), alphas->elements.size(), ratios->elements.size(), std::size_t{15}});
+  for (std::size_t i = 0; i < n; ++i) {
+    f.gradient.stops.push_back(stop(vm, colors->elements[i], alphas->elements[i], ratios->elements[i]));
+  }
+  f.gradient.matrix = gradientMatrix(vm, asObject(args[4]));
+  const std::string spread = vm.toString(args[5]);
+  f.gradient.spread = spread == "reflect" ? SpreadMode::Reflect : spread == "repeat" ? SpreadMode::Repeat : SpreadMode::Pad;
+  f.gradient.interpolation = vm.toString(args[6]) == "linearRGB" ? InterpolationMode::Linear : InterpolationMode::Normal;
+  if (!isUndefined(args[7])) f.gradient.focal_point = std::clamp(vm.toNumber(args[7]), -1.0, 1.0);
+  return f;
+}
+
 }  // namespace
 
 void installDrawing(Vm& vm) {
@@ -143,28 +168,44 @@ void installDrawing(Vm& vm) {
     return Undefined{};
   });
   vm.method(p, "beginGradientFill", [](Vm& machine, Object* self, const Args& args) -> Value {
-    auto* colors = dynamic_cast<ArrayObject*>(asObject(args[1]));
-    auto* alphas = dynamic_cast<ArrayObject*>(asObject(args[2]));
-    auto* ratios = dynamic_cast<ArrayObject*>(asObject(args[3]));
-    if (!colors || !alphas || !ratios) {
+    beginFill(machine, self, gradientFill(machine, args));
+    return Undefined{};
+  });
+  vm.method(p, "beginBitmapFill", [](Vm& machine, Object* self, const Args& args) -> Value {
+    auto* data = dynamic_cast<BitmapDataObject*>(asObject(args[0]));
+    if (!data || !data->bitmap) {
       beginFill(machine, self, std::nullopt);
       return Undefined{};
     }
+    const bool repeat = isUndefined(args[2]) || machine.toBoolean(args[2]);
+    const bool smooth = machine.toBoolean(args[3]);
     FillStyle f;
-    const std::string type = machine.toString(args[0]);
-    f.type = type == "radial" ? (isUndefined(args[7]) ? FillType::RadialGradient : FillType::FocalGradient)
-                              : FillType::LinearGradient;
-    const std::size_t n = std::min({colors->elements.size(), alphas->elements.size(), ratios->elements.size(),
-                                    std::size_t{15}});
-    for (std::size_t i = 0; i < n; ++i) {
-      f.gradient.stops.push_back(stop(machine, colors->elements[i], alphas->elements[i], ratios->elements[i]));
+    f.type = repeat ? (smooth ? FillType::RepeatingBitmap : FillType::NonSmoothedRepeatingBitmap)
+                    : (smooth ? FillType::ClippedBitmap : FillType::NonSmoothedClippedBitmap);
+    f.bitmap_id = 0xFFFF;
+    f.runtime_bitmap = data->bitmap;
+    // The matrix maps bitmap pixels to the clip's pixels; fills work in twips.
+    Matrix m{1, 0, 0, 1, 0, 0};
+    if (Object* o = asObject(args[1])) {
+      auto n = [&](const char* k) {
+        const double d = machine.toNumber(machine.get(o, k));
+        return std::isfinite(d) ? d : 0.0;
+      };
+      m = {n("a"), n("b"), n("c"), n("d"), n("tx"), n("ty")};
     }
-    f.gradient.matrix = gradientMatrix(machine, asObject(args[4]));
-    const std::string spread = machine.toString(args[5]);
-    f.gradient.spread = spread == "reflect" ? SpreadMode::Reflect : spread == "repeat" ? SpreadMode::Repeat : SpreadMode::Pad;
-    f.gradient.interpolation = machine.toString(args[6]) == "linearRGB" ? InterpolationMode::Linear : InterpolationMode::Normal;
-    if (!isUndefined(args[7])) f.gradient.focal_point = std::clamp(machine.toNumber(args[7]), -1.0, 1.0);
+    f.bitmap_matrix = {m.a * 20, m.b * 20, m.c * 20, m.d * 20, m.tx * 20, m.ty * 20};
     beginFill(machine, self, f);
+    return Undefined{};
+  });
+  vm.method(p, "lineGradientStyle", [](Vm& machine, Object* self, const Args& args) -> Value {
+    Pen pen = penOf(machine, self);
+    if (!pen.clip || !pen.object->draw.line) return Undefined{};
+    DrawState& state = pen.object->draw;
+    Shape& shape = editable(state, pen.clip);
+    state.line->fill = gradientFill(machine, args);
+    shape.version = 4;
+    restyle(state, shape);
+    publish(state, pen.clip);
     return Undefined{};
   });
   vm.method(p, "endFill", [](Vm& machine, Object* self, const Args&) -> Value {

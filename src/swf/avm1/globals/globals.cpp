@@ -26,6 +26,8 @@ void installGlobals(Vm& vm) {
   installXmlNode(vm);
   installXml(vm);
   installXmlSocket(vm);
+  if (vm.version() >= 8) installBitmapData(vm);
+  if (vm.version() >= 8) installFilters(vm);
   installGlobalFunctions(vm);
   installSystem(vm);
   installSound(vm);

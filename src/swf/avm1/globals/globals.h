@@ -34,5 +34,7 @@ void installNet(Vm& vm);
 void installContextMenu(Vm& vm);
 // Last: numbers the built-in functions installed before it.
 void installASnative(Vm& vm);
+void installBitmapData(Vm& vm);
+void installFilters(Vm& vm);
 
 }  // namespace tarnwick::swf::avm1

@@ -1,0 +1,191 @@
+// BitmapData and flash.filters on fixture scripts: sizes, premultiplied
+// pixels, seeded operations, bounds, and filter properties.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "avm1_bitmap_script.h"
+#include "support/swf_writer.h"
+#include "swf/player.h"
+
+namespace tarnwick::swf {
+namespace {
+
+using namespace bitmap_script;
+using swf_writer::MovieWriter;
+
+std::vector<std::string> traced(const ActionWriter& script, int version = 8) {
+  MovieWriter w(version);
+  w.doAction(script.bytes());
+  w.showFrame();
+  std::vector<std::string> lines;
+  Player player;
+  player.SetTraceHandler([&lines](const std::string& line) { lines.push_back(line); });
+  player.LoadBytes(w.bytes(), "bitmap.swf");
+  EXPECT_EQ(player.ReadyState(), Player::kReadyStateComplete) << player.LoadError();
+  return lines;
+}
+
+Arg bitmap(double width, double height, bool transparent = true, double fill = 0xFFFFFFFF) {
+  return make("display", "BitmapData", {num(width), num(height), boolean(transparent), num(fill)});
+}
+
+TEST(BitmapData, SizesBeyondTheVersionsLimitsMakeNoBitmap) {
+  const struct {
+    int version;
+    double width, height;
+    const char* expected;
+  } cases[] = {
+      {8, 2880, 2880, "2880"},     {8, 2881, 1, "undefined"},  {9, 1, 2881, "undefined"},
+      {10, 8191, 1, "8191"},       {10, 8192, 1, "undefined"}, {10, 4096, 4097, "undefined"},
+      {10, 4096, 4095, "4096"},    {8, 0, 5, "undefined"},     {8, -3, 5, "undefined"},
+  };
+  for (const auto& c : cases) {
+    ActionWriter w;
+    let(w, "b", bitmap(c.width, c.height));
+    trace(w, member("b", "width"));
+    EXPECT_EQ(traced(w, c.version), std::vector<std::string>{c.expected}) << c.version << ": " << c.width << " x " << c.height;
+  }
+}
+
+// A movie holds at most 64 million pixels of bitmaps at once; dispose()
+// gives them back.
+TEST(BitmapData, AMovieHasABudgetOfPixels) {
+  ActionWriter w;
+  for (const char* name : {"b0", "b1", "b2", "b3", "b4", "b5", "b6", "b7", "b8"}) let(w, name, bitmap(2880, 2880));
+  trace(w, member("b7", "width"));
+  trace(w, member("b8", "width"));
+  run(w, call("b0", "dispose", {}));
+  let(w, "b8", bitmap(2880, 2880));
+  trace(w, member("b8", "width"));
+  trace(w, call("b8", "clone", {}));
+  EXPECT_EQ(traced(w), (std::vector<std::string>{"2880", "undefined", "2880", "undefined"}));
+}
+
+// Pixels are kept premultiplied: a colour under a low alpha loses precision,
+// an opaque bitmap keeps its alpha, and a disposed bitmap answers -1.
+TEST(BitmapData, PixelsAreKeptPremultiplied) {
+  ActionWriter w;
+  let(w, "t", bitmap(2, 2, true));
+  run(w, call("t", "setPixel32", {num(0), num(0), num(0x80FFFFFF)}));
+  trace(w, call("t", "getPixel32", {num(0), num(0)}));
+  run(w, call("t", "setPixel", {num(0), num(0), num(0x123456)}));
+  trace(w, call("t", "getPixel32", {num(0), num(0)}));
+  run(w, call("t", "setPixel32", {num(1), num(0), num(0x03FF8040)}));
+  trace(w, call("t", "getPixel32", {num(1), num(0)}));
+  let(w, "o", bitmap(2, 2, false));
+  run(w, call("o", "setPixel32", {num(0), num(0), num(0x00FF0000)}));
+  trace(w, call("o", "getPixel32", {num(0), num(0)}));
+  trace(w, call("o", "getPixel", {num(5), num(0)}));
+  run(w, call("o", "dispose", {}));
+  trace(w, call("o", "getPixel", {num(0), num(0)}));
+  trace(w, member("o", "width"));
+  EXPECT_EQ(traced(w), (std::vector<std::string>{
+                           std::to_string(static_cast<std::int32_t>(0x80FFFFFFu)),  // 128 keeps white exact
+                           std::to_string(static_cast<std::int32_t>(0x80123456u)),  // setPixel keeps the alpha
+                           std::to_string(static_cast<std::int32_t>(0x03FFAA55u)),  // three levels of alpha
+                           std::to_string(static_cast<std::int32_t>(0xFFFF0000u)),
+                           "0", "-1", "-1"}));
+}
+
+// noise() follows the player's generator: seed 1 gives 0xA7, 0xF1, 0xD9 for
+// red, green and blue of the first pixel; seeds below 1 count up from 1.
+TEST(BitmapData, NoiseFollowsTheSeed) {
+  ActionWriter w;
+  for (double seed : {1.0, 0.0, -1.0, 2.0}) {
+    let(w, "b", bitmap(1, 1, false));
+    run(w, call("b", "noise", {num(seed)}));
+    trace(w, call("b", "getPixel", {num(0), num(0)}));
+  }
+  let(w, "b", bitmap(2, 1, false));
+  run(w, call("b", "noise", {num(1), num(10), num(11), num(1), boolean(true)}));
+  trace(w, call("b", "getPixel", {num(1), num(0)}));
+  EXPECT_EQ(traced(w), (std::vector<std::string>{"11006425", "11006425", "5169843", "5169843", "723723"}));
+}
+
+// Round after round, pixelDissolve continues from the seed it returned and
+// never visits a pixel twice until every pixel is done.
+TEST(BitmapData, PixelDissolveCoversEveryPixelOnce) {
+  ActionWriter w;
+  let(w, "b", bitmap(5, 3, false, 0xFF000000));
+  let(w, "s", num(0));
+  for (int round = 0; round < 4; ++round) {
+    let(w, "s", call("b", "pixelDissolve", {var("b"), member("b", "rectangle"), point(0, 0), var("s"), num(3), num(0xFFFF0000)}));
+    trace(w, call("b", "threshold", {var("b"), member("b", "rectangle"), point(0, 0), str("=="), num(0xFFFF0000),
+                                     num(0xFFFF0000)}));
+  }
+  let(w, "s", call("b", "pixelDissolve", {var("b"), member("b", "rectangle"), point(0, 0), var("s"), num(100), num(0xFFFF0000)}));
+  trace(w, call("b", "threshold", {var("b"), member("b", "rectangle"), point(0, 0), str("=="), num(0xFFFF0000),
+                                   num(0xFFFF0000)}));
+  EXPECT_EQ(traced(w), (std::vector<std::string>{"4", "7", "10", "13", "15"}));
+}
+
+// Rectangles and offsets far outside the bitmap touch only what lies inside.
+TEST(BitmapData, OperationsStayInsideTheBitmap) {
+  ActionWriter w;
+  let(w, "b", bitmap(4, 4, true, 0xFF0000FF));
+  run(w, call("b", "fillRect", {rect(-5e8, 2, 1e9, 1e9), num(0xFF00FF00)}));
+  run(w, call("b", "copyPixels", {var("b"), rect(-1, -1, 3, 3), point(2, 2)}));
+  run(w, call("b", "scroll", {num(1e9), num(-1e9)}));
+  run(w, call("b", "floodFill", {num(-1), num(9), num(0)}));
+  run(w, call("b", "copyChannel", {var("b"), rect(1e9, 0, 1e9, 1), point(-1e9, 0), num(1), num(8)}));
+  run(w, call("b", "pixelDissolve", {var("b"), rect(3, 3, 1e9, 1e9), point(-1e9, 1e9), num(7), num(1e9)}));
+  trace(w, call("b", "getPixel", {num(3), num(1)}));
+  trace(w, call("b", "getPixel", {num(0), num(3)}));
+  // copyPixels puts source (-1, -1) at (2, 2): only (0, 0) lands, at (3, 3).
+  trace(w, call("b", "getPixel", {num(2), num(2)}));
+  trace(w, call("b", "getPixel", {num(3), num(3)}));
+  trace(w, call("b", "getColorBoundsRect", {num(0xFFFFFFFF), num(0xFF00FF00)}));
+  EXPECT_EQ(traced(w), (std::vector<std::string>{"255", "65280", "65280", "255", "(x=0, y=2, w=4, h=2)"}));
+}
+
+TEST(Filters, PropertiesKeepThePlayersRanges) {
+  ActionWriter w;
+  let(w, "blur", make("filters", "BlurFilter", {num(300), num(-5), num(20)}));
+  trace(w, member("blur", "blurX"));
+  trace(w, member("blur", "blurY"));
+  trace(w, member("blur", "quality"));
+  let(w, "glow", make("filters", "GlowFilter", {num(0x1FF8000), num(2)}));
+  trace(w, member("glow", "color"));
+  trace(w, member("glow", "alpha"));
+  trace(w, member("glow", "blurX"));
+  let(w, "bevel", make("filters", "BevelFilter", {}));
+  setMember(w, var("bevel"), "type", str("sideways"));
+  trace(w, member("bevel", "type"));
+  setMember(w, var("bevel"), "type", str("full"));
+  trace(w, member("bevel", "type"));
+  let(w, "matrix", make("filters", "ColorMatrixFilter", {array({num(2), num(3)})}));
+  trace(w, member("matrix", "matrix"));
+  let(w, "copy", call("glow", "clone", {}));
+  setMember(w, var("copy"), "blurX", num(1));
+  trace(w, member("glow", "blurX"));
+  EXPECT_EQ(traced(w), (std::vector<std::string>{"255", "0", "15", "16744448", "1", "6", "inner", "full",
+                                                 "2,3,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0", "6"}));
+}
+
+// A clip's filters come back as copies: changing one changes nothing until
+// the list is assigned again.
+TEST(Filters, ClipFiltersAreCopies) {
+  ActionWriter w;
+  let(w, "c", call("_root", "createEmptyMovieClip", {str("c"), num(1)}));
+  setMember(w, var("c"), "filters", array({make("filters", "BlurFilter", {num(10), num(12), num(2)}), num(5)}));
+  let(w, "list", member("c", "filters"));
+  trace(w, member("list", "length"));
+  setMember(w, [](ActionWriter& a) { member("list", "0")(a); }, "blurX", num(1));
+  let(w, "again", member("c", "filters"));
+  trace(w, [](ActionWriter& a) {
+    member("again", "0")(a);
+    a.pushString("blurX").raw(kGetMember);
+  });
+  setMember(w, var("c"), "filters", var("list"));
+  let(w, "again", member("c", "filters"));
+  trace(w, [](ActionWriter& a) {
+    member("again", "0")(a);
+    a.pushString("blurX").raw(kGetMember);
+  });
+  EXPECT_EQ(traced(w), (std::vector<std::string>{"1", "10", "1"}));
+}
+
+}  // namespace
+}  // namespace tarnwick::swf
