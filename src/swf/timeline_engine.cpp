@@ -39,18 +39,27 @@ const Character& emptySprite() {
 }  // namespace
 
 TimelineEngine::TimelineEngine(std::shared_ptr<const Movie> movie, bool force_root,
-                               std::function<void(const std::string&)> trace, double tick_ms)
+                               std::function<void(const std::string&)> trace, double tick_ms,
+                               const std::filesystem::path& folder, std::function<void(const std::string&)> log)
     : movie_(std::move(movie)), tick_ms_(tick_ms) {
   root_ = std::make_shared<Timeline>();
   root_->frames_ = &movie_->frames();
   root_->frame_count_ = movie_->frameCount();
   vm_ = std::make_unique<avm1::Vm>(*this, movie_->header().version);
   vm_->trace_sink = std::move(trace);
+  vm_->log_sink = std::move(log);
+  vm_->loader.setFolder(folder);
   forcing_root_ = force_root;
   vm_->startTick();
   enterFrame(*root_, 0, true, nullptr);
   runScripts();
+  completeLoads();
   forcing_root_ = false;
+}
+
+void TimelineEngine::completeLoads() {
+  vm_->loader.completeDue(*vm_);
+  runScripts();
 }
 
 TimelineEngine::~TimelineEngine() {
@@ -74,6 +83,7 @@ void TimelineEngine::tick(bool force_root) {
   runScripts();
   vm_->runTimers();
   runScripts();
+  completeLoads();
   forcing_root_ = false;
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <span>
@@ -28,8 +29,11 @@ class TimelineEngine {
   // Puts the main timeline on frame 0 and runs its scripts; with
   // `force_root` they cannot move the main timeline away from it.
   // `trace` receives the lines of trace(); null keeps them silent.
+  // Scripts load files from `folder` (nothing without one); `log` receives
+  // what the player says about them.
   explicit TimelineEngine(std::shared_ptr<const Movie> movie, bool force_root = false,
-                          std::function<void(const std::string&)> trace = {}, double tick_ms = 0);
+                          std::function<void(const std::string&)> trace = {}, double tick_ms = 0,
+                          const std::filesystem::path& folder = {}, std::function<void(const std::string&)> log = {});
   ~TimelineEngine();
 
   const Timeline& root() const { return *root_; }
@@ -100,6 +104,7 @@ class TimelineEngine {
   void queueConstruction(Timeline& timeline);
   DisplayObject* putScripted(Timeline& parent, DisplayObject object, int depth);
   void runScripts();
+  void completeLoads();
 
   std::shared_ptr<const Movie> movie_;
   std::shared_ptr<Timeline> root_;

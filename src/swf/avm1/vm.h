@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "swf/avm1/function.h"
+#include "swf/avm1/loader.h"
 #include "swf/avm1/object.h"
 #include "swf/avm1/value.h"
 
@@ -115,6 +116,9 @@ class Vm {
   void runTimers();
   int addTimer(const Value& target, const Value& function, std::vector<Value> args, double interval, bool repeat);
   void clearTimer(int id);
+
+  // Files loaded from beside the movie.
+  Loader loader;
 
   // Native prototypes and the globals.
   Object* global = nullptr;

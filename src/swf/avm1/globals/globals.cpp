@@ -24,6 +24,8 @@ void installGlobals(Vm& vm) {
   installColor(vm);
   if (vm.version() >= 8) installGeom(vm);
   installGlobalFunctions(vm);
+  installLoadVars(vm);
+  installLoading(vm);
 }
 
 }  // namespace tarnwick::swf::avm1

@@ -24,5 +24,8 @@ void installBroadcaster(Vm& vm);
 void installError(Vm& vm);
 void installColor(Vm& vm);
 void installGeom(Vm& vm);
+void installLoadVars(Vm& vm);
+// After the classes whose prototypes it adds to.
+void installLoading(Vm& vm);
 
 }  // namespace tarnwick::swf::avm1

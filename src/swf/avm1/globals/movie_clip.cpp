@@ -192,7 +192,7 @@ void installMovieClip(Vm& vm) {
   });
   // Present as Flash has them, and doing nothing here: there is no pointer to drag with, loading
   // from scripts is not done, and a mask set by script is not yet drawn (the clip shows unmasked).
-  for (const char* name : {"setMask", "startDrag", "stopDrag", "loadMovie", "loadVariables", "unloadMovie", "getURL"}) {
+  for (const char* name : {"setMask", "startDrag", "stopDrag", "loadMovie", "unloadMovie"}) {
     vm.method(p, name, [](Vm&, Object*, const Args&) -> Value { return Undefined{}; });
   }
 }
