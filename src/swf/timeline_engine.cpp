@@ -60,6 +60,8 @@ TimelineEngine::TimelineEngine(std::shared_ptr<const Movie> movie, bool force_ro
 void TimelineEngine::completeLoads() {
   vm_->loader.completeDue(*vm_);
   runScripts();
+  vm_->loader.runAfterScripts(*vm_);
+  runScripts();
 }
 
 TimelineEngine::~TimelineEngine() {
@@ -228,7 +230,7 @@ void TimelineEngine::place(Timeline& timeline, const PlaceObject& tag, std::uint
   }
   bool fresh = false;
   if (tag.character_id && (!tag.move || !exists || existing->second.character_id != *tag.character_id)) {
-    const Character* character = movie_->character(*tag.character_id);
+    const Character* character = dictionaryOf(timeline).character(*tag.character_id);
     if (!character || std::holds_alternative<Font>(*character)) return;
     if (!tag.move) object = DisplayObject{};
     object.depth = depth;
@@ -290,6 +292,7 @@ std::shared_ptr<Timeline> TimelineEngine::makeTimeline(const Character& characte
   timeline->depth_ = depth;
   timeline->character_id_ = id;
   timeline->created_ = ++created_;
+  timeline->dictionary_ = parent.dictionary_;
   if (actions && !actions->empty()) timeline->clip_actions_ = actions;
   // Too deep (a sprite that contains itself) or too many objects: an empty
   // clip stands in.
@@ -305,7 +308,7 @@ std::shared_ptr<Timeline> TimelineEngine::makeTimeline(const Character& characte
   }
   for (const ButtonRecord& record : button->records) {
     if (!record.up) continue;
-    const Character* child = movie_->character(record.character_id);
+    const Character* child = dictionaryOf(*timeline).character(record.character_id);
     if (!child || std::holds_alternative<Font>(*child) || live_objects_ >= kMaxLiveObjects) continue;
     DisplayObject object;
     object.depth = record.depth;
@@ -328,6 +331,31 @@ void TimelineEngine::remove(Timeline& timeline, int depth) {
   if (it->second.timeline) queueEvent(*it->second.timeline, kClipUnload, "onUnload");
   discard(it->second);
   timeline.list_.erase(it);
+}
+
+const Movie& TimelineEngine::dictionaryOf(const Timeline& timeline) const {
+  return timeline.dictionary_ ? *timeline.dictionary_ : *movie_;
+}
+
+void TimelineEngine::loadInto(const std::shared_ptr<Timeline>& clip, std::shared_ptr<const Movie> movie) {
+  Timeline& t = *clip;
+  for (auto& [depth, object] : t.list_) {
+    if (object.timeline) queueEvent(*object.timeline, kClipUnload, "onUnload");
+    discard(object);
+  }
+  t.list_.clear();
+  t.drawing.reset();
+  t.script_object = nullptr;
+  t.loaded_ = std::move(movie);
+  const auto parent = t.parent_.lock();
+  t.dictionary_ = t.loaded_ ? t.loaded_.get() : parent ? parent->dictionary_ : nullptr;
+  t.frames_ = t.loaded_ ? &t.loaded_->frames() : nullptr;
+  t.frame_count_ = t.loaded_ ? t.loaded_->frameCount() : 1;
+  t.current_ = 0;
+  t.playing_ = true;
+  if (!t.loaded_) return;
+  enterFrame(t, 0, true, nullptr);
+  queueEvent(t, kClipLoad, "onLoad");
 }
 
 void TimelineEngine::discard(DisplayObject& object) {

@@ -78,6 +78,11 @@ class TimelineEngine {
   int depthOf(const Timeline& clip) const { return clip.depth_ - kDepthOffset; }
   std::uint16_t characterOf(const Timeline& clip) const { return clip.character_id_; }
   const Movie& movie() const { return *movie_; }
+  // What `clip` shows becomes `movie`, from its first frame (nothing when
+  // `movie` is null); the clip keeps its place, name and events.
+  void loadInto(const std::shared_ptr<Timeline>& clip, std::shared_ptr<const Movie> movie);
+  // The movie a clip's characters come from.
+  const Movie& dictionaryOf(const Timeline& timeline) const;
   avm1::Vm& vm() { return *vm_; }
 
  private:

@@ -191,10 +191,11 @@ std::optional<std::string> Loader::read(Vm& vm, std::string_view url) const {
     return std::nullopt;
   }
   const std::uintmax_t size = fs::file_size(*path, error);
-  if (error || size > kMaxFileBytes) {
+  if (error || size > kMaxFileBytes || total_bytes_ + size > kMaxTotalBytes) {
     vm.log("load failed (" + std::string(error ? "unreadable" : "too large") + "): " + std::string(url));
     return std::nullopt;
   }
+  total_bytes_ += size;
   std::ifstream in(*path, std::ios::binary);
   std::string bytes(static_cast<std::size_t>(size), '\0');
   if (!in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()))) {
@@ -235,6 +236,14 @@ void Loader::completeDue(Vm& vm) {
     runTopLevel(vm, [&] { done(vm); });
   }
   running_.clear();
+}
+
+void Loader::afterScripts(Completion done) { after_.push_back(std::move(done)); }
+
+void Loader::runAfterScripts(Vm& vm) {
+  std::vector<Completion> due;
+  due.swap(after_);
+  for (auto it = due.rbegin(); it != due.rend(); ++it) runTopLevel(vm, [&] { (*it)(vm); });
 }
 
 std::string_view urlPath(std::string_view url) { return url.substr(0, url.find_first_of("?#")); }

@@ -22,6 +22,7 @@ class Loader {
   // Bounds for any movie: the size of one file and the loads waiting at once.
   static constexpr std::uintmax_t kMaxFileBytes = 64u << 20;
   static constexpr std::size_t kMaxPending = 256;
+  static constexpr std::uintmax_t kMaxTotalBytes = 1u << 30;  // over the whole run
 
   // The folder of the movie; without one every load fails.
   void setFolder(const std::filesystem::path& folder);
@@ -44,6 +45,10 @@ class Loader {
   // Runs the loads scheduled before this call; those they schedule wait for
   // the next tick.
   void completeDue(Vm& vm);
+  // Work for after the scripts the completed loads started (the first frame
+  // of a loaded movie); run newest first by runAfterScripts().
+  void afterScripts(Completion done);
+  void runAfterScripts(Vm& vm);
 
  private:
   struct Pending {
@@ -53,6 +58,8 @@ class Loader {
   std::filesystem::path folder_;
   std::vector<Pending> pending_;
   std::vector<Pending> running_;  // those completeDue() is running
+  std::vector<Completion> after_;
+  mutable std::uintmax_t total_bytes_ = 0;
 };
 
 // The part of a URL before its query and fragment, and the query alone.

@@ -25,6 +25,7 @@ void installGlobals(Vm& vm) {
   if (vm.version() >= 8) installGeom(vm);
   installGlobalFunctions(vm);
   installLoadVars(vm);
+  installMovieClipLoader(vm);
   installLoading(vm);
 }
 

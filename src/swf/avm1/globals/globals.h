@@ -25,6 +25,7 @@ void installError(Vm& vm);
 void installColor(Vm& vm);
 void installGeom(Vm& vm);
 void installLoadVars(Vm& vm);
+void installMovieClipLoader(Vm& vm);
 // After the classes whose prototypes it adds to.
 void installLoading(Vm& vm);
 

@@ -4,9 +4,11 @@
 #include "swf/avm1/globals/loading.h"
 
 #include <cctype>
+#include <cmath>
 
 #include "swf/avm1/globals/globals.h"
 #include "swf/avm1/vm.h"
+#include "swf/movie.h"
 #include "swf/timeline_engine.h"
 
 namespace tarnwick::swf::avm1 {
@@ -39,6 +41,56 @@ void loadVariablesInto(Vm& vm, const std::shared_ptr<Timeline>& clip, const std:
         machine.callHandler(clip, "onData");
       },
       clip.get());
+}
+
+void broadcast(Vm& vm, Object* loader, const char* event, const std::vector<Value>& args) {
+  std::vector<Value> message{Value(std::string(event))};
+  message.insert(message.end(), args.begin(), args.end());
+  vm.callMethod(loader, "broadcastMessage", std::move(message));
+}
+
+// A movie from the bytes of a file; null for anything else (pictures are
+// not shown).
+std::shared_ptr<const Movie> movieFrom(Vm& vm, const std::string& bytes, const std::string& url) {
+  if (bytes.size() < 8 || bytes[1] != 'W' || bytes[2] != 'S') return nullptr;
+  try {
+    return Movie::fromBytes(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  } catch (const LoadError& e) {
+    vm.log("load failed (" + std::string(e.what()) + "): " + url);
+    return nullptr;
+  }
+}
+
+void completeMovieLoad(Vm& vm, const std::shared_ptr<Timeline>& clip, const std::string& url, Object* loader) {
+  if (clip->removed()) return;
+  const auto bytes = vm.loader.read(vm, url);
+  if (!bytes) {
+    if (loader) broadcast(vm, loader, "onLoadError", {vm.clipObject(clip), std::string("URLNotFound"), 0.0});
+    return;
+  }
+  auto movie = movieFrom(vm, *bytes, url);
+  const double size = movie ? static_cast<double>(bytes->size()) : 0.0;
+  vm.engine().loadInto(clip, std::move(movie));
+  Object* target = vm.clipObject(clip);
+  decodeInto(vm, target, std::string(urlQuery(url)));
+  if (!loader) return;
+  broadcast(vm, loader, "onLoadStart", {target});
+  broadcast(vm, loader, "onLoadProgress", {target, size, size});
+  broadcast(vm, loader, "onLoadComplete", {target, 0.0});
+  vm.loader.afterScripts([clip, loader](Vm& machine) {
+    if (!clip->removed()) broadcast(machine, loader, "onLoadInit", {machine.clipObject(clip)});
+  });
+}
+
+Value clipLoadMovie(Vm& vm, Object* self, const Args& args) {
+  auto clip = vm.clipOf(self, nullptr);
+  if (clip && args.size() > 0) loadMovie(vm, clip, vm.toString(args[0]));
+  return Undefined{};
+}
+
+Value clipUnloadMovie(Vm& vm, Object* self, const Args&) {
+  if (auto clip = vm.clipOf(self, nullptr)) unloadMovie(vm, clip);
+  return Undefined{};
 }
 
 Value clipLoadVariables(Vm& vm, Object* self, const Args& args) {
@@ -97,6 +149,27 @@ void decodeInto(Vm& vm, Object* target, const std::string& text) {
   for (auto& [name, value] : decodeForm(text)) vm.set(target, name, std::move(value));
 }
 
+bool loadMovie(Vm& vm, const std::shared_ptr<Timeline>& clip, const std::string& url, Object* loader) {
+  return vm.loader.schedule(
+      vm, [clip, url, loader](Vm& machine) { completeMovieLoad(machine, clip, url, loader); }, clip.get());
+}
+
+void unloadMovie(Vm& vm, const std::shared_ptr<Timeline>& clip) {
+  vm.loader.cancel(clip.get());
+  vm.engine().loadInto(clip, nullptr);
+}
+
+std::shared_ptr<Timeline> loadTarget(Vm& vm, const Value& target) {
+  if (const auto* n = std::get_if<double>(&target)) {
+    return std::isfinite(*n) && *n >= 0 ? levelClip(vm, static_cast<int>(std::min(*n, 1e6))) : nullptr;
+  }
+  if (const auto* path = std::get_if<std::string>(&target)) {
+    const int level = levelNumber(*path);
+    if (level >= 0) return levelClip(vm, level);
+  }
+  return vm.clipOf(target, vm.engine().rootTimeline());
+}
+
 void getUrl(Vm& vm, const std::shared_ptr<Timeline>& base, const std::string& url, const std::string& target,
             std::uint8_t flags) {
   const int level = levelNumber(target);
@@ -114,12 +187,20 @@ void getUrl(Vm& vm, const std::shared_ptr<Timeline>& base, const std::string& ur
     else vm.log("loadVariables: no clip " + target);
     return;
   }
-  vm.log("loading movies is not supported: " + url);
+  if (!clip) {
+    vm.log("loadMovie: no clip " + target);
+  } else if (url.empty()) {
+    unloadMovie(vm, clip);
+  } else {
+    loadMovie(vm, clip, url);
+  }
 }
 
 void installLoading(Vm& vm) {
   Object* clip = vm.clip_proto;
   vm.method(clip, "loadVariables", clipLoadVariables);
+  vm.method(clip, "loadMovie", clipLoadMovie);
+  vm.method(clip, "unloadMovie", clipUnloadMovie);
   vm.method(clip, "getURL", clipGetUrl);
   if (Object* xml = prototypeOf(vm, vm.global, "XML")) {
     vm.method(xml, "load", textLoad);
