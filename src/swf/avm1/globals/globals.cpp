@@ -25,7 +25,7 @@ void installGlobals(Vm& vm) {
   if (vm.version() >= 8) installGeom(vm);
   installGlobalFunctions(vm);
   installLoadVars(vm);
-  installMovieClipLoader(vm);
+  if (vm.version() >= 7) installMovieClipLoader(vm);
   installLoading(vm);
 }
 
