@@ -500,13 +500,14 @@ std::shared_ptr<Timeline> TimelineEngine::attachClip(Timeline& parent, const std
                                                      const std::string& name, int depth) {
   std::uint16_t id = 0;
   bool found = false;
-  for (const auto& [export_name, export_id] : movie_->exports()) {
+  const Movie& dictionary = dictionaryOf(parent);
+  for (const auto& [export_name, export_id] : dictionary.exports()) {
     if (equalsIgnoringCase(export_name, symbol)) {
       id = export_id;
       found = true;
     }
   }
-  const Character* character = found ? movie_->character(id) : nullptr;
+  const Character* character = found ? dictionary.character(id) : nullptr;
   if (!character || !std::holds_alternative<Sprite>(*character)) return nullptr;
   DisplayObject object;
   object.character = character;

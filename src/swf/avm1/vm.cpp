@@ -400,7 +400,7 @@ void Vm::constructClip(const std::shared_ptr<Timeline>& clip) {
   const std::uint16_t id = engine_.characterOf(*clip);
   if (id == 0 || registered_classes.empty()) return;
   Object* ctor = nullptr;
-  for (const auto& [name, export_id] : engine_.movie().exports()) {
+  for (const auto& [name, export_id] : engine_.dictionaryOf(*clip).exports()) {
     if (export_id != id) continue;
     std::string lower = name;
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
