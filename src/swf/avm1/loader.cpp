@@ -215,26 +215,23 @@ bool Loader::schedule(Vm& vm, Completion done, const void* owner) {
 }
 
 void Loader::cancel(const void* owner) {
-  std::erase_if(pending_, [owner](const Pending& p) { return p.owner == owner; });
-  for (Pending& p : running_) {
-    if (p.owner == owner) p.done = nullptr;
+  for (auto* queue : {&pending_, &running_}) {
+    for (Pending& p : *queue) {
+      if (p.owner == owner) p.cancelled = true;
+    }
   }
-}
-
-bool Loader::pending(const void* owner) const {
-  const auto mine = [owner](const Pending& p) { return p.owner == owner && p.done; };
-  return std::any_of(pending_.begin(), pending_.end(), mine) || std::any_of(running_.begin(), running_.end(), mine);
 }
 
 void Loader::completeDue(Vm& vm) {
   running_.swap(pending_);
   // By index: a completion may schedule more loads or cancel those after it.
   for (std::size_t i = 0; i < running_.size(); ++i) {
-    if (!running_[i].done) continue;
     const Completion done = std::move(running_[i].done);
     running_[i].done = nullptr;
+    running_cancelled_ = running_[i].cancelled;
     runTopLevel(vm, [&] { done(vm); });
   }
+  running_cancelled_ = false;
   running_.clear();
 }
 

@@ -36,12 +36,15 @@ class Loader {
   // it is refused, missing or too large.
   std::optional<std::string> read(Vm& vm, std::string_view url) const;
 
-  // Runs `done` when the tick ends; `owner` lets cancel() drop it. False
-  // (and a line in the log) when too many loads wait.
+  // Runs `done` when the tick ends. False (and a line in the log) when too
+  // many loads wait.
   using Completion = std::function<void(Vm&)>;
   bool schedule(Vm& vm, Completion done, const void* owner = nullptr);
+  // Marks the waiting loads of `owner` as cancelled: they still run, and
+  // see cancelled() true.
   void cancel(const void* owner);
-  bool pending(const void* owner) const;
+  // Whether the completion running now was cancelled.
+  bool cancelled() const { return running_cancelled_; }
   // Runs the loads scheduled before this call; those they schedule wait for
   // the next tick.
   void completeDue(Vm& vm);
@@ -54,11 +57,13 @@ class Loader {
   struct Pending {
     Completion done;
     const void* owner;
+    bool cancelled = false;
   };
   std::filesystem::path folder_;
   std::vector<Pending> pending_;
   std::vector<Pending> running_;  // those completeDue() is running
   std::vector<Completion> after_;
+  bool running_cancelled_ = false;
   mutable std::uintmax_t total_bytes_ = 0;
 };
 

@@ -34,7 +34,7 @@ void loadVariablesInto(Vm& vm, const std::shared_ptr<Timeline>& clip, const std:
   vm.loader.schedule(
       vm,
       [clip, url](Vm& machine) {
-        if (clip->removed()) return;
+        if (clip->removed() || machine.loader.cancelled()) return;
         const auto bytes = machine.loader.read(machine, url);
         if (!bytes) return;
         decodeInto(machine, machine.clipObject(clip), decodeText(*bytes));
@@ -63,6 +63,11 @@ std::shared_ptr<const Movie> movieFrom(Vm& vm, const std::string& bytes, const s
 
 void completeMovieLoad(Vm& vm, const std::shared_ptr<Timeline>& clip, const std::string& url, Object* loader) {
   if (clip->removed()) return;
+  if (vm.loader.cancelled()) {
+    // The request was made before the clip was emptied: it starts, and ends there.
+    if (loader) broadcast(vm, loader, "onLoadStart", {vm.clipObject(clip)});
+    return;
+  }
   const auto bytes = vm.loader.read(vm, url);
   if (!bytes) {
     if (loader) broadcast(vm, loader, "onLoadError", {vm.clipObject(clip), std::string("URLNotFound"), 0.0});
