@@ -129,7 +129,9 @@ Object* prototypeOf(Vm& vm, Object* holder, const char* name) {
 }  // namespace
 
 bool loadText(Vm& vm, Object* target, const std::string& url) {
-  target->put("loaded", false, kDontEnum);
+  // Through a class's own `loaded` where it has one (XML), else hidden.
+  if (vm.has(target, "loaded")) vm.set(target, "loaded", false);
+  else target->put("loaded", false, kDontEnum);
   target->put("_bytesLoaded", 0.0, kDontEnum);
   target->put("_bytesTotal", Undefined{}, kDontEnum);
   return vm.loader.schedule(vm, [target, url](Vm& machine) {
