@@ -57,6 +57,7 @@ int runTrace(std::span<const std::string> args, std::ostream& out, std::ostream&
   try {
     swf::Player player;
     player.SetTraceHandler([&out](const std::string& line) { out << line << '\n'; });
+    player.SetLogHandler([&err](const std::string& line) { err << kName << line << '\n'; });
     if (tick_ms) player.SetClockStepMs(static_cast<double>(*tick_ms));
     player.SetMovie(movie);
     if (player.ReadyState() != swf::Player::kReadyStateComplete) {

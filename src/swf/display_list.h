@@ -24,6 +24,7 @@ class Object;
 }
 
 class Timeline;
+class Movie;
 
 struct DisplayObject {
   int depth = 0;  // timeline depths 1..65535; script depths above
@@ -93,6 +94,10 @@ class Timeline : public std::enable_shared_from_this<Timeline> {
   std::uint16_t character_id_ = 0;
   const std::vector<ClipAction>* clip_actions_ = nullptr;
   std::uint64_t created_ = 0;  // creation order, for the order of events
+  // Where its characters come from: a movie loaded into it or into one of
+  // its parents (null: the player's movie). `loaded_` owns a loaded movie.
+  const Movie* dictionary_ = nullptr;
+  std::shared_ptr<const Movie> loaded_;
 };
 
 }  // namespace tarnwick::swf

@@ -27,10 +27,14 @@ Player::Player() = default;
 Player::~Player() = default;
 
 void Player::SetMovie(const std::string& path) {
+  movie_folder_ = path.empty() ? std::filesystem::path() : std::filesystem::path(path).parent_path();
+  if (!path.empty() && movie_folder_.empty()) movie_folder_ = ".";
   load(path, path.empty() ? MovieSource{} : [&path] { return Movie::fromFile(path); });
 }
 
-void Player::LoadBytes(std::span<const std::uint8_t> bytes, const std::string& name) {
+void Player::LoadBytes(std::span<const std::uint8_t> bytes, const std::string& name,
+                       const std::filesystem::path& folder) {
+  movie_folder_ = folder;
   load(name, [bytes] { return Movie::fromBytes(bytes); });
 }
 
@@ -53,7 +57,8 @@ void Player::load(const std::string& name, const MovieSource& read) {
 
 void Player::reset(bool force_root) {
   engine_ = std::make_unique<TimelineEngine>(movie_, force_root, trace_,
-                                             clock_step_ms_ > 0 ? clock_step_ms_ : 1000.0 / FrameRate());
+                                             clock_step_ms_ > 0 ? clock_step_ms_ : 1000.0 / FrameRate(),
+                                             movie_folder_, log_);
   ticks_ = 0;
 }
 

@@ -41,8 +41,10 @@ class Player {
   // not 4 and LoadError() says why.
   void SetMovie(const std::string& path);
   const std::string& GetMovie() const { return movie_path_; }
-  // Loads a movie held in memory; `name` becomes GetMovie().
-  void LoadBytes(std::span<const std::uint8_t> bytes, const std::string& name);
+  // Loads a movie held in memory; `name` becomes GetMovie(). Its scripts
+  // load files from `folder` (none when it is empty).
+  void LoadBytes(std::span<const std::uint8_t> bytes, const std::string& name,
+                 const std::filesystem::path& folder = {});
   int ReadyState() const { return ready_state_; }
   const std::string& LoadError() const { return load_error_; }
 
@@ -81,6 +83,9 @@ class Player {
   // Receives every trace() line of the movie's scripts from the next load
   // or seek on; without one they are dropped.
   void SetTraceHandler(std::function<void(const std::string&)> handler) { trace_ = std::move(handler); }
+  // Receives the lines the player logs about the movie's scripts (refused
+  // loads, stopped scripts) from the next load or seek on.
+  void SetLogHandler(std::function<void(const std::string&)> handler) { log_ = std::move(handler); }
   // How far the scripts' clock moves per tick; 0 (the default) is one
   // frame interval.
   void SetClockStepMs(double ms) { clock_step_ms_ = ms; }
@@ -102,6 +107,7 @@ class Player {
   void seek(std::uint32_t frame);
 
   std::string movie_path_;
+  std::filesystem::path movie_folder_;  // where its scripts may load from
   int ready_state_ = 0;
   std::string load_error_;
   std::shared_ptr<const Movie> movie_;
@@ -112,6 +118,7 @@ class Player {
   std::string bg_color_;
   std::int32_t background_color_ = -1;
   std::function<void(const std::string&)> trace_;
+  std::function<void(const std::string&)> log_;
   double clock_step_ms_ = 0;
 };
 

@@ -42,7 +42,8 @@ const Character& emptySprite() {
 }  // namespace
 
 TimelineEngine::TimelineEngine(std::shared_ptr<const Movie> movie, bool force_root,
-                               std::function<void(const std::string&)> trace, double tick_ms)
+                               std::function<void(const std::string&)> trace, double tick_ms,
+                               const std::filesystem::path& folder, std::function<void(const std::string&)> log)
     : movie_(std::move(movie)), tick_ms_(tick_ms) {
   root_ = std::make_shared<Timeline>();
   root_->frames_ = &movie_->frames();
@@ -50,11 +51,21 @@ TimelineEngine::TimelineEngine(std::shared_ptr<const Movie> movie, bool force_ro
   root_->frame_count_ = std::max<std::uint32_t>(1, static_cast<std::uint32_t>(movie_->frames().size()));
   vm_ = std::make_unique<avm1::Vm>(*this, movie_->header().version);
   vm_->trace_sink = std::move(trace);
+  vm_->log_sink = std::move(log);
+  vm_->loader.setFolder(folder);
   forcing_root_ = force_root;
   vm_->startTick();
   enterFrame(*root_, 0, true, nullptr);
   runScripts();
+  completeLoads();
   forcing_root_ = false;
+}
+
+void TimelineEngine::completeLoads() {
+  vm_->loader.completeDue(*vm_);
+  runScripts();
+  vm_->loader.runAfterScripts(*vm_);
+  runScripts();
 }
 
 TimelineEngine::~TimelineEngine() {
@@ -78,6 +89,7 @@ void TimelineEngine::tick(bool force_root) {
   runScripts();
   vm_->runTimers();
   runScripts();
+  completeLoads();
   forcing_root_ = false;
 }
 
@@ -237,7 +249,7 @@ void TimelineEngine::place(Timeline& timeline, const PlaceObject& tag, std::uint
   }
   bool fresh = false;
   if (tag.character_id && (!tag.move || !exists || existing->second.character_id != *tag.character_id)) {
-    const Character* character = movie_->character(*tag.character_id);
+    const Character* character = dictionaryOf(timeline).character(*tag.character_id);
     if (!character || std::holds_alternative<Font>(*character)) return;
     if (!tag.move) object = DisplayObject{};
     object.depth = depth;
@@ -300,6 +312,7 @@ std::shared_ptr<Timeline> TimelineEngine::makeTimeline(const Character& characte
   timeline->depth_ = depth;
   timeline->character_id_ = id;
   timeline->created_ = ++created_;
+  timeline->dictionary_ = parent.dictionary_;
   if (actions && !actions->empty()) timeline->clip_actions_ = actions;
   // Too deep (a sprite that contains itself) or too many objects: an empty
   // clip stands in.
@@ -317,7 +330,7 @@ std::shared_ptr<Timeline> TimelineEngine::makeTimeline(const Character& characte
   }
   for (const ButtonRecord& record : button->records) {
     if (!record.up) continue;
-    const Character* child = movie_->character(record.character_id);
+    const Character* child = dictionaryOf(*timeline).character(record.character_id);
     if (!child || std::holds_alternative<Font>(*child) || live_objects_ >= kMaxLiveObjects) continue;
     DisplayObject object;
     object.depth = record.depth;
@@ -348,6 +361,31 @@ void TimelineEngine::remove(Timeline& timeline, int depth) {
   if (it->second.timeline) queueEvent(*it->second.timeline, kClipUnload, "onUnload");
   discard(it->second);
   timeline.list_.erase(it);
+}
+
+const Movie& TimelineEngine::dictionaryOf(const Timeline& timeline) const {
+  return timeline.dictionary_ ? *timeline.dictionary_ : *movie_;
+}
+
+void TimelineEngine::loadInto(const std::shared_ptr<Timeline>& clip, std::shared_ptr<const Movie> movie) {
+  Timeline& t = *clip;
+  for (auto& [depth, object] : t.list_) {
+    if (object.timeline) queueEvent(*object.timeline, kClipUnload, "onUnload");
+    discard(object);
+  }
+  t.list_.clear();
+  t.drawing.reset();
+  t.script_object = nullptr;
+  t.loaded_ = std::move(movie);
+  const auto parent = t.parent_.lock();
+  t.dictionary_ = t.loaded_ ? t.loaded_.get() : parent ? parent->dictionary_ : nullptr;
+  t.frames_ = t.loaded_ ? &t.loaded_->frames() : nullptr;
+  t.frame_count_ = t.loaded_ ? t.loaded_->frameCount() : 1;
+  t.current_ = 0;
+  t.playing_ = true;
+  if (!t.loaded_) return;
+  enterFrame(t, 0, true, nullptr);
+  queueEvent(t, kClipLoad, "onLoad");
 }
 
 void TimelineEngine::discard(DisplayObject& object) {
@@ -493,13 +531,14 @@ std::shared_ptr<Timeline> TimelineEngine::attachClip(Timeline& parent, const std
                                                      const std::string& name, int depth) {
   std::uint16_t id = 0;
   bool found = false;
-  for (const auto& [export_name, export_id] : movie_->exports()) {
+  const Movie& dictionary = dictionaryOf(parent);
+  for (const auto& [export_name, export_id] : dictionary.exports()) {
     if (equalsIgnoringCase(export_name, symbol)) {
       id = export_id;
       found = true;
     }
   }
-  const Character* character = found ? movie_->character(id) : nullptr;
+  const Character* character = found ? dictionary.character(id) : nullptr;
   if (!character || !std::holds_alternative<Sprite>(*character)) return nullptr;
   DisplayObject object;
   object.character = character;

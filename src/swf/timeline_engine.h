@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <span>
@@ -28,8 +29,11 @@ class TimelineEngine {
   // Puts the main timeline on frame 0 and runs its scripts; with
   // `force_root` they cannot move the main timeline away from it.
   // `trace` receives the lines of trace(); null keeps them silent.
+  // Scripts load files from `folder` (nothing without one); `log` receives
+  // what the player says about them.
   explicit TimelineEngine(std::shared_ptr<const Movie> movie, bool force_root = false,
-                          std::function<void(const std::string&)> trace = {}, double tick_ms = 0);
+                          std::function<void(const std::string&)> trace = {}, double tick_ms = 0,
+                          const std::filesystem::path& folder = {}, std::function<void(const std::string&)> log = {});
   ~TimelineEngine();
 
   const Timeline& root() const { return *root_; }
@@ -77,6 +81,11 @@ class TimelineEngine {
   std::uint16_t characterOf(const Timeline& clip) const { return clip.character_id_; }
   bool hasFrames(const Timeline& clip) const { return clip.frames_ && !clip.frames_->empty(); }
   const Movie& movie() const { return *movie_; }
+  // What `clip` shows becomes `movie`, from its first frame (nothing when
+  // `movie` is null); the clip keeps its place, name and events.
+  void loadInto(const std::shared_ptr<Timeline>& clip, std::shared_ptr<const Movie> movie);
+  // The movie a clip's characters come from.
+  const Movie& dictionaryOf(const Timeline& timeline) const;
   avm1::Vm& vm() { return *vm_; }
 
  private:
@@ -108,6 +117,7 @@ class TimelineEngine {
                                            const std::vector<ClipAction>* actions);
   void runScript(const QueuedScript& script);
   void runScripts();
+  void completeLoads();
 
   std::shared_ptr<const Movie> movie_;
   std::shared_ptr<Timeline> root_;

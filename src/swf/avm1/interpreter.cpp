@@ -9,6 +9,7 @@
 #include "swf/avm1/array_object.h"
 #include "swf/avm1/case_fold.h"
 #include "swf/avm1/clip_object.h"
+#include "swf/avm1/globals/loading.h"
 #include "swf/avm1/super_object.h"
 #include "swf/avm1/text.h"
 #include "swf/avm1/vm.h"
@@ -617,7 +618,8 @@ Exit Interpreter::step(const Action& action, std::size_t& pc) {
     case kGetUrl: {
       DataReader in(action.data);
       const std::string url = in.string();
-      vm_.log("getURL ignored: " + url);
+      const std::string window = in.string();
+      getUrl(vm_, a_.target ? a_.target : a_.base, url, window, 0);
       break;
     }
     case kStoreRegister: {
@@ -724,9 +726,10 @@ Exit Interpreter::step(const Action& action, std::size_t& pc) {
       break;
     }
     case kGetUrl2: {
-      popString();
+      const std::uint8_t flags = DataReader(action.data).u8();
+      const std::string window = popString();
       const std::string url = popString();
-      vm_.log("getURL ignored: " + url);
+      getUrl(vm_, a_.target ? a_.target : a_.base, url, window, flags);
       break;
     }
     case kCall:

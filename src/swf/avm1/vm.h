@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "swf/avm1/function.h"
+#include "swf/avm1/loader.h"
 #include "swf/avm1/object.h"
 #include "swf/avm1/value.h"
 
@@ -129,6 +130,9 @@ class Vm {
   void runTimers();
   int addTimer(const Value& target, const Value& function, std::vector<Value> args, double interval, bool repeat);
   void clearTimer(int id);
+
+  // Files loaded from beside the movie.
+  Loader loader;
 
   // Native prototypes and the globals.
   Object* global = nullptr;

@@ -34,6 +34,9 @@ void installGlobals(Vm& vm) {
   installNet(vm);
   installContextMenu(vm);
   installPrintJob(vm);
+  installLoadVars(vm);
+  if (vm.version() >= 7) installMovieClipLoader(vm);
+  installLoading(vm);
   installASnative(vm);
 }
 

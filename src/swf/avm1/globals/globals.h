@@ -36,5 +36,9 @@ void installContextMenu(Vm& vm);
 void installASnative(Vm& vm);
 void installBitmapData(Vm& vm);
 void installFilters(Vm& vm);
+void installLoadVars(Vm& vm);
+void installMovieClipLoader(Vm& vm);
+// After the classes whose prototypes it adds to.
+void installLoading(Vm& vm);
 
 }  // namespace tarnwick::swf::avm1

@@ -90,6 +90,13 @@ Value transformPoint(Vm& vm, Object* self, const Args& args, bool to_global) {
   return Undefined{};
 }
 
+
+// The movie a clip was loaded from: the player's, or one loaded into it.
+const Movie& movieOf(Vm& vm, Object* self) {
+  auto c = clipOf(vm, self);
+  return c ? vm.engine().dictionaryOf(*c) : vm.engine().movie();
+}
+
 }  // namespace
 
 void installMovieClip(Vm& vm) {
@@ -198,11 +205,11 @@ void installMovieClip(Vm& vm) {
     b.add(contentBounds(*other), stageMatrix(machine, other));
     return !a.empty && !b.empty && a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
   });
-  vm.method(p, "getBytesLoaded", [](Vm& machine, Object*, const Args&) -> Value {
-    return static_cast<double>(machine.engine().movie().header().file_length);
+  vm.method(p, "getBytesLoaded", [](Vm& machine, Object* self, const Args&) -> Value {
+    return static_cast<double>(movieOf(machine, self).header().file_length);
   });
-  vm.method(p, "getBytesTotal", [](Vm& machine, Object*, const Args&) -> Value {
-    return static_cast<double>(machine.engine().movie().header().file_length);
+  vm.method(p, "getBytesTotal", [](Vm& machine, Object* self, const Args&) -> Value {
+    return static_cast<double>(movieOf(machine, self).header().file_length);
   });
   if (vm.version() >= 6) vm.method(p, "setMask", [](Vm& machine, Object* self, const Args& args) -> Value {
     auto c = clipOf(machine, self);
@@ -212,9 +219,8 @@ void installMovieClip(Vm& vm) {
     machine.engine().setMask(*c, mask);
     return true;
   });
-  // Present as Flash has them, and doing nothing here: there is no pointer to drag with, and
-  // loading from scripts is not done.
-  for (const char* name : {"startDrag", "stopDrag", "loadMovie", "loadVariables", "unloadMovie", "getURL"}) {
+  // Present as Flash has them, and doing nothing here: there is no pointer to drag with.
+  for (const char* name : {"startDrag", "stopDrag"}) {
     vm.method(p, name, [](Vm&, Object*, const Args&) -> Value { return Undefined{}; });
   }
 }

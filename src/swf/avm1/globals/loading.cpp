@@ -1,0 +1,221 @@
+// Loads of text into objects and clips, GetURL's loads into levels and
+// clips, the clip methods that start them, and load() on the XML and style
+// sheet classes.
+#include "swf/avm1/globals/loading.h"
+
+#include <cctype>
+#include <cmath>
+
+#include "swf/avm1/globals/globals.h"
+#include "swf/avm1/vm.h"
+#include "swf/movie.h"
+#include "swf/timeline_engine.h"
+
+namespace tarnwick::swf::avm1 {
+namespace {
+
+// The level a target such as "_level1" names: only the movie's own (0) is
+// there; -1 when `target` names no level.
+int levelNumber(const std::string& target) {
+  if (target.size() <= 6 || target.compare(0, 6, "_level") != 0) return -1;
+  int n = 0;
+  for (std::size_t i = 6; i < target.size(); ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(target[i])) || n > 100000) return -1;
+    n = n * 10 + (target[i] - '0');
+  }
+  return n;
+}
+
+std::shared_ptr<Timeline> levelClip(Vm& vm, int level) {
+  return level == 0 ? vm.engine().rootTimeline() : nullptr;
+}
+
+void loadVariablesInto(Vm& vm, const std::shared_ptr<Timeline>& clip, const std::string& url) {
+  vm.loader.schedule(
+      vm,
+      [clip, url](Vm& machine) {
+        if (clip->removed() || machine.loader.cancelled()) return;
+        const auto bytes = machine.loader.read(machine, url);
+        if (!bytes) return;
+        decodeInto(machine, machine.clipObject(clip), decodeText(*bytes));
+        machine.callHandler(clip, "onData");
+      },
+      clip.get());
+}
+
+void broadcast(Vm& vm, Object* loader, const char* event, const std::vector<Value>& args) {
+  std::vector<Value> message{Value(std::string(event))};
+  message.insert(message.end(), args.begin(), args.end());
+  vm.callMethod(loader, "broadcastMessage", std::move(message));
+}
+
+// A movie from the bytes of a file; null for anything else (pictures are
+// not shown).
+std::shared_ptr<const Movie> movieFrom(Vm& vm, const std::string& bytes, const std::string& url) {
+  if (bytes.size() < 8 || bytes[1] != 'W' || bytes[2] != 'S') return nullptr;
+  try {
+    return Movie::fromBytes(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  } catch (const LoadError& e) {
+    vm.log("load failed (" + std::string(e.what()) + "): " + url);
+    return nullptr;
+  }
+}
+
+void completeMovieLoad(Vm& vm, const std::shared_ptr<Timeline>& clip, const std::string& url, Object* loader) {
+  if (clip->removed()) return;
+  if (vm.loader.cancelled()) {
+    // The request was made before the clip was emptied: it starts, and ends there.
+    if (loader) broadcast(vm, loader, "onLoadStart", {vm.clipObject(clip)});
+    return;
+  }
+  const auto bytes = vm.loader.read(vm, url);
+  if (!bytes) {
+    if (loader) broadcast(vm, loader, "onLoadError", {vm.clipObject(clip), std::string("URLNotFound"), 0.0});
+    return;
+  }
+  auto movie = movieFrom(vm, *bytes, url);
+  const double size = movie ? static_cast<double>(bytes->size()) : 0.0;
+  vm.engine().loadInto(clip, std::move(movie));
+  Object* target = vm.clipObject(clip);
+  decodeInto(vm, target, std::string(urlQuery(url)));
+  if (!loader) return;
+  broadcast(vm, loader, "onLoadStart", {target});
+  broadcast(vm, loader, "onLoadProgress", {target, size, size});
+  broadcast(vm, loader, "onLoadComplete", {target, 0.0});
+  vm.loader.afterScripts([clip, loader](Vm& machine) {
+    if (!clip->removed()) broadcast(machine, loader, "onLoadInit", {machine.clipObject(clip)});
+  });
+}
+
+Value clipLoadMovie(Vm& vm, Object* self, const Args& args) {
+  auto clip = vm.clipOf(self, nullptr);
+  if (clip && args.size() > 0) loadMovie(vm, clip, vm.toString(args[0]));
+  return Undefined{};
+}
+
+Value clipUnloadMovie(Vm& vm, Object* self, const Args&) {
+  if (auto clip = vm.clipOf(self, nullptr)) unloadMovie(vm, clip);
+  return Undefined{};
+}
+
+Value clipLoadVariables(Vm& vm, Object* self, const Args& args) {
+  auto clip = vm.clipOf(self, nullptr);
+  if (clip && args.size() > 0) loadVariablesInto(vm, clip, vm.toString(args[0]));
+  return Undefined{};
+}
+
+Value clipGetUrl(Vm& vm, Object*, const Args& args) {
+  vm.log("getURL ignored: " + vm.toString(args[0]));
+  return Undefined{};
+}
+
+Value textLoad(Vm& vm, Object* self, const Args& args) {
+  if (!self || args.size() == 0) return false;
+  return loadText(vm, self, vm.toString(args[0]));
+}
+
+Value textSendAndLoad(Vm& vm, Object* self, const Args& args) {
+  Object* target = asObject(args[1]);
+  if (!self || args.size() == 0 || !target) return false;
+  vm.log("sendAndLoad: nothing sent to " + vm.toString(args[0]));
+  return loadText(vm, target, vm.toString(args[0]));
+}
+
+Object* prototypeOf(Vm& vm, Object* holder, const char* name) {
+  Object* ctor = holder ? asObject(vm.get(holder, name)) : nullptr;
+  return ctor ? asObject(vm.get(ctor, "prototype")) : nullptr;
+}
+
+}  // namespace
+
+bool loadText(Vm& vm, Object* target, const std::string& url) {
+  // Through a class's own `loaded` where it has one (XML), else hidden.
+  if (vm.has(target, "loaded")) vm.set(target, "loaded", false);
+  else target->put("loaded", false, kDontEnum);
+  target->put("_bytesLoaded", 0.0, kDontEnum);
+  target->put("_bytesTotal", Undefined{}, kDontEnum);
+  return vm.loader.schedule(vm, [target, url](Vm& machine) {
+    const auto bytes = machine.loader.read(machine, url);
+    if (!bytes) {
+      machine.callMethod(target, "onData", {Undefined{}});
+      return;
+    }
+    const auto size = static_cast<double>(bytes->size());
+    target->put("_bytesLoaded", size, kDontEnum);
+    target->put("_bytesTotal", size, kDontEnum);
+    machine.callMethod(target, "onData", {decodeText(*bytes)});
+  });
+}
+
+Value bytesLoaded(Vm& vm, Object* target) { return target ? vm.get(target, "_bytesLoaded") : Value(Undefined{}); }
+
+Value bytesTotal(Vm& vm, Object* target) { return target ? vm.get(target, "_bytesTotal") : Value(Undefined{}); }
+
+void decodeInto(Vm& vm, Object* target, const std::string& text) {
+  if (!target) return;
+  for (auto& [name, value] : decodeForm(text)) vm.set(target, name, std::move(value));
+}
+
+bool loadMovie(Vm& vm, const std::shared_ptr<Timeline>& clip, const std::string& url, Object* loader) {
+  return vm.loader.schedule(
+      vm, [clip, url, loader](Vm& machine) { completeMovieLoad(machine, clip, url, loader); }, clip.get());
+}
+
+void unloadMovie(Vm& vm, const std::shared_ptr<Timeline>& clip) {
+  vm.loader.cancel(clip.get());
+  vm.engine().loadInto(clip, nullptr);
+}
+
+std::shared_ptr<Timeline> loadTarget(Vm& vm, const Value& target) {
+  if (const auto* n = std::get_if<double>(&target)) {
+    return std::isfinite(*n) && *n >= 0 ? levelClip(vm, static_cast<int>(std::min(*n, 1e6))) : nullptr;
+  }
+  if (const auto* path = std::get_if<std::string>(&target)) {
+    const int level = levelNumber(*path);
+    if (level >= 0) return levelClip(vm, level);
+  }
+  return vm.clipOf(target, vm.engine().rootTimeline());
+}
+
+void getUrl(Vm& vm, const std::shared_ptr<Timeline>& base, const std::string& url, const std::string& target,
+            std::uint8_t flags) {
+  const int level = levelNumber(target);
+  std::shared_ptr<Timeline> clip;
+  if (flags & kLoadTarget) {
+    clip = base ? vm.engine().resolveTarget(base, target) : nullptr;
+  } else if (level >= 0) {
+    clip = levelClip(vm, level);
+  } else {
+    vm.log("getURL ignored: " + url);
+    return;
+  }
+  if (flags & kLoadVariables) {
+    if (clip) loadVariablesInto(vm, clip, url);
+    else vm.log("loadVariables: no clip " + target);
+    return;
+  }
+  if (!clip) {
+    vm.log("loadMovie: no clip " + target);
+  } else if (url.empty()) {
+    unloadMovie(vm, clip);
+  } else {
+    loadMovie(vm, clip, url);
+  }
+}
+
+void installLoading(Vm& vm) {
+  Object* clip = vm.clip_proto;
+  vm.method(clip, "loadVariables", clipLoadVariables);
+  vm.method(clip, "loadMovie", clipLoadMovie);
+  vm.method(clip, "unloadMovie", clipUnloadMovie);
+  vm.method(clip, "getURL", clipGetUrl);
+  if (Object* xml = prototypeOf(vm, vm.global, "XML")) {
+    vm.method(xml, "load", textLoad);
+    vm.method(xml, "sendAndLoad", textSendAndLoad);
+  }
+  if (Object* sheet = prototypeOf(vm, asObject(vm.get(vm.global, "TextField")), "StyleSheet")) {
+    vm.method(sheet, "load", textLoad);
+  }
+}
+
+}  // namespace tarnwick::swf::avm1

@@ -1,0 +1,69 @@
+// MovieClipLoader: loads movies and pictures into clips and tells its
+// listeners how the load goes.
+#include <cmath>
+
+#include "swf/avm1/globals/globals.h"
+#include "swf/avm1/globals/loading.h"
+#include "swf/avm1/vm.h"
+#include "swf/timeline_engine.h"
+
+namespace tarnwick::swf::avm1 {
+namespace {
+
+// A target given as a clip, a path or a level number; other values name none.
+bool namesTarget(const Value& v) {
+  if (Object* o = asObject(v)) return o->kind() == ObjectKind::Clip;
+  return std::holds_alternative<std::string>(v) || std::holds_alternative<double>(v);
+}
+
+Value loadClip(Vm& vm, Object* self, const Args& args) {
+  if (!self || args.size() < 2) return Undefined{};
+  if (!std::holds_alternative<std::string>(args[0]) || !namesTarget(args[1])) return false;
+  const auto clip = loadTarget(vm, args[1]);
+  if (!clip) return false;
+  return loadMovie(vm, clip, vm.toString(args[0]), self);
+}
+
+Value unloadClip(Vm& vm, Object* self, const Args& args) {
+  if (!self || args.size() == 0 || !namesTarget(args[0])) return false;
+  const auto clip = loadTarget(vm, args[0]);
+  if (!clip) return false;
+  unloadMovie(vm, clip);
+  return true;
+}
+
+Value getProgress(Vm& vm, Object*, const Args& args) {
+  if (args.size() == 0 || !namesTarget(args[0])) return Undefined{};
+  Object* progress = vm.newObject();
+  const auto clip = loadTarget(vm, args[0]);
+  Value loaded, total;
+  if (clip) {
+    Object* target = vm.clipObject(clip);
+    loaded = vm.callMethod(target, "getBytesLoaded", {});
+    total = vm.callMethod(target, "getBytesTotal", {});
+  }
+  progress->put("bytesLoaded", loaded);
+  progress->put("bytesTotal", total);
+  return progress;
+}
+
+}  // namespace
+
+void installMovieClipLoader(Vm& vm) {
+  Object* proto = vm.newObject();
+  vm.nativeClass(
+      "MovieClipLoader",
+      [](Vm& machine, Object* self, const Args&) -> Value {
+        if (!self) return Undefined{};
+        // A broadcaster that listens to itself: handlers set on it hear its events.
+        machine.callMethod(machine.get(machine.global, "AsBroadcaster"), "initialize", {self});
+        if (auto* listeners = asObject(machine.get(self, "_listeners"))) machine.callMethod(listeners, "push", {self});
+        return self;
+      },
+      proto);
+  vm.method(proto, "loadClip", loadClip);
+  vm.method(proto, "unloadClip", unloadClip);
+  vm.method(proto, "getProgress", getProgress);
+}
+
+}  // namespace tarnwick::swf::avm1
