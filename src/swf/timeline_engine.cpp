@@ -4,7 +4,9 @@
 #include <cctype>
 #include <string>
 
+#include "swf/avm1/globals/text_field.h"
 #include "swf/avm1/vm.h"
+#include "swf/text_field_state.h"
 
 namespace tarnwick::swf {
 namespace {
@@ -74,6 +76,7 @@ void TimelineEngine::tick(bool force_root) {
   runScripts();
   vm_->runTimers();
   runScripts();
+  avm1::syncBoundTextFields(*vm_);
   forcing_root_ = false;
 }
 
@@ -226,12 +229,14 @@ void TimelineEngine::place(Timeline& timeline, const PlaceObject& tag, std::uint
     object.character = character;
     object.placed_frame = frame;
     object.timeline.reset();
+    object.text.reset();
     // An instance placed by the same tag before a jump back goes on.
     if (reusable) {
       const auto old = reusable->find(depth);
       if (old != reusable->end() && old->second.character_id == object.character_id &&
           old->second.placed_frame == frame) {
         object.timeline = std::move(old->second.timeline);
+        object.text = std::move(old->second.text);
         reusable->erase(old);
         live_objects_ -= 1;
       }
@@ -239,6 +244,10 @@ void TimelineEngine::place(Timeline& timeline, const PlaceObject& tag, std::uint
     if (!object.timeline) {
       object.timeline = makeTimeline(*character, timeline, depth, *tag.character_id, &tag.clip_actions);
       fresh = object.timeline != nullptr;
+    }
+    if (const auto* edit = std::get_if<EditText>(character); edit && !object.text) {
+      const Font* font = edit->font_id ? movie_->find<Font>(*edit->font_id) : nullptr;
+      object.text = std::make_shared<TextFieldState>(makeTextFieldState(*edit, font ? font->name : std::string()));
     }
   }
   if (tag.matrix) object.matrix = *tag.matrix;
@@ -531,6 +540,33 @@ void TimelineEngine::swapDepths(const Timeline& clip, int depth) {
   moving.scripted = true;
   if (moving.timeline) moving.timeline->depth_ = key;
   parent->list_.emplace(key, std::move(moving));
+}
+
+DisplayObject* TimelineEngine::textFieldEntry(Timeline& parent, const TextFieldState* state) {
+  if (parent.removed_) return nullptr;
+  for (auto& [depth, object] : parent.list_) {
+    if (object.text.get() == state) return &object;
+  }
+  return nullptr;
+}
+
+DisplayObject* TimelineEngine::createTextField(Timeline& parent, const std::string& name, int depth,
+                                               std::shared_ptr<TextFieldState> state) {
+  DisplayObject object;
+  object.character = state->own_character.get();
+  object.name = name;
+  object.text = std::move(state);
+  return putScripted(parent, std::move(object), depth);
+}
+
+void TimelineEngine::removeTextField(Timeline& parent, const TextFieldState* state) {
+  for (auto it = parent.list_.begin(); it != parent.list_.end(); ++it) {
+    if (it->second.text.get() == state && it->first >= kDepthOffset) {
+      discard(it->second);
+      parent.list_.erase(it);
+      return;
+    }
+  }
 }
 
 int TimelineEngine::nextHighestDepth(const Timeline& parent) const {

@@ -72,6 +72,12 @@ class TimelineEngine {
   int nextHighestDepth(const Timeline& parent) const;
   std::shared_ptr<Timeline> childAtDepth(const Timeline& parent, int depth) const;
   int depthOf(const Timeline& clip) const { return clip.depth_ - kDepthOffset; }
+  // Text fields: the entry showing `state` on `parent`'s list (null when gone), a field made by a
+  // script at a script depth, and its removal.
+  DisplayObject* textFieldEntry(Timeline& parent, const TextFieldState* state);
+  DisplayObject* createTextField(Timeline& parent, const std::string& name, int depth,
+                                 std::shared_ptr<TextFieldState> state);
+  void removeTextField(Timeline& parent, const TextFieldState* state);
   std::uint16_t characterOf(const Timeline& clip) const { return clip.character_id_; }
   const Movie& movie() const { return *movie_; }
   avm1::Vm& vm() { return *vm_; }

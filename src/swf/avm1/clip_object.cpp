@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "swf/avm1/globals/text_field.h"
 #include "swf/avm1/vm.h"
 #include "swf/timeline_engine.h"
 
@@ -254,6 +255,10 @@ bool ClipObject::getVirtual(Vm& vm, const std::string& name, Value& out) {
   if (!t) return false;
   if (auto child = vm.engine().childNamed(*t, name, vm.version() >= 7)) {
     out = vm.clipObject(child);
+    return true;
+  }
+  if (Object* field = textFieldNamed(vm, t, name)) {
+    out = field;
     return true;
   }
   return getDisplayProperty(vm, t, name, out);

@@ -7,6 +7,7 @@
 #include "swf/avm1/array_object.h"
 #include "swf/avm1/clip_object.h"
 #include "swf/avm1/globals/globals.h"
+#include "swf/avm1/globals/text_field.h"
 #include "swf/avm1/interpreter.h"
 #include "swf/avm1/text.h"
 #include "swf/timeline_engine.h"
@@ -225,7 +226,7 @@ Value Vm::construct(const Value& constructor, std::vector<Value> args) {
 Value Vm::toPrimitive(const Value& value, bool prefer_string) {
   Object* o = asObject(value);
   if (!o) return value;
-  if (o->kind() == ObjectKind::Clip) return toString(value);
+  if (o->kind() == ObjectKind::Clip || o->kind() == ObjectKind::TextField) return toString(value);
   const bool date = o->kind() == ObjectKind::Date;
   if (!prefer_string && !date) {
     const Value v = callMethod(o, "valueOf", {});
@@ -271,6 +272,7 @@ std::string Vm::toString(const Value& value) {
     default: {
       Object* o = std::get<Object*>(value);
       if (o->kind() == ObjectKind::Clip) return static_cast<ClipObject*>(o)->targetPath(*this);
+      if (o->kind() == ObjectKind::TextField) return textFieldPath(*this, o);
       const Value p = toPrimitive(value, true);
       if (asObject(p)) return "[type Object]";
       return toString(p);

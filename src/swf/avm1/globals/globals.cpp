@@ -23,6 +23,8 @@ void installGlobals(Vm& vm) {
   installStage(vm);
   installColor(vm);
   if (vm.version() >= 8) installGeom(vm);
+  installTextField(vm);
+  installTextFormat(vm);
   installGlobalFunctions(vm);
 }
 

@@ -24,5 +24,7 @@ void installBroadcaster(Vm& vm);
 void installError(Vm& vm);
 void installColor(Vm& vm);
 void installGeom(Vm& vm);
+void installTextField(Vm& vm);
+void installTextFormat(Vm& vm);
 
 }  // namespace tarnwick::swf::avm1
