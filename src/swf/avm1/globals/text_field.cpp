@@ -648,7 +648,7 @@ void installTextField(Vm& vm) {
     return o ? Value(static_cast<double>(o->depth - TimelineEngine::kDepthOffset)) : Value(Undefined{});
   });
 
-  vm.method(vm.clip_proto, "createTextField", [](Vm& machine, Object* self, const Args& args) -> Value {
+  if (vm.version() >= 6) vm.method(vm.clip_proto, "createTextField", [](Vm& machine, Object* self, const Args& args) -> Value {
     auto clip = clipOfSelf(machine, self);
     if (!clip || args.size() < 6) return Undefined{};
     const double depth = machine.toNumber(args[1]);
