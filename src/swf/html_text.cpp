@@ -189,8 +189,9 @@ class Reader {
     TextFormat format;
   };
 
-  void add(char32_t c) {
-    const TextFormat& f = stack_.back().format;
+  void add(char32_t c) { add(c, stack_.back().format); }
+
+  void add(char32_t c, const TextFormat& f) {
     out_.text.push_back(c);
     if (!out_.runs.empty() && out_.runs.back().format == f) {
       out_.runs.back().end = out_.text.size();
@@ -209,9 +210,9 @@ class Reader {
       if (stack_[i].name != name) continue;
       const bool paragraph = name == "p" || name == "li";
       if (paragraph) {
-        // The paragraph's own format holds for its end of line.
-        stack_.resize(i + 1);
-        add(U'\r');
+        // The end of a paragraph takes the format of its last character.
+        add(U'\r', out_.runs.empty() || out_.text.empty() || out_.text.back() == U'\r' ? stack_[i].format
+                                                                                     : out_.runs.back().format);
         trailing_paragraph_ = true;
       }
       stack_.resize(i);

@@ -262,6 +262,7 @@ void TimelineEngine::place(Timeline& timeline, const PlaceObject& tag, std::uint
   if (tag.cache_as_bitmap) object.cache_as_bitmap = true;
 
   std::shared_ptr<Timeline> child = object.timeline;
+  std::shared_ptr<TextFieldState> text = object.text;
   if (exists) {
     if (existing->second.timeline != object.timeline) {
       if (existing->second.timeline) queueEvent(*existing->second.timeline, kClipUnload, "onUnload");
@@ -275,6 +276,7 @@ void TimelineEngine::place(Timeline& timeline, const PlaceObject& tag, std::uint
   }
   live_objects_ += 1;
   if (fresh && child) queueEvent(*child, kClipLoad, "onLoad");
+  if (text && !text->variable.empty()) avm1::loadVariable(*vm_, timeline.shared_from_this(), *text, true);
 }
 
 std::shared_ptr<Timeline> TimelineEngine::makeTimeline(const Character& character, Timeline& parent, int depth,

@@ -38,16 +38,24 @@ bool variableTarget(Vm& vm, const std::shared_ptr<Timeline>& parent, const std::
                     std::string& name) {
   std::string path = variable;
   std::size_t cut = path.find_last_of(":.");
-  std::shared_ptr<Timeline> clip = parent;
+  holder = vm.clipObject(parent);
+  name = cut == std::string::npos ? path : path.substr(cut + 1);
   if (cut != std::string::npos) {
-    clip = vm.engine().resolveTarget(parent, path.substr(0, cut));
-    name = path.substr(cut + 1);
-  } else {
-    name = path;
+    const std::string where = path.substr(0, cut);
+    if (auto clip = vm.engine().resolveTarget(parent, where)) {
+      holder = vm.clipObject(clip);
+    } else {
+      // A path through objects: "obj.name".
+      std::size_t at = 0;
+      while (holder && at <= where.size()) {
+        const std::size_t dot = where.find('.', at);
+        holder = asObject(vm.get(holder, where.substr(at, dot == std::string::npos ? std::string::npos : dot - at)));
+        if (dot == std::string::npos) break;
+        at = dot + 1;
+      }
+    }
   }
-  if (!clip || name.empty()) return false;
-  holder = vm.clipObject(clip);
-  return holder != nullptr;
+  return holder != nullptr && !name.empty();
 }
 
 // Writes the field's content into its variable.
@@ -76,12 +84,16 @@ void setContent(TextFieldState& s, const std::string& value, bool as_html) {
   }
 }
 
+}  // namespace
+
 // Reads the bound variable into the field; a field with text and an unset variable sets it.
-void loadVariable(Vm& vm, const std::shared_ptr<Timeline>& parent, TextFieldState& s) {
+void loadVariable(Vm& vm, const std::shared_ptr<Timeline>& parent, TextFieldState& s, bool binding) {
   if (s.variable.empty() || !parent || parent->removed()) return;
   Object* holder = nullptr;
   std::string name;
   if (!variableTarget(vm, parent, s.variable, holder, name)) return;
+  // A field follows variables of clips; one of another object is read when the field is bound.
+  if (!binding && holder->kind() != ObjectKind::Clip) return;
   const Value v = vm.get(holder, name);
   if (isUndefined(v)) {
     if (!s.text.empty()) vm.set(holder, name, s.html ? htmlTextOf(s.text, s.runs) : toUtf8(s.text));
@@ -91,6 +103,8 @@ void loadVariable(Vm& vm, const std::shared_ptr<Timeline>& parent, TextFieldStat
   const std::string current = s.html ? htmlTextOf(s.text, s.runs) : toUtf8(s.text);
   if (text != current) setContent(s, text, s.html);
 }
+
+namespace {
 
 struct Lines {
   std::vector<double> widths;  // twips, per line
@@ -266,7 +280,7 @@ bool TextFieldObject::getVirtual(Vm& vm, const std::string& name, Value& out) {
     }
     return true;
   }
-  if (is("text") || is("htmlText") || is("length")) loadVariable(vm, p, *s);
+  if (is("text") || is("htmlText") || is("length")) loadVariable(vm, p, *s, false);
   if (is("text")) {
     out = toUtf8(s->text);
   } else if (is("htmlText")) {
@@ -383,10 +397,11 @@ bool TextFieldObject::setVirtual(Vm& vm, const std::string& name, const Value& v
       m.d = nsy * std::cos(nrot);
     };
     Rect& b = s->field.bounds;
+    // Fields cut positions and sizes down to whole twips.
     if (dis("_x")) {
-      m.tx = std::round(d * 20.0);
+      m.tx = std::trunc(d * 20.0);
     } else if (dis("_y")) {
-      m.ty = std::round(d * 20.0);
+      m.ty = std::trunc(d * 20.0);
     } else if (dis("_xscale")) {
       rebuild(d / 100.0, sy, rot);
     } else if (dis("_yscale")) {
@@ -397,9 +412,9 @@ bool TextFieldObject::setVirtual(Vm& vm, const std::string& name, const Value& v
       o->color_transform.a_mult = d / 100.0;
     } else if (dis("_width")) {
       // A field's box changes size; its text keeps its scale.
-      b.xmax = b.xmin + static_cast<std::int32_t>(std::round(std::max(0.0, d) * 20.0 / std::max(sx, 1e-9)));
+      b.xmax = b.xmin + static_cast<std::int32_t>(std::trunc(std::max(0.0, d) * 20.0 / std::max(sx, 1e-9)));
     } else if (dis("_height")) {
-      b.ymax = b.ymin + static_cast<std::int32_t>(std::round(std::max(0.0, d) * 20.0 / std::max(sy, 1e-9)));
+      b.ymax = b.ymin + static_cast<std::int32_t>(std::trunc(std::max(0.0, d) * 20.0 / std::max(sy, 1e-9)));
     }
     o->scripted = true;
     return true;
@@ -454,7 +469,15 @@ bool TextFieldObject::setVirtual(Vm& vm, const std::string& name, const Value& v
     if (t == "input" || t == "dynamic") s->input = t == "input";
   } else if (is("variable")) {
     s->variable = isNullish(v) ? std::string() : vm.toString(v);
-    loadVariable(vm, parent.lock(), *s);
+    // A field bound anew starts from its own first text, unless the variable has a value.
+    if (s->field.html) {
+      HtmlContent c = parseHtmlText(s->field.initial_text, s->new_format, s->condense_white);
+      s->text = std::move(c.text);
+      s->runs = std::move(c.runs);
+    } else {
+      s->setText(toUtf32(s->field.initial_text), s->new_format);
+    }
+    loadVariable(vm, parent.lock(), *s, true);
   } else if (is("maxChars")) {
     const double d = vm.toNumber(v);
     if (isNullish(v) || std::isnan(d) || d <= 0) {
@@ -532,7 +555,7 @@ void syncBoundTextFields(Vm& vm) {
       if (object.text && !object.text->variable.empty()) bound.emplace_back(t, object.text);
     }
   }
-  for (auto& [t, state] : bound) loadVariable(vm, t, *state);
+  for (auto& [t, state] : bound) loadVariable(vm, t, *state, false);
 }
 
 namespace {
@@ -653,10 +676,8 @@ void installTextField(Vm& vm) {
     if (!clip || args.size() < 6) return Undefined{};
     const double depth = machine.toNumber(args[1]);
     if (std::isnan(depth)) return Undefined{};
-    auto number = [&](const Value& v) {
-      const double d = machine.toNumber(v);
-      return std::isfinite(d) ? d : 0.0;
-    };
+    // Whole pixels, cut towards zero.
+    auto number = [&](const Value& v) { return static_cast<double>(toInt32(machine.toNumber(v))); };
     EditText tag;
     const double w = number(args[4]), h = number(args[5]);
     tag.bounds = Rect{0, 0, static_cast<std::int32_t>(std::round(std::abs(w) * 20.0)),

@@ -37,6 +37,9 @@ Object* textFieldObject(Vm& vm, const std::shared_ptr<Timeline>& parent, const s
 Object* textFieldNamed(Vm& vm, const std::shared_ptr<Timeline>& parent, const std::string& name);
 // "_level0.clip.field"
 std::string textFieldPath(Vm& vm, Object* field);
+// Brings a field bound to a variable on `parent` up to date with it; a field with text whose
+// variable is unset gives it the text. `binding`: the field is being bound now.
+void loadVariable(Vm& vm, const std::shared_ptr<Timeline>& parent, TextFieldState& state, bool binding);
 // Brings every field bound to a variable up to date with it.
 void syncBoundTextFields(Vm& vm);
 
