@@ -565,6 +565,15 @@ std::shared_ptr<Timeline> clipOfSelf(Vm& vm, Object* self) {
   return c ? c->timeline(vm) : nullptr;
 }
 
+// A format as a field keeps it: no negative margins, indents or leading.
+TextFormat fieldFormat(Vm& vm, Object* format) {
+  TextFormat f = textFormatFrom(vm, format);
+  for (std::optional<double>* part : {&f.left_margin, &f.right_margin, &f.indent, &f.block_indent, &f.leading}) {
+    if (*part) **part = std::max(0.0, **part);
+  }
+  return f;
+}
+
 // [begin, end) from the arguments of getTextFormat and setTextFormat.
 void rangeOf(Vm& vm, const TextFieldState& s, const Args& args, std::size_t first, std::size_t& begin,
              std::size_t& end) {
@@ -619,7 +628,7 @@ void installTextField(Vm& vm) {
     std::size_t begin = 0, end = 0;
     rangeOf(machine, *s, Args(std::vector<Value>(args.all().begin(), args.all().begin() + static_cast<std::ptrdiff_t>(at))), 0,
             begin, end);
-    s->setFormat(begin, end, textFormatFrom(machine, format));
+    s->setFormat(begin, end, fieldFormat(machine, format));
     changed(machine, *s);
     return Undefined{};
   });
@@ -631,7 +640,7 @@ void installTextField(Vm& vm) {
   vm.method(proto, "setNewTextFormat", [](Vm& machine, Object* self, const Args& args) -> Value {
     auto* f = fieldOf(self);
     TextFieldState* s = f ? f->live(machine) : nullptr;
-    if (Object* format = asObject(args[0]); s && format) s->new_format.apply(textFormatFrom(machine, format));
+    if (Object* format = asObject(args[0]); s && format) s->new_format.apply(fieldFormat(machine, format));
     return Undefined{};
   });
   vm.method(proto, "replaceText", [](Vm& machine, Object* self, const Args& args) -> Value {

@@ -2,6 +2,7 @@
 // the measurement of text in a format (getTextExtent, textWidth).
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "swf/avm1/array_object.h"
 #include "swf/avm1/globals/globals.h"
@@ -14,18 +15,19 @@ namespace {
 
 constexpr double kGutter = 2.0;  // pixels between a field's edge and its text
 
-// The properties in the order a fresh TextFormat lists them.
-constexpr const char* kNames[] = {"font",   "size",       "color",       "url",    "target",      "bold",
-                                  "italic", "underline",  "align",       "leftMargin", "rightMargin", "indent",
-                                  "leading", "blockIndent", "bullet",     "kerning", "letterSpacing", "tabStops",
-                                  "display"};
-
 // Whole numbers cut towards zero, as the player keeps sizes and margins.
 std::optional<double> whole(Vm& vm, const Value& v) {
   if (isNullish(v)) return std::nullopt;
   const double d = vm.toNumber(v);
   if (std::isnan(d)) return std::nullopt;
   return std::trunc(d);
+}
+
+// Margins, indents and leading set one by one are never negative.
+std::optional<double> positive(Vm& vm, const Value& v) {
+  std::optional<double> d = whole(vm, v);
+  if (d) d = std::max(0.0, *d);
+  return d;
 }
 
 std::optional<bool> flag(Vm& vm, const Value& v) {
@@ -50,95 +52,148 @@ Value number(const std::optional<double>& d) { return d ? Value(*d) : Value(Null
 Value boolean(const std::optional<bool>& b) { return b ? Value(*b) : Value(Null{}); }
 Value string(const std::optional<std::string>& s) { return s ? Value(*s) : Value(Null{}); }
 
-// Fills a TextFormat object from constructor arguments, coerced as the player stores them.
+// A TextFormat keeps its parts natively; the properties are accessors on the prototype that
+// coerce what is stored, as the player does.
+class TextFormatObject : public Object {
+ public:
+  using Object::Object;
+  TextFormat format;
+};
+
+TextFormat& partsOf(Object* self) {
+  static TextFormat none;
+  auto* t = dynamic_cast<TextFormatObject*>(self);
+  if (!t) {
+    none = TextFormat{};
+    return none;
+  }
+  return t->format;
+}
+
+Value numberList(Vm& vm, const std::optional<std::vector<double>>& list) {
+  if (!list) return Null{};
+  std::vector<Value> values;
+  for (double d : *list) values.emplace_back(d);
+  return vm.newArray(std::move(values));
+}
+
+struct Part {
+  const char* name;
+  Value (*get)(Vm&, const TextFormat&);
+  void (*set)(Vm&, TextFormat&, const Value&);
+};
+
+constexpr Part kParts[] = {
+    {"font", [](Vm&, const TextFormat& f) { return string(f.font); },
+     [](Vm& vm, TextFormat& f, const Value& v) { f.font = text(vm, v); }},
+    {"size", [](Vm&, const TextFormat& f) { return number(f.size); },
+     [](Vm& vm, TextFormat& f, const Value& v) { f.size = whole(vm, v); }},
+    {"color", [](Vm&, const TextFormat& f) { return f.color ? Value(static_cast<double>(*f.color)) : Value(Null{}); },
+     [](Vm& vm, TextFormat& f, const Value& v) {
+       f.color = isNullish(v) ? std::nullopt : std::optional<std::uint32_t>(toUint32(vm.toNumber(v)));
+     }},
+    {"url", [](Vm&, const TextFormat& f) { return string(f.url); },
+     [](Vm& vm, TextFormat& f, const Value& v) { f.url = text(vm, v); }},
+    {"target", [](Vm&, const TextFormat& f) { return string(f.target); },
+     [](Vm& vm, TextFormat& f, const Value& v) { f.target = text(vm, v); }},
+    {"bold", [](Vm&, const TextFormat& f) { return boolean(f.bold); },
+     [](Vm& vm, TextFormat& f, const Value& v) { f.bold = flag(vm, v); }},
+    {"italic", [](Vm&, const TextFormat& f) { return boolean(f.italic); },
+     [](Vm& vm, TextFormat& f, const Value& v) { f.italic = flag(vm, v); }},
+    {"underline", [](Vm&, const TextFormat& f) { return boolean(f.underline); },
+     [](Vm& vm, TextFormat& f, const Value& v) { f.underline = flag(vm, v); }},
+    {"align", [](Vm&, const TextFormat& f) { return string(f.align); },
+     [](Vm& vm, TextFormat& f, const Value& v) {
+       // Anything but a known alignment leaves it as it was.
+       if (auto a = alignment(vm, v)) f.align = a;
+     }},
+    {"leftMargin", [](Vm&, const TextFormat& f) { return number(f.left_margin); },
+     [](Vm& vm, TextFormat& f, const Value& v) { f.left_margin = positive(vm, v); }},
+    {"rightMargin", [](Vm&, const TextFormat& f) { return number(f.right_margin); },
+     [](Vm& vm, TextFormat& f, const Value& v) { f.right_margin = positive(vm, v); }},
+    {"indent", [](Vm&, const TextFormat& f) { return number(f.indent); },
+     [](Vm& vm, TextFormat& f, const Value& v) { f.indent = positive(vm, v); }},
+    {"leading", [](Vm&, const TextFormat& f) { return number(f.leading); },
+     [](Vm& vm, TextFormat& f, const Value& v) { f.leading = positive(vm, v); }},
+    {"blockIndent", [](Vm&, const TextFormat& f) { return number(f.block_indent); },
+     [](Vm& vm, TextFormat& f, const Value& v) { f.block_indent = positive(vm, v); }},
+    {"bullet", [](Vm&, const TextFormat& f) { return boolean(f.bullet); },
+     [](Vm& vm, TextFormat& f, const Value& v) { f.bullet = flag(vm, v); }},
+    {"kerning", [](Vm&, const TextFormat& f) { return boolean(f.kerning); },
+     [](Vm& vm, TextFormat& f, const Value& v) { f.kerning = flag(vm, v); }},
+    {"letterSpacing", [](Vm&, const TextFormat& f) { return number(f.letter_spacing); },
+     [](Vm& vm, TextFormat& f, const Value& v) {
+       const double d = isNullish(v) ? NAN : vm.toNumber(v);
+       f.letter_spacing = std::isnan(d) ? std::nullopt : std::optional<double>(d);
+     }},
+    {"tabStops", [](Vm& vm, const TextFormat& f) { return numberList(vm, f.tab_stops); },
+     [](Vm& vm, TextFormat& f, const Value& v) {
+       auto* list = dynamic_cast<ArrayObject*>(asObject(v));
+       if (!list) {
+         f.tab_stops.reset();
+         return;
+       }
+       std::vector<double> stops;
+       for (const Value& e : list->elements) stops.push_back(std::trunc(vm.toNumber(e)));
+       f.tab_stops = stops;
+     }},
+    {"display", [](Vm&, const TextFormat& f) { return Value(f.display.value_or("block")); },
+     [](Vm& vm, TextFormat& f, const Value& v) {
+       const std::string d = isNullish(v) ? std::string() : vm.toString(v);
+       f.display = d == "inline" || d == "none" ? d : "block";
+     }},
+};
+
+template <std::size_t I>
+Value getPart(Vm& vm, Object* self, const Args&) {
+  return kParts[I].get(vm, partsOf(self));
+}
+
+template <std::size_t I>
+Value setPart(Vm& vm, Object* self, const Args& args) {
+  if (dynamic_cast<TextFormatObject*>(self)) kParts[I].set(vm, partsOf(self), args[0]);
+  return Undefined{};
+}
+
+template <std::size_t... I>
+void addParts(Vm& vm, Object* proto, std::index_sequence<I...>) {
+  ((proto->put(kParts[I].name, Undefined{}, 0),
+    proto->findOwn(kParts[I].name)->getter = vm.newNative(getPart<I>),
+    proto->findOwn(kParts[I].name)->setter = vm.newNative(setPart<I>)),
+   ...);
+}
+
+Object* allocateTextFormat(Vm& vm, Object* proto) { return vm.make<TextFormatObject>(proto); }
+
+// Fills a TextFormat from constructor arguments; the constructor keeps negative margins.
 void construct(Vm& vm, Object* self, const Args& args) {
-  TextFormat f;
-  f.font = text(vm, args[0]);
-  f.size = whole(vm, args[1]);
-  if (!isNullish(args[2])) f.color = toUint32(vm.toNumber(args[2]));
-  f.bold = flag(vm, args[3]);
-  f.italic = flag(vm, args[4]);
-  f.underline = flag(vm, args[5]);
-  f.url = text(vm, args[6]);
-  f.target = text(vm, args[7]);
-  f.align = alignment(vm, args[8]);
+  static constexpr std::size_t kOrder[] = {0, 1, 2, 5, 6, 7, 3, 4, 8};
+  TextFormat& f = partsOf(self);
+  for (std::size_t i = 0; i < std::size(kOrder); ++i) {
+    if (!isUndefined(args[i])) kParts[kOrder[i]].set(vm, f, args[i]);
+  }
   f.left_margin = whole(vm, args[9]);
   f.right_margin = whole(vm, args[10]);
   f.indent = whole(vm, args[11]);
   f.leading = whole(vm, args[12]);
-  Object* filled = newTextFormat(vm, f);
-  for (const char* name : kNames) self->put(name, vm.get(filled, name));
 }
 
 }  // namespace
 
 Object* newTextFormat(Vm& vm, const TextFormat& f) {
   Object* proto = asObject(vm.get(asObject(vm.get(vm.global, "TextFormat")), "prototype"));
-  Object* o = vm.make(proto ? proto : vm.object_proto);
-  o->put("font", string(f.font));
-  o->put("size", number(f.size));
-  o->put("color", f.color ? Value(static_cast<double>(*f.color)) : Value(Null{}));
-  o->put("url", string(f.url));
-  o->put("target", string(f.target));
-  o->put("bold", boolean(f.bold));
-  o->put("italic", boolean(f.italic));
-  o->put("underline", boolean(f.underline));
-  o->put("align", string(f.align));
-  o->put("leftMargin", number(f.left_margin));
-  o->put("rightMargin", number(f.right_margin));
-  o->put("indent", number(f.indent));
-  o->put("leading", number(f.leading));
-  o->put("blockIndent", number(f.block_indent));
-  o->put("bullet", boolean(f.bullet));
-  o->put("kerning", boolean(f.kerning));
-  o->put("letterSpacing", number(f.letter_spacing));
-  if (f.tab_stops) {
-    std::vector<Value> stops;
-    for (double t : *f.tab_stops) stops.emplace_back(t);
-    o->put("tabStops", vm.newArray(std::move(stops)));
-  } else {
-    o->put("tabStops", Null{});
-  }
-  o->put("display", string(f.display));
+  auto* o = vm.make<TextFormatObject>(proto ? proto : vm.object_proto);
+  o->format = f;
   return o;
 }
 
 TextFormat textFormatFrom(Vm& vm, Object* o) {
+  if (auto* t = dynamic_cast<TextFormatObject*>(o)) return t->format;
   TextFormat f;
   if (!o) return f;
-  f.font = text(vm, vm.get(o, "font"));
-  f.size = whole(vm, vm.get(o, "size"));
-  if (const Value c = vm.get(o, "color"); !isNullish(c)) f.color = toUint32(vm.toNumber(c)) & 0xFFFFFF;
-  f.url = text(vm, vm.get(o, "url"));
-  f.target = text(vm, vm.get(o, "target"));
-  f.bold = flag(vm, vm.get(o, "bold"));
-  f.italic = flag(vm, vm.get(o, "italic"));
-  f.underline = flag(vm, vm.get(o, "underline"));
-  f.align = alignment(vm, vm.get(o, "align"));
-  auto margin = [&](const char* name) {
-    std::optional<double> d = whole(vm, vm.get(o, name));
-    if (d) d = std::max(0.0, *d);
-    return d;
-  };
-  f.left_margin = margin("leftMargin");
-  f.right_margin = margin("rightMargin");
-  f.indent = whole(vm, vm.get(o, "indent"));
-  f.block_indent = margin("blockIndent");
-  f.leading = whole(vm, vm.get(o, "leading"));
-  f.bullet = flag(vm, vm.get(o, "bullet"));
-  f.kerning = flag(vm, vm.get(o, "kerning"));
-  if (const Value l = vm.get(o, "letterSpacing"); !isNullish(l)) {
-    const double d = vm.toNumber(l);
-    if (!std::isnan(d)) f.letter_spacing = d;
-  }
-  if (auto* stops = dynamic_cast<ArrayObject*>(asObject(vm.get(o, "tabStops")))) {
-    std::vector<double> list;
-    for (const Value& v : stops->elements) list.push_back(std::trunc(vm.toNumber(v)));
-    f.tab_stops = list;
-  }
-  if (const Value d = vm.get(o, "display"); !isNullish(d)) {
-    const std::string s = vm.toString(d);
-    if (s == "none" || s == "inline" || s == "block") f.display = s;
+  for (const Part& part : kParts) {
+    const Value v = vm.get(o, part.name);
+    if (!isUndefined(v)) part.set(vm, f, v);
   }
   return f;
 }
@@ -188,11 +243,13 @@ void measureText(Vm& vm, const std::u32string& chars, const TextFormat& format, 
 
 void installTextFormat(Vm& vm) {
   Object* proto = vm.newObject();
-  vm.nativeClass("TextFormat", [](Vm& machine, Object* self, const Args& args) -> Value {
-    if (!self) return Undefined{};
+  FunctionObject* ctor = vm.nativeClass("TextFormat", [](Vm& machine, Object* self, const Args& args) -> Value {
+    if (!dynamic_cast<TextFormatObject*>(self)) return Undefined{};
     construct(machine, self, args);
     return self;
   }, proto);
+  ctor->allocate = allocateTextFormat;
+  addParts(vm, proto, std::make_index_sequence<std::size(kParts)>());
   vm.method(proto, "getTextExtent", [](Vm& machine, Object* self, const Args& args) -> Value {
     if (!self || args.size() == 0) return Undefined{};
     TextFormat f = textFormatFrom(machine, self);
