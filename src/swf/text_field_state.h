@@ -67,6 +67,7 @@ struct TextFieldState {
   bool restrict_set = false;
   std::string variable;
   std::string html_source;  // htmlText as last set, shown until the text changes
+  std::size_t selection_begin = 0, selection_end = 0;  // kept while the field is not focused
   int scroll = 1;
   int hscroll = 0;
   bool removed = false;

@@ -136,7 +136,12 @@ ActionWriter& traceMember(ActionWriter& w, const char* object, const char* name)
   return w.pushString(object).raw(0x1C).pushString(name).raw(0x4E).raw(0x26);
 }
 
+std::vector<std::string> traced(const std::vector<std::uint8_t>& script, int version = 8, bool named_field = false);
 std::vector<std::string> traced(const ActionWriter& script, int version = 8, bool named_field = false) {
+  return traced(script.bytes(), version, named_field);
+}
+
+std::vector<std::string> traced(const std::vector<std::uint8_t>& script, int version, bool named_field) {
   MovieWriter movie(version);
   if (named_field) {
     swf_writer::EditTextSpec spec;
@@ -149,7 +154,7 @@ std::vector<std::string> traced(const ActionWriter& script, int version = 8, boo
     p.name = "tagged";
     movie.place(1, p);
   }
-  movie.doAction(script.bytes());
+  movie.doAction(script);
   movie.showFrame();
   std::vector<std::string> lines;
   Player player;
@@ -206,6 +211,47 @@ TEST(TextFieldScript, TimelineFieldsAreFoundByNameAndFollowTheirVariable) {
   w.pushString("v").raw(0x1C).raw(0x26);
   EXPECT_EQ(traced(w, 8, true),
             (std::vector<std::string>{"from the tag", "from the tag", "changed", "typed"}));
+}
+
+TEST(TextFieldScript, FocusMovesWithEventsAndSelectsAFieldsText) {
+  ActionWriter w;
+  // _root.createTextField("t", 1, 0, 0, 100, 20); t.text = "abcd";
+  w.pushInteger(20).pushInteger(100).pushInteger(0).pushInteger(0).pushInteger(1).pushString("t");
+  w.pushInteger(6).pushString("_root").raw(0x1C).pushString("createTextField").raw(0x52).raw(0x17);
+  w.pushString("t").raw(0x1C).pushString("text").pushString("abcd").raw(0x4F);
+  // t.onSetFocus = function (old) { trace("set " + old); }
+  w.pushString("t").raw(0x1C).pushString("onSetFocus");
+  std::vector<std::uint8_t> body = ActionWriter().pushString("set ").pushString("old").raw(0x1C).raw(0x21).raw(0x26).bytes();
+  body.pop_back();  // the closing 0
+  std::vector<std::uint8_t> define = {0, 1, 0, 'o', 'l', 'd', 0};  // no name, one parameter "old"
+  define.push_back(static_cast<std::uint8_t>(body.size() & 0xFF));
+  define.push_back(static_cast<std::uint8_t>(body.size() >> 8));
+  w.raw(0x9B, define);
+  std::vector<std::uint8_t> code = w.bytes();
+  code.pop_back();
+  code.insert(code.end(), body.begin(), body.end());
+  w = ActionWriter();
+  w.raw(0x4F);
+  traceMember(w, "t", "length");
+  // trace(Selection.getBeginIndex()); Selection.setFocus(t); trace(Selection.getFocus()); trace(getEndIndex())
+  callMethod(w, "Selection", "getBeginIndex", 0).raw(0x26);
+  w.pushString("t").raw(0x1C);
+  callMethod(w, "Selection", "setFocus", 1).raw(0x26);
+  callMethod(w, "Selection", "getFocus", 0).raw(0x26);
+  callMethod(w, "Selection", "getEndIndex", 0).raw(0x26);
+  // Selection.setSelection(1, 3); t.replaceSel("X"); trace(t.text); trace(Selection.getCaretIndex())
+  w.pushInteger(3).pushInteger(1);
+  callMethod(w, "Selection", "setSelection", 2).raw(0x17);
+  w.pushString("X");
+  callMethod(w, "t", "replaceSel", 1).raw(0x17);
+  traceMember(w, "t", "text");
+  callMethod(w, "Selection", "getCaretIndex", 0).raw(0x26);
+  // t._visible = false drops the focus.
+  w.pushString("t").raw(0x1C).pushString("_visible").raw(0x96, {5, 0}).raw(0x4F);
+  callMethod(w, "Selection", "getFocus", 0).raw(0x26);
+  const std::vector<std::uint8_t> rest = w.bytes();
+  code.insert(code.end(), rest.begin(), rest.end());
+  EXPECT_EQ(traced(code), (std::vector<std::string>{"4", "-1", "set null", "true", "_level0.t", "4", "aXd", "2", "null"}));
 }
 
 }  // namespace

@@ -201,6 +201,7 @@ bool setDisplayProperty(Vm& vm, const std::shared_ptr<Timeline>& clip, const std
   if (is("_visible")) {
     o->visible = vm.toBoolean(v);
     engine.markScripted(*clip);
+    if (!o->visible && hasFocus(vm, vm.clipObject(clip))) moveFocus(vm, nullptr);
     return true;
   }
   const double d = vm.toNumber(v);

@@ -25,6 +25,7 @@ void installGlobals(Vm& vm) {
   if (vm.version() >= 8) installGeom(vm);
   installTextField(vm);
   installTextFormat(vm);
+  installSelection(vm);
   installGlobalFunctions(vm);
 }
 

@@ -26,5 +26,6 @@ void installColor(Vm& vm);
 void installGeom(Vm& vm);
 void installTextField(Vm& vm);
 void installTextFormat(Vm& vm);
+void installSelection(Vm& vm);
 
 }  // namespace tarnwick::swf::avm1

@@ -17,7 +17,7 @@ void installStage(Vm& vm) {
   stage->put("align", std::string(""), kDontDelete);
   stage->put("showMenu", true, kDontDelete);
   initialize(stage);
-  for (const char* name : {"Key", "Mouse", "Selection"}) {
+  for (const char* name : {"Key", "Mouse"}) {
     Object* o = vm.newObject();
     vm.global->put(name, o, kDontEnum);
     initialize(o);

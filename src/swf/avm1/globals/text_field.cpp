@@ -377,6 +377,8 @@ bool TextFieldObject::setVirtual(Vm& vm, const std::string& name, const Value& v
     }
     if (dis("_visible")) {
       o->visible = vm.toBoolean(v);
+      // A field that is hidden loses the focus.
+      if (!o->visible && hasFocus(vm, this)) moveFocus(vm, nullptr);
       return true;
     }
     const bool known = dis("_x") || dis("_y") || dis("_xscale") || dis("_yscale") || dis("_rotation") ||
@@ -540,8 +542,8 @@ std::string textFieldPath(Vm& vm, Object* field) {
   if (!f) return {};
   auto p = f->parent.lock();
   DisplayObject* o = f->displayObject(vm);
-  if (!p || !o) return {};
-  return vm.engine().targetPath(*p, false) + "." + o->name;
+  if (p && o) f->last_path = vm.engine().targetPath(*p, false) + "." + o->name;
+  return f->last_path;
 }
 
 void syncBoundTextFields(Vm& vm) {
@@ -661,8 +663,12 @@ void installTextField(Vm& vm) {
     auto* f = fieldOf(self);
     TextFieldState* s = f ? f->live(machine) : nullptr;
     if (!s || args.size() < 1) return Undefined{};
-    // Without a selection the text goes at the end.
-    s->replace(s->text.size(), s->text.size(), toUtf32(machine.toString(args[0])), s->new_format);
+    // The text replaces the selection, which a field keeps while it has no focus.
+    const std::size_t begin = std::min(s->selection_begin, s->text.size());
+    const std::size_t end = std::clamp(s->selection_end, begin, s->text.size());
+    const std::u32string inserted = toUtf32(machine.toString(args[0]));
+    s->replace(begin, end, inserted, s->runs.empty() ? s->new_format : s->formatOf(begin, begin));
+    s->selection_begin = s->selection_end = begin + inserted.size();
     changed(machine, *s);
     storeVariable(machine, *f, *s);
     return Undefined{};

@@ -29,6 +29,7 @@ class TextFieldObject : public Object {
 
   std::weak_ptr<TextFieldState> state;
   std::weak_ptr<Timeline> parent;
+  std::string last_path;  // what the field was called while it was on the stage
 };
 
 // The script object of a field on `parent`'s list, made on first use.
@@ -42,6 +43,11 @@ std::string textFieldPath(Vm& vm, Object* field);
 void loadVariable(Vm& vm, const std::shared_ptr<Timeline>& parent, TextFieldState& state, bool binding);
 // Brings every field bound to a variable up to date with it.
 void syncBoundTextFields(Vm& vm);
+
+// The keyboard focus (selection.cpp): moving it sends onKillFocus, onSetFocus and the
+// Selection listeners' onSetFocus; null takes it away.
+void moveFocus(Vm& vm, Object* next);
+bool hasFocus(Vm& vm, Object* object);
 
 // TextFormat objects and the formats of fields.
 Object* newTextFormat(Vm& vm, const TextFormat& format);
