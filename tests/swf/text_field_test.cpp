@@ -254,5 +254,30 @@ TEST(TextFieldScript, FocusMovesWithEventsAndSelectsAFieldsText) {
   EXPECT_EQ(traced(code), (std::vector<std::string>{"4", "-1", "set null", "true", "_level0.t", "4", "aXd", "2", "null"}));
 }
 
+TEST(TextFieldScript, StyleSheetsReadCssAndTurnStylesIntoFormats) {
+  ActionWriter w;
+  // s = new TextField.StyleSheet();
+  w.pushString("s").pushInteger(0).pushString("TextField").raw(0x1C).pushString("StyleSheet").raw(0x53).raw(0x1D);
+  // trace(s.parseCSS("p, h { color: #FF0000; font-size: 12.7px } bad { nocolon }"))
+  w.pushString("p, h { color: #FF0000; font-size: 12.7px } bad { nocolon }");
+  callMethod(w, "s", "parseCSS", 1).raw(0x26);
+  // trace(s.getStyle("h").fontSize): values keep their trailing blanks; trace(s.getStyle("bad"))
+  w.pushString("h");
+  callMethod(w, "s", "getStyle", 1).pushString("fontSize").raw(0x4E).raw(0x26);
+  w.pushString("bad");
+  callMethod(w, "s", "getStyle", 1).raw(0x26);
+  // f = s.transform(s.getStyle("p")); trace(f.color); trace(f.size); trace(f.display)
+  w.pushString("f").pushString("p");
+  callMethod(w, "s", "getStyle", 1).pushInteger(1).pushString("s").raw(0x1C).pushString("transform").raw(0x52).raw(0x1D);
+  traceMember(w, "f", "color");
+  traceMember(w, "f", "size");
+  traceMember(w, "f", "display");
+  // trace(s.transform(null)); trace(s.getStyleNames().length)
+  w.raw(0x96, {2});
+  callMethod(w, "s", "transform", 1).raw(0x26);
+  callMethod(w, "s", "getStyleNames", 0).pushString("length").raw(0x4E).raw(0x26);
+  EXPECT_EQ(traced(w), (std::vector<std::string>{"false", "12.7px ", "null", "16711680", "12", "block", "null", "2"}));
+}
+
 }  // namespace
 }  // namespace tarnwick::swf

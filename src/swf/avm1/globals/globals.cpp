@@ -26,6 +26,7 @@ void installGlobals(Vm& vm) {
   installTextField(vm);
   installTextFormat(vm);
   installSelection(vm);
+  installStyleSheet(vm);
   installGlobalFunctions(vm);
 }
 

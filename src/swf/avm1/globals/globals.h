@@ -27,5 +27,6 @@ void installGeom(Vm& vm);
 void installTextField(Vm& vm);
 void installTextFormat(Vm& vm);
 void installSelection(Vm& vm);
+void installStyleSheet(Vm& vm);
 
 }  // namespace tarnwick::swf::avm1
