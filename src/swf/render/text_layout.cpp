@@ -169,7 +169,7 @@ StyledText styledRuns(const std::u32string& text, const std::vector<TextRun>& ru
       style.italic = f.italic.value_or(false);
       style.color = {static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8), static_cast<std::uint8_t>(c),
                      255};
-      style.size = std::max(0.0, f.size.value_or(12)) * 20.0;
+      style.size = std::clamp(f.size.value_or(12), 0.0, 3000.0) * 20.0;
       style.kerning = f.kerning.value_or(false);
     }
     std::size_t index = 0;

@@ -31,6 +31,11 @@ std::string lower(std::string s) {
 
 double round20(double twips) { return std::round(twips) / 20.0; }
 
+// A size in twips that fits a field's box, whatever a script asked for.
+std::int32_t boxTwips(double twips) {
+  return std::isfinite(twips) ? static_cast<std::int32_t>(std::clamp(twips, -1e9, 1e9)) : 0;
+}
+
 TextFieldObject* fieldOf(Object* self) { return dynamic_cast<TextFieldObject*>(self); }
 
 // The clip and variable name a field's `variable` stands for.
@@ -111,55 +116,57 @@ struct Lines {
   std::vector<double> heights;
 };
 
-// Where the field's text breaks into lines and how wide they are.
+// Where the field's text breaks into lines and how wide they are: at line
+// breaks, and with word wrap at the last space that fits (or inside a word
+// too long for a line). One pass over the characters.
 Lines layOutLines(Vm& vm, const TextFieldState& s) {
   Lines out;
   const double wrap = s.field.word_wrap ? std::max(0.0, s.field.bounds.width() - 2 * kGutter) : 0.0;
-  std::size_t begin = 0;
   const std::u32string& t = s.text;
-  auto measure = [&](std::size_t from, std::size_t to, double& w, double& h) {
-    w = 0;
-    h = 0;
-    for (std::size_t i = from; i < to;) {
-      const std::size_t r = s.runAt(i);
-      const std::size_t stop = std::min(to, s.runs[r].end > i ? s.runs[r].end : to);
-      double rw = 0, rh = 0;
-      measureText(vm, t.substr(i, stop - i), s.runs[r].format, rw, rh);
-      w += rw;
-      h = std::max(h, rh);
-      i = stop;
+  std::vector<double> advance(t.size(), 0.0), height(t.size() + 1, 0.0);
+  std::vector<double> run_advances;
+  std::size_t start = 0;
+  for (const TextRun& run : s.runs) {
+    const std::size_t end = std::min(run.end, t.size());
+    const double h = measureAdvances(vm, t.substr(start, end > start ? end - start : 0), run.format, run_advances);
+    for (std::size_t i = start; i < end; ++i) {
+      advance[i] = run_advances[i - start];
+      height[i] = h;
     }
-    if (to == from) {
-      double rw = 0;
-      measureText(vm, U"", s.runs[s.runAt(from)].format, rw, h);
-    }
-  };
-  while (true) {
-    std::size_t end = t.find(U'\r', begin);
-    const bool last = end == std::u32string::npos;
-    if (last) end = t.size();
-    // Wrapping at spaces.
-    std::size_t line = begin;
-    while (true) {
-      double w = 0, h = 0;
-      std::size_t stop = end;
-      if (wrap > 0) {
-        measure(line, end, w, h);
-        while (w > wrap && stop > line + 1) {
-          const std::size_t space = t.rfind(U' ', stop - 1);
-          stop = space != std::u32string::npos && space > line ? space : stop - 1;
-          measure(line, stop, w, h);
-        }
-      }
-      measure(line, stop, w, h);
-      out.widths.push_back(w);
-      out.heights.push_back(h);
-      if (stop >= end) break;
-      line = t[stop] == U' ' ? stop + 1 : stop;
-    }
-    if (last) break;
-    begin = end + 1;
+    if (end >= t.size()) height[t.size()] = h;
+    start = std::max(start, end);
   }
+  std::size_t line = 0, last_space = std::u32string::npos;
+  double width = 0;
+  auto finish = [&](std::size_t end) {
+    double w = 0, h = 0;
+    for (std::size_t i = line; i < end; ++i) {
+      w += advance[i];
+      h = std::max(h, height[i]);
+    }
+    out.widths.push_back(w);
+    out.heights.push_back(h > 0 ? h : height[std::min(line, t.size())]);
+  };
+  for (std::size_t i = 0; i < t.size(); ++i) {
+    if (t[i] == U'\r') {
+      finish(i);
+      line = i + 1;
+      width = 0;
+      last_space = std::u32string::npos;
+      continue;
+    }
+    if (wrap > 0 && width + advance[i] > wrap && i > line && t[i] != U' ') {
+      const std::size_t stop = last_space != std::u32string::npos && last_space > line ? last_space : i;
+      finish(stop);
+      line = stop == i ? i : stop + 1;
+      width = 0;
+      for (std::size_t k = line; k < i; ++k) width += advance[k];
+      last_space = std::u32string::npos;
+    }
+    if (t[i] == U' ') last_space = i;
+    width += advance[i];
+  }
+  finish(t.size());
   return out;
 }
 
@@ -196,10 +203,10 @@ void applyAutoSize(Vm& vm, TextFieldState& s) {
   for (double w : lines.widths) width = std::max(width, w);
   for (double h : lines.heights) height += h;
   Rect& b = s.field.bounds;
-  const std::int32_t new_h = static_cast<std::int32_t>(std::round(height + 2 * kGutter));
+  const std::int32_t new_h = boxTwips(std::round(height + 2 * kGutter));
   b.ymax = b.ymin + new_h;
   if (s.field.word_wrap) return;
-  const std::int32_t new_w = static_cast<std::int32_t>(std::round(width + 2 * kGutter));
+  const std::int32_t new_w = boxTwips(std::round(width + 2 * kGutter));
   if (s.auto_size == "center") {
     b.xmin = b.xmin + (b.width() - new_w) / 2;
   } else if (s.auto_size == "right") {
@@ -414,9 +421,9 @@ bool TextFieldObject::setVirtual(Vm& vm, const std::string& name, const Value& v
       o->color_transform.a_mult = d / 100.0;
     } else if (dis("_width")) {
       // A field's box changes size; its text keeps its scale.
-      b.xmax = b.xmin + static_cast<std::int32_t>(std::trunc(std::max(0.0, d) * 20.0 / std::max(sx, 1e-9)));
+      b.xmax = b.xmin + boxTwips(std::trunc(std::max(0.0, d) * 20.0 / std::max(sx, 1e-9)));
     } else if (dis("_height")) {
-      b.ymax = b.ymin + static_cast<std::int32_t>(std::trunc(std::max(0.0, d) * 20.0 / std::max(sy, 1e-9)));
+      b.ymax = b.ymin + boxTwips(std::trunc(std::max(0.0, d) * 20.0 / std::max(sy, 1e-9)));
     }
     o->scripted = true;
     return true;
@@ -485,7 +492,7 @@ bool TextFieldObject::setVirtual(Vm& vm, const std::string& name, const Value& v
     if (isNullish(v) || std::isnan(d) || d <= 0) {
       s->max_chars.reset();
     } else {
-      s->max_chars = static_cast<int>(d);
+      s->max_chars = toInt32(d);
     }
   } else if (is("restrict")) {
     s->restrict_set = !isNullish(v);
@@ -502,10 +509,10 @@ bool TextFieldObject::setVirtual(Vm& vm, const std::string& name, const Value& v
     s->thickness = std::clamp(vm.toNumber(v), -200.0, 200.0);
   } else if (is("scroll")) {
     const double d = vm.toNumber(v);
-    if (!std::isnan(d)) s->scroll = std::clamp(static_cast<int>(d), 1, maxScroll(*s, layOutLines(vm, *s)));
+    if (!std::isnan(d)) s->scroll = std::clamp(toInt32(d), 1, maxScroll(*s, layOutLines(vm, *s)));
   } else if (is("hscroll")) {
     const double d = vm.toNumber(v);
-    if (!std::isnan(d)) s->hscroll = std::max(0, static_cast<int>(d));
+    if (!std::isnan(d)) s->hscroll = std::max(0, toInt32(d));
   } else {
     return is("length") || is("textWidth") || is("textHeight") || is("maxscroll") || is("maxhscroll") ||
            is("bottomScroll");
@@ -695,15 +702,14 @@ void installTextField(Vm& vm) {
     auto number = [&](const Value& v) { return static_cast<double>(toInt32(machine.toNumber(v))); };
     EditText tag;
     const double w = number(args[4]), h = number(args[5]);
-    tag.bounds = Rect{0, 0, static_cast<std::int32_t>(std::round(std::abs(w) * 20.0)),
-                      static_cast<std::int32_t>(std::round(std::abs(h) * 20.0))};
+    tag.bounds = Rect{0, 0, boxTwips(std::abs(w) * 20.0), boxTwips(std::abs(h) * 20.0)};
     tag.read_only = true;
     tag.height = 240;
     tag.color = Rgba{0, 0, 0, 255};
     auto state = std::make_shared<TextFieldState>(makeTextFieldState(tag, std::string()));
     state->own_character = std::make_shared<const Character>(tag);
     state->border = state->background = false;
-    DisplayObject* o = machine.engine().createTextField(*clip, machine.toString(args[0]), static_cast<int>(depth), state);
+    DisplayObject* o = machine.engine().createTextField(*clip, machine.toString(args[0]), toInt32(depth), state);
     if (!o) return Undefined{};
     o->matrix.tx = std::round(number(args[2]) * 20.0);
     o->matrix.ty = std::round(number(args[3]) * 20.0);

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "swf/avm1/object.h"
 #include "swf/text_field_state.h"
@@ -55,5 +56,7 @@ TextFormat textFormatFrom(Vm& vm, Object* object);
 // Width and height in twips of `text` laid out in `format`, for the movie's embedded font of that name or
 // the device font standing in for it.
 void measureText(Vm& vm, const std::u32string& text, const TextFormat& format, double& width, double& height);
+// The advance of each character in twips; returns the line height.
+double measureAdvances(Vm& vm, const std::u32string& text, const TextFormat& format, std::vector<double>& advances);
 
 }  // namespace tarnwick::swf::avm1

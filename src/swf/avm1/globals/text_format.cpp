@@ -2,6 +2,7 @@
 // the measurement of text in a format (getTextExtent, textWidth).
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 #include <utility>
 
 #include "swf/avm1/array_object.h"
@@ -214,31 +215,37 @@ const Font* embeddedFont(Vm& vm, const TextFormat& format) {
 
 }  // namespace
 
-void measureText(Vm& vm, const std::u32string& chars, const TextFormat& format, double& width, double& height) {
-  const double size = std::max(0.0, format.size.value_or(12)) * 20.0;  // twips
-  const double spacing = format.letter_spacing.value_or(0) * 20.0;
-  width = 0;
+double measureAdvances(Vm& vm, const std::u32string& chars, const TextFormat& format, std::vector<double>& advances) {
+  const double size = std::clamp(format.size.value_or(12), 0.0, 3000.0) * 20.0;  // twips
+  double spacing = format.letter_spacing.value_or(0) * 20.0;
+  if (!std::isfinite(spacing)) spacing = 0;
+  const double leading = std::clamp(format.leading.value_or(0), -3000.0, 3000.0) * 20.0;
+  advances.clear();
+  advances.reserve(chars.size());
   if (const Font* font = embeddedFont(vm, format); font && font->has_layout) {
     const double scale = size / std::max(1, font->em_square);
+    std::unordered_map<char32_t, double> widths;
+    for (const Glyph& g : font->glyphs) widths.emplace(g.code, std::floor(g.advance * scale));
     for (char32_t c : chars) {
-      for (const Glyph& g : font->glyphs) {
-        if (g.code == c) {
-          width += std::floor(g.advance * scale);
-          break;
-        }
-      }
-      width += spacing;
+      const auto it = widths.find(c);
+      advances.push_back((it == widths.end() ? 0.0 : it->second) + spacing);
     }
-    height = std::round((font->ascent + font->descent) * scale) + format.leading.value_or(0) * 20.0;
-    return;
+    return std::round((font->ascent + font->descent) * scale) + leading;
   }
   // Device text: the average widths of a proportional font.
   for (char32_t c : chars) {
     const double em = c == U' ' ? 0.25 : c == U'i' || c == U'l' || c == U'j' || c == U'.' || c == U',' ? 0.28
                       : (c >= U'A' && c <= U'Z') || c == U'm' || c == U'w' ? 0.68 : 0.5;
-    width += std::round(em * size) + spacing;
+    advances.push_back(std::round(em * size) + spacing);
   }
-  height = std::round(size * 1.15) + format.leading.value_or(0) * 20.0;
+  return std::round(size * 1.15) + leading;
+}
+
+void measureText(Vm& vm, const std::u32string& chars, const TextFormat& format, double& width, double& height) {
+  std::vector<double> advances;
+  height = measureAdvances(vm, chars, format, advances);
+  width = 0;
+  for (double a : advances) width += a;
 }
 
 void installTextFormat(Vm& vm) {
