@@ -27,6 +27,7 @@ void installGlobals(Vm& vm) {
   installTextFormat(vm);
   installSelection(vm);
   installStyleSheet(vm);
+  installTextSnapshot(vm);
   installGlobalFunctions(vm);
 }
 

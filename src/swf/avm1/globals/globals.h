@@ -28,5 +28,6 @@ void installTextField(Vm& vm);
 void installTextFormat(Vm& vm);
 void installSelection(Vm& vm);
 void installStyleSheet(Vm& vm);
+void installTextSnapshot(Vm& vm);
 
 }  // namespace tarnwick::swf::avm1
