@@ -25,6 +25,7 @@ class Object;
 
 class Timeline;
 class Movie;
+struct TextFieldState;
 
 struct DisplayObject {
   int depth = 0;  // timeline depths 1..65535; script depths above
@@ -47,6 +48,8 @@ struct DisplayObject {
   std::uint32_t placed_frame = 0;
   // Moved or made by a script: the timeline no longer changes it.
   bool scripted = false;
+  // Edit texts: the field's text and settings as scripts see and change them.
+  std::shared_ptr<TextFieldState> text;
 
   const Timeline* children() const { return timeline.get(); }
 };

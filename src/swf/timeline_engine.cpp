@@ -5,7 +5,9 @@
 #include <string>
 
 #include "swf/avm1/clip_object.h"
+#include "swf/avm1/globals/text_field.h"
 #include "swf/avm1/vm.h"
+#include "swf/text_field_state.h"
 
 namespace tarnwick::swf {
 namespace {
@@ -90,6 +92,7 @@ void TimelineEngine::tick(bool force_root) {
   vm_->runTimers();
   runScripts();
   completeLoads();
+  avm1::syncBoundTextFields(*vm_);
   forcing_root_ = false;
 }
 
@@ -257,12 +260,14 @@ void TimelineEngine::place(Timeline& timeline, const PlaceObject& tag, std::uint
     object.character = character;
     object.placed_frame = frame;
     object.timeline.reset();
+    object.text.reset();
     // An instance placed by the same tag before a jump back goes on.
     if (reusable) {
       const auto old = reusable->find(depth);
       if (old != reusable->end() && old->second.character_id == object.character_id &&
           old->second.placed_frame == frame) {
         object.timeline = std::move(old->second.timeline);
+        object.text = std::move(old->second.text);
         reusable->erase(old);
         live_objects_ -= 1;
       }
@@ -271,6 +276,10 @@ void TimelineEngine::place(Timeline& timeline, const PlaceObject& tag, std::uint
       if (!tag.name) nameInstance(object);
       object.timeline = makeTimeline(*character, timeline, depth, *tag.character_id, &tag.clip_actions);
       fresh = object.timeline != nullptr;
+    }
+    if (const auto* edit = std::get_if<EditText>(character); edit && !object.text) {
+      const Font* font = edit->font_id ? movie_->find<Font>(*edit->font_id) : nullptr;
+      object.text = std::make_shared<TextFieldState>(makeTextFieldState(*edit, font ? font->name : std::string()));
     }
   }
   if (tag.matrix) object.matrix = *tag.matrix;
@@ -285,6 +294,7 @@ void TimelineEngine::place(Timeline& timeline, const PlaceObject& tag, std::uint
   if (tag.cache_as_bitmap) object.cache_as_bitmap = true;
 
   std::shared_ptr<Timeline> child = object.timeline;
+  std::shared_ptr<TextFieldState> text = object.text;
   if (exists) {
     if (existing->second.timeline != object.timeline) {
       if (existing->second.timeline) queueEvent(*existing->second.timeline, kClipUnload, "onUnload");
@@ -298,6 +308,7 @@ void TimelineEngine::place(Timeline& timeline, const PlaceObject& tag, std::uint
   }
   live_objects_ += 1;
   if (fresh && child) queueEvent(*child, kClipLoad, "onLoad");
+  if (text && !text->variable.empty()) avm1::loadVariable(*vm_, timeline.shared_from_this(), *text, true);
 }
 
 std::shared_ptr<Timeline> TimelineEngine::makeTimeline(const Character& character, Timeline& parent, int depth,
@@ -618,6 +629,33 @@ void TimelineEngine::setMask(Timeline& clip, const std::shared_ptr<Timeline>& ma
   if (auto previous = mask->script_masking.lock()) previous->script_mask.reset();
   clip.script_mask = mask;
   mask->script_masking = clip.weak_from_this();
+}
+
+DisplayObject* TimelineEngine::textFieldEntry(Timeline& parent, const TextFieldState* state) {
+  if (parent.removed_) return nullptr;
+  for (auto& [depth, object] : parent.list_) {
+    if (object.text.get() == state) return &object;
+  }
+  return nullptr;
+}
+
+DisplayObject* TimelineEngine::createTextField(Timeline& parent, const std::string& name, int depth,
+                                               std::shared_ptr<TextFieldState> state) {
+  DisplayObject object;
+  object.character = state->own_character.get();
+  object.name = name;
+  object.text = std::move(state);
+  return putScripted(parent, std::move(object), depth);
+}
+
+void TimelineEngine::removeTextField(Timeline& parent, const TextFieldState* state) {
+  for (auto it = parent.list_.begin(); it != parent.list_.end(); ++it) {
+    if (it->second.text.get() == state && it->first >= kDepthOffset) {
+      discard(it->second);
+      parent.list_.erase(it);
+      return;
+    }
+  }
 }
 
 int TimelineEngine::nextHighestDepth(const Timeline& parent) const {

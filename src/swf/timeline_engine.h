@@ -78,6 +78,12 @@ class TimelineEngine {
   void setMask(Timeline& clip, const std::shared_ptr<Timeline>& mask);
   std::shared_ptr<Timeline> childAtDepth(const Timeline& parent, int depth) const;
   int depthOf(const Timeline& clip) const { return clip.depth_ - kDepthOffset; }
+  // Text fields: the entry showing `state` on `parent`'s list (null when gone), a field made by a
+  // script at a script depth, and its removal.
+  DisplayObject* textFieldEntry(Timeline& parent, const TextFieldState* state);
+  DisplayObject* createTextField(Timeline& parent, const std::string& name, int depth,
+                                 std::shared_ptr<TextFieldState> state);
+  void removeTextField(Timeline& parent, const TextFieldState* state);
   std::uint16_t characterOf(const Timeline& clip) const { return clip.character_id_; }
   bool hasFrames(const Timeline& clip) const { return clip.frames_ && !clip.frames_->empty(); }
   const Movie& movie() const { return *movie_; }

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "swf/avm1/globals/text_field.h"
 #include "swf/avm1/vm.h"
 #include "swf/timeline_engine.h"
 
@@ -208,6 +209,7 @@ bool setDisplayProperty(Vm& vm, const std::shared_ptr<Timeline>& clip, const std
   if (is("_visible")) {
     o->visible = vm.toBoolean(v);
     engine.markScripted(*clip);
+    if (!o->visible && hasFocus(vm, vm.clipObject(clip))) moveFocus(vm, nullptr);
     return true;
   }
   const double d = vm.toNumber(v);
@@ -262,6 +264,10 @@ bool ClipObject::getVirtual(Vm& vm, const std::string& name, Value& out) {
   if (!t) return false;
   if (auto child = vm.engine().childNamed(*t, name, vm.version() >= 7)) {
     out = vm.clipObject(child);
+    return true;
+  }
+  if (Object* field = textFieldNamed(vm, t, name)) {
+    out = field;
     return true;
   }
   return getDisplayProperty(vm, t, name, out) || getLookProperty(vm, t, name, out);

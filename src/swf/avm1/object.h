@@ -27,7 +27,7 @@ struct Property {
   bool accessor() const { return getter != nullptr; }
 };
 
-enum class ObjectKind : std::uint8_t { Plain, Function, Array, Clip, Boxed, Date, Super, Arguments };
+enum class ObjectKind : std::uint8_t { Plain, Function, Array, Clip, Boxed, Date, Super, Arguments, TextField };
 
 class Object {
  public:

@@ -7,6 +7,7 @@
 #include "swf/avm1/array_object.h"
 #include "swf/avm1/clip_object.h"
 #include "swf/avm1/globals/globals.h"
+#include "swf/avm1/globals/text_field.h"
 #include "swf/avm1/interpreter.h"
 #include "swf/avm1/text.h"
 #include "swf/timeline_engine.h"
@@ -299,7 +300,7 @@ Value Vm::construct(const Value& constructor, std::vector<Value> args) {
 Value Vm::primitiveOrSelf(const Value& value, bool prefer_string) {
   Object* o = asObject(value);
   // A clip stays itself: it equals only itself and counts as no number.
-  if (!o || o->kind() == ObjectKind::Clip) return value;
+  if (!o || o->kind() == ObjectKind::Clip || o->kind() == ObjectKind::TextField) return value;
   if (o->kind() == ObjectKind::Super && prefer_string) return std::string("[type Object]");
   const bool string_first = prefer_string || (o->kind() == ObjectKind::Date && version_ >= 6);
   // The first method decides: when it is missing or no function the
@@ -312,7 +313,7 @@ Value Vm::primitiveOrSelf(const Value& value, bool prefer_string) {
 Value Vm::toPrimitive(const Value& value, bool prefer_string) {
   const Value result = primitiveOrSelf(value, prefer_string);
   Object* o = asObject(result);
-  if (!o || o->kind() == ObjectKind::Clip) return result;
+  if (!o || o->kind() == ObjectKind::Clip || o->kind() == ObjectKind::TextField) return result;
   // An object the method gave back is turned to text.
   return objectToString(asObject(value));
 }
@@ -351,6 +352,7 @@ std::string Vm::toString(const Value& value) {
     default: {
       Object* o = std::get<Object*>(value);
       if (o->kind() == ObjectKind::Clip) return static_cast<ClipObject*>(o)->targetPath(*this);
+      if (o->kind() == ObjectKind::TextField) return textFieldPath(*this, o);
       return objectToString(o);
     }
   }

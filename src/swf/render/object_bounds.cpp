@@ -1,5 +1,7 @@
 #include "swf/render/object_bounds.h"
 
+#include "swf/text_field_state.h"
+
 #include <algorithm>
 #include <cmath>
 #include <variant>
@@ -43,7 +45,7 @@ void addObject(std::optional<DeviceBox>& box, const DisplayObject& object, const
   } else if (const auto* text = std::get_if<Text>(&character)) {
     addRect(box, text->bounds, device);
   } else if (const auto* edit = std::get_if<EditText>(&character)) {
-    addRect(box, edit->bounds, device);
+    addRect(box, object.text ? object.text->field.bounds : edit->bounds, device);
   } else if (const auto* bitmap = std::get_if<Bitmap>(&character)) {
     addRect(box, 0, 0, bitmap->picture.width() * 20.0, bitmap->picture.height() * 20.0, device);
   } else if (const auto* video = std::get_if<VideoStream>(&character)) {

@@ -216,7 +216,7 @@ void SceneDrawer::drawCharacter(cairo_t* cr, const DisplayObject& object, const 
   } else if (const auto* text = std::get_if<Text>(&character)) {
     paintText(cr, *text, matrix, transform, context_);
   } else if (const auto* edit = std::get_if<EditText>(&character)) {
-    paintEditText(cr, *edit, matrix, transform, context_);
+    paintEditText(cr, *edit, matrix, transform, context_, object.text.get());
   } else if (const auto* bitmap = std::get_if<Bitmap>(&character)) {
     paintBitmap(cr, *bitmap, matrix, transform, context_);
   } else if (const auto* video = std::get_if<VideoStream>(&character)) {

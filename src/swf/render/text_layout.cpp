@@ -1,5 +1,6 @@
 #include "swf/render/text_layout.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 
@@ -152,6 +153,39 @@ StyledText styledFromHtml(std::string_view html, const TextStyle& base) {
     out.text.pop_back();
     out.style.pop_back();
   }
+  return out;
+}
+
+StyledText styledRuns(const std::u32string& text, const std::vector<TextRun>& runs, bool password) {
+  StyledText out;
+  std::size_t r = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    while (r + 1 < runs.size() && runs[r].end <= i) ++r;
+    TextStyle style;
+    if (r < runs.size()) {
+      const TextFormat& f = runs[r].format;
+      const std::uint32_t c = f.color.value_or(0);
+      style.bold = f.bold.value_or(false);
+      style.italic = f.italic.value_or(false);
+      style.color = {static_cast<std::uint8_t>(c >> 16), static_cast<std::uint8_t>(c >> 8), static_cast<std::uint8_t>(c),
+                     255};
+      style.size = std::clamp(f.size.value_or(12), 0.0, 3000.0) * 20.0;
+      style.kerning = f.kerning.value_or(false);
+    }
+    std::size_t index = 0;
+    while (index < out.styles.size() && !(out.styles[index] == style)) ++index;
+    if (index == out.styles.size()) {
+      if (out.styles.size() == 0xFFFF) {
+        index = 0;
+      } else {
+        out.styles.push_back(style);
+      }
+    }
+    const char32_t c = text[i];
+    out.text.push_back(password && c != U'\r' && c != U'\n' ? U'*' : c);
+    out.style.push_back(static_cast<std::uint16_t>(index));
+  }
+  if (out.styles.empty()) out.styles.push_back(TextStyle{});
   return out;
 }
 

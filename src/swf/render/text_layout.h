@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "swf/geometry.h"
+#include "swf/text_field_state.h"
 
 namespace tarnwick::swf::render {
 
@@ -36,6 +37,9 @@ StyledText styledPlain(std::string_view text, const TextStyle& base);
 // paragraph ends break lines, other tags are dropped, the common entities
 // decoded.
 StyledText styledFromHtml(std::string_view html, const TextStyle& base);
+
+// A field's text in its format runs; `password` shows every character as '*'.
+StyledText styledRuns(const std::u32string& text, const std::vector<TextRun>& runs, bool password);
 
 struct LineRange {
   std::size_t begin = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -89,10 +90,14 @@ double lineStart(const EditText& text, double line_width) {
   }
 }
 
+Rgba opaque(std::uint32_t rgb) {
+  return {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8), static_cast<std::uint8_t>(rgb), 255};
+}
+
 // The border is a one-pixel line through the pixels at the field's edges,
-// the background white inside it.
+// the background inside it; either may be left out.
 void paintBorder(cairo_t* cr, const EditText& text, const Matrix& device, const ColorTransform& transform,
-                 const PaintContext& context) {
+                 const PaintContext& context, std::optional<Rgba> fill, std::optional<Rgba> line) {
   // Flash puts the border of embedded text on the nearest pixels, that of
   // device text on the pixels the corners fall in.
   auto snap = [&](double v) { return (text.use_outlines ? std::round(v) : std::floor(v)) + 0.5; };
@@ -110,14 +115,19 @@ void paintBorder(cairo_t* cr, const EditText& text, const Matrix& device, const 
   cairo_move_to(cr, x[0], y[0]);
   for (int i = 1; i < 4; ++i) cairo_line_to(cr, x[i], y[i]);
   cairo_close_path(cr);
-  const Rgba white = context.mask ? Rgba{0, 0, 0, 255} : transform.apply({255, 255, 255, 255});
-  const Rgba black = context.mask ? Rgba{0, 0, 0, 255} : transform.apply({0, 0, 0, 255});
+  const Rgba white = context.mask ? Rgba{0, 0, 0, 255} : transform.apply(fill.value_or(Rgba{0, 0, 0, 0}));
+  const Rgba black = context.mask ? Rgba{0, 0, 0, 255} : transform.apply(line.value_or(Rgba{0, 0, 0, 0}));
   cairo_set_source_rgba(cr, white.r / 255.0, white.g / 255.0, white.b / 255.0, white.a / 255.0);
   const bool pixel_rows = !text.use_outlines || context.quality == Quality::Low;
   if (device.b == 0 && device.c == 0 && pixel_rows) {
     // Upright fields of device text, and any at low quality: whole pixel
     // rows and columns, where Flash leaves out the bottom right corner pixel.
-    cairo_fill(cr);
+    if (fill) {
+      cairo_fill(cr);
+    } else {
+      cairo_new_path(cr);
+    }
+    if (!line) return;
     const double left = std::min(x[0], x[1]) - 0.5, right = std::max(x[0], x[1]) - 0.5;
     const double top = std::min(y[0], y[3]) - 0.5, bottom = std::max(y[0], y[3]) - 0.5;
     cairo_rectangle(cr, left, top, right - left + 1, 1);
@@ -129,7 +139,11 @@ void paintBorder(cairo_t* cr, const EditText& text, const Matrix& device, const 
     cairo_fill(cr);
     return;
   }
-  cairo_fill_preserve(cr);
+  if (fill) cairo_fill_preserve(cr);
+  if (!line) {
+    cairo_new_path(cr);
+    return;
+  }
   cairo_set_line_width(cr, 1.0);
   cairo_set_line_join(cr, CAIRO_LINE_JOIN_MITER);
   cairo_set_source_rgba(cr, black.r / 255.0, black.g / 255.0, black.b / 255.0, black.a / 255.0);
@@ -224,9 +238,9 @@ class EmbeddedGlyphs final : public GlyphSource {
 
 class SystemGlyphs final : public GlyphSource {
  public:
-  SystemGlyphs(cairo_t* cr, const Font* font, double height, const Matrix& device, const ColorTransform& transform,
-               const PaintContext& context)
-      : cr_(cr), family_(systemFamily(font ? font->name : std::string())), height_(height), transform_(transform),
+  SystemGlyphs(cairo_t* cr, const Font* font, const std::string& name, double height, const Matrix& device,
+               const ColorTransform& transform, const PaintContext& context)
+      : cr_(cr), family_(systemFamily(name)), height_(height), transform_(transform),
         context_(context) {
     const cairo_matrix_t m = toCairo(device);
     cairo_set_matrix(cr, &m);
@@ -318,12 +332,21 @@ void paintText(cairo_t* cr, const Text& text, const Matrix& device, const ColorT
   }
 }
 
-void paintEditText(cairo_t* cr, const EditText& text, const Matrix& device, const ColorTransform& transform,
-                   const PaintContext& context) {
+void paintEditText(cairo_t* cr, const EditText& tag, const Matrix& device, const ColorTransform& transform,
+                   const PaintContext& context, const TextFieldState* state) {
   const double det = device.a * device.d - device.b * device.c;
   if (!std::isfinite(det) || std::abs(det) < 1e-12) return;
+  EditText text = state ? state->field : tag;
   cairo_save(cr);
-  if (text.border) paintBorder(cr, text, device, transform, context);
+  if (state) {
+    if (state->border || state->background) {
+      paintBorder(cr, text, device, transform, context,
+                  state->background ? std::optional<Rgba>(opaque(state->background_color)) : std::nullopt,
+                  state->border ? std::optional<Rgba>(opaque(state->border_color)) : std::nullopt);
+    }
+  } else if (text.border) {
+    paintBorder(cr, text, device, transform, context, Rgba{255, 255, 255, 255}, Rgba{0, 0, 0, 255});
+  }
   // Text stays inside the field.
   const cairo_matrix_t m = toCairo(device);
   cairo_set_matrix(cr, &m);
@@ -332,14 +355,33 @@ void paintEditText(cairo_t* cr, const EditText& text, const Matrix& device, cons
   TextStyle base;
   base.color = text.color.value_or(Rgba{0, 0, 0, 255});
   base.size = text.height;
-  const StyledText content = text.html ? styledFromHtml(text.initial_text, base) : styledPlain(text.initial_text, base);
+  StyledText content;
+  bool outlines = text.use_outlines;
+  if (state) {
+    content = styledRuns(state->text, state->runs, text.password);
+    outlines = state->embed_fonts;
+    // Paragraph settings come from the first character's format.
+    if (!state->runs.empty()) {
+      const TextFormat& f = state->runs.front().format;
+      const std::string align = f.align.value_or("left");
+      text.align = align == "right" ? TextAlign::Right : align == "center" ? TextAlign::Center : TextAlign::Left;
+      text.left_margin = static_cast<std::uint16_t>(std::clamp(f.left_margin.value_or(0) * 20.0, 0.0, 65535.0));
+      text.right_margin = static_cast<std::uint16_t>(std::clamp(f.right_margin.value_or(0) * 20.0, 0.0, 65535.0));
+      text.leading = static_cast<std::int16_t>(std::clamp(f.leading.value_or(0) * 20.0, -32768.0, 32767.0));
+      text.height = static_cast<std::uint16_t>(std::clamp(f.size.value_or(12) * 20.0, 0.0, 65535.0));
+    }
+  } else {
+    content = text.html ? styledFromHtml(text.initial_text, base) : styledPlain(text.initial_text, base);
+  }
   const Font* font = text.font_id ? fontOf(context, *text.font_id) : nullptr;
   if (!content.text.empty()) {
-    if (font && text.use_outlines && !font->glyphs.empty()) {
+    if (font && outlines && !font->glyphs.empty()) {
       EmbeddedGlyphs glyphs(cr, content, *font, text.height, device, transform, context);
       layOut(text, content, glyphs);
     } else {
-      SystemGlyphs glyphs(cr, font, text.height, device, transform, context);
+      std::string name = font ? font->name : std::string();
+      if (state && !state->runs.empty() && !font) name = state->runs.front().format.font.value_or(name);
+      SystemGlyphs glyphs(cr, font, name, text.height, device, transform, context);
       layOut(text, content, glyphs);
     }
   }

@@ -2,13 +2,16 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "support/action_writer.h"
 #include "support/swf_writer.h"
 #include "swf/render/render.h"
 
 namespace tarnwick::swf::render {
 namespace {
 
+using swf_writer::ActionWriter;
 using swf_writer::EditTextSpec;
 using swf_writer::FontGlyph;
 using swf_writer::MovieWriter;
@@ -20,7 +23,7 @@ using swf_writer::Placement;
 // is 10 twips wide and an advance 20.95 twips. The field is drawn ten times larger (a twip of the field is
 // half a pixel), so glyph k starts at 20 + 10 k px when advances are cut
 // down to whole twips; the boxes span y 20..120 px.
-Picture renderField(const std::string& text, bool html) {
+Picture renderField(const std::string& text, bool html, const std::vector<std::uint8_t>& script = {}) {
   MovieWriter w(10, {0, 0, 2000, 3000});
   w.defineFont3(1, "Boxes",
                 {FontGlyph{'a', {0, -20480, 1024, 0}, 2145}, FontGlyph{'b', {0, -20480, 1024, 0}, 2145}}, 20480,
@@ -35,7 +38,9 @@ Picture renderField(const std::string& text, bool html) {
   Placement field;
   field.character_id = 2;
   field.matrix = Matrix{10, 0, 0, 10, 0, 0};
+  field.name = "field";
   w.place(1, field);
+  if (!script.empty()) w.doAction(script);
   w.showFrame();
   Player player;
   player.LoadBytes(w.bytes(), "text.swf");
@@ -77,6 +82,31 @@ TEST(EditText, KerningPairsApplyWhereHtmlAsksForThem) {
     EXPECT_TRUE(ink(p, c.b_left + 4)) << c.text;
     EXPECT_FALSE(ink(p, c.b_left + 5)) << c.text;
   }
+}
+
+// A script's text, formats and background replace what the tag holds.
+TEST(EditText, ShowsWhatScriptsMadeOfIt) {
+  ActionWriter w;
+  auto set = [&](const char* name, auto push) {
+    w.pushString("field").raw(0x1C).pushString(name);
+    push();
+    w.raw(0x4F);
+  };
+  set("text", [&] { w.pushString("ab"); });
+  set("background", [&] { w.raw(0x96, {5, 1}); });
+  set("backgroundColor", [&] { w.pushInteger(0xFF0000); });
+  // field.setTextFormat(1, 2, tf) with tf.color = 0x0000FF: the "b" turns blue.
+  w.pushString("tf").pushInteger(0).pushString("TextFormat").raw(0x40).raw(0x1D);
+  w.pushString("tf").raw(0x1C).pushString("color").pushInteger(0x0000FF).raw(0x4F);
+  w.pushString("tf").raw(0x1C).pushInteger(2).pushInteger(1).pushInteger(3).pushString("field").raw(0x1C);
+  w.pushString("setTextFormat").raw(0x52).raw(0x17);
+  const Picture p = renderField("aaaaa", false, w.bytes());
+  EXPECT_TRUE(ink(p, 20));                      // "a" stays black
+  EXPECT_EQ(p.colorAt(32, 70).b, 255);          // "b" is blue
+  EXPECT_EQ(p.colorAt(32, 70).r, 0);
+  EXPECT_EQ(p.colorAt(42, 70).r, 255);          // no third glyph: background
+  EXPECT_EQ(p.colorAt(42, 70).g, 0);
+  EXPECT_EQ(p.colorAt(95, 140).r, 255);
 }
 
 // A field of 0..100 twips placed at x = 19 twips (0.95 px): Flash puts the

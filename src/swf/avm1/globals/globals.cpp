@@ -28,6 +28,11 @@ void installGlobals(Vm& vm) {
   installXmlSocket(vm);
   if (vm.version() >= 8) installBitmapData(vm);
   if (vm.version() >= 8) installFilters(vm);
+  installTextField(vm);
+  installTextFormat(vm);
+  installSelection(vm);
+  installStyleSheet(vm);
+  installTextSnapshot(vm);
   installGlobalFunctions(vm);
   installSystem(vm);
   installSound(vm);

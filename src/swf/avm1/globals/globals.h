@@ -40,5 +40,10 @@ void installLoadVars(Vm& vm);
 void installMovieClipLoader(Vm& vm);
 // After the classes whose prototypes it adds to.
 void installLoading(Vm& vm);
+void installTextField(Vm& vm);
+void installTextFormat(Vm& vm);
+void installSelection(Vm& vm);
+void installStyleSheet(Vm& vm);
+void installTextSnapshot(Vm& vm);
 
 }  // namespace tarnwick::swf::avm1

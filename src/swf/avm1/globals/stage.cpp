@@ -71,7 +71,7 @@ void installStage(Vm& vm) {
   stage->put("width", size.width() / 20.0, kDontDelete | kReadOnly);
   stage->put("height", size.height() / 20.0, kDontDelete | kReadOnly);
   initialize(stage);
-  for (const char* name : {"Key", "Mouse", "Selection"}) {
+  for (const char* name : {"Key", "Mouse"}) {
     Object* o = vm.newObject();
     vm.global->put(name, o, kDontEnum);
     initialize(o);

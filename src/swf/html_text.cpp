@@ -1,0 +1,402 @@
+#include "swf/html_text.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+
+namespace tarnwick::swf {
+namespace {
+
+constexpr std::size_t kMaxNesting = 256;
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool isBlank(char32_t c) { return c == U' ' || c == U'\t' || c == U'\n' || c == U'\r'; }
+
+// Attributes of one tag, names lower-cased, quoted with ' or " or bare.
+std::vector<std::pair<std::string, std::string>> attributes(std::string_view tag) {
+  std::vector<std::pair<std::string, std::string>> out;
+  std::size_t i = tag.find_first_of(" \t\r\n");
+  while (i < tag.size()) {
+    while (i < tag.size() && (std::isspace(static_cast<unsigned char>(tag[i])) || tag[i] == '/')) ++i;
+    const std::size_t name_start = i;
+    while (i < tag.size() && tag[i] != '=' && !std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
+    std::string name = lower(tag.substr(name_start, i - name_start));
+    while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
+    std::string value;
+    if (i < tag.size() && tag[i] == '=') {
+      ++i;
+      while (i < tag.size() && std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
+      if (i < tag.size() && (tag[i] == '"' || tag[i] == '\'')) {
+        const char quote = tag[i++];
+        const std::size_t end = tag.find(quote, i);
+        const std::size_t stop = end == std::string_view::npos ? tag.size() : end;
+        value = std::string(tag.substr(i, stop - i));
+        i = stop + 1;
+      } else {
+        const std::size_t start = i;
+        while (i < tag.size() && !std::isspace(static_cast<unsigned char>(tag[i]))) ++i;
+        value = std::string(tag.substr(start, i - start));
+      }
+    }
+    if (!name.empty()) out.emplace_back(std::move(name), std::move(value));
+  }
+  return out;
+}
+
+std::optional<double> number(const std::string& v) {
+  const char* s = v.c_str();
+  char* end = nullptr;
+  const double d = std::strtod(s, &end);
+  if (end == s) return std::nullopt;
+  return d;
+}
+
+std::optional<std::uint32_t> colorValue(const std::string& v) {
+  if (v.empty() || v[0] != '#') return std::nullopt;
+  return static_cast<std::uint32_t>(std::strtoul(v.c_str() + 1, nullptr, 16) & 0xFFFFFF);
+}
+
+class Reader {
+ public:
+  Reader(const TextFormat& base, bool condense) : stack_{Open{std::string(), base}}, condense_(condense) {}
+
+  void text(const std::u32string& chunk) {
+    for (char32_t c : chunk) {
+      if (condense_ && isBlank(c)) {
+        if (!out_.text.empty() && isBlank(out_.text.back())) continue;
+        c = U' ';
+      } else if (c == U'\n') {
+        c = U'\r';
+      }
+      add(c);
+    }
+    trailing_paragraph_ = false;
+  }
+
+  void tag(std::string_view raw) {
+    const bool closing = !raw.empty() && raw[0] == '/';
+    const std::string_view body = closing ? raw.substr(1) : raw;
+    const std::size_t name_end = body.find_first_of(" \t\r\n/");
+    const std::string name = lower(body.substr(0, name_end));
+    if (closing) {
+      close(name);
+      return;
+    }
+    if (name == "br" || name == "sbr") {
+      add(U'\r');
+      trailing_paragraph_ = false;
+      return;
+    }
+    TextFormat f = stack_.back().format;
+    const auto attrs = attributes(body);
+    if (name == "b") {
+      f.bold = true;
+    } else if (name == "i") {
+      f.italic = true;
+    } else if (name == "u") {
+      f.underline = true;
+    } else if (name == "p" || name == "li") {
+      if (name == "li") f.bullet = true;
+      startParagraph();
+      for (const auto& [key, value] : attrs) {
+        if (key == "align") {
+          const std::string a = lower(value);
+          if (a == "left" || a == "right" || a == "center" || a == "justify") f.align = a;
+        }
+      }
+    } else if (name == "font") {
+      for (const auto& [key, value] : attrs) {
+        if (key == "face") {
+          f.font = value;
+        } else if (key == "size") {
+          if (auto d = number(value)) {
+            const bool relative = !value.empty() && (value[0] == '+' || value[0] == '-');
+            f.size = std::max(0.0, relative ? f.size.value_or(12) + *d : *d);
+          }
+        } else if (key == "color") {
+          if (auto c = colorValue(value)) f.color = c;
+        } else if (key == "letterspacing") {
+          if (auto d = number(value)) f.letter_spacing = *d;
+        } else if (key == "kerning") {
+          if (auto d = number(value)) f.kerning = *d != 0;
+        }
+      }
+    } else if (name == "a") {
+      f.url = std::string();
+      f.target = std::string();
+      for (const auto& [key, value] : attrs) {
+        if (key == "href") f.url = value;
+        if (key == "target") f.target = value;
+      }
+    } else if (name == "textformat") {
+      for (const auto& [key, value] : attrs) {
+        const auto d = number(value);
+        if (key == "tabstops") {
+          std::vector<double> stops;
+          std::size_t at = 0;
+          while (at <= value.size()) {
+            const std::size_t comma = value.find(',', at);
+            const std::string part = value.substr(at, comma == std::string::npos ? std::string::npos : comma - at);
+            if (auto n = number(part)) stops.push_back(*n);
+            if (comma == std::string::npos) break;
+            at = comma + 1;
+          }
+          f.tab_stops = stops;
+        } else if (!d) {
+          continue;
+        } else if (key == "leftmargin") {
+          f.left_margin = *d;
+        } else if (key == "rightmargin") {
+          f.right_margin = *d;
+        } else if (key == "indent") {
+          f.indent = *d;
+        } else if (key == "blockindent") {
+          f.block_indent = *d;
+        } else if (key == "leading") {
+          f.leading = *d;
+        }
+      }
+    } else {
+      return;  // not a tag of the subset: dropped
+    }
+    if (stack_.size() < kMaxNesting) stack_.push_back({name, f});
+  }
+
+  HtmlContent take() {
+    if (trailing_paragraph_ && !out_.text.empty() && out_.text.back() == U'\r') {
+      out_.text.pop_back();
+      if (!out_.runs.empty()) {
+        out_.runs.back().end -= 1;
+        if (out_.runs.back().end == (out_.runs.size() > 1 ? out_.runs[out_.runs.size() - 2].end : 0)) {
+          out_.runs.pop_back();
+        }
+      }
+    }
+    if (out_.runs.empty()) out_.runs.push_back({0, stack_.front().format});
+    out_.runs.back().end = out_.text.size();
+    return std::move(out_);
+  }
+
+ private:
+  struct Open {
+    std::string name;
+    TextFormat format;
+  };
+
+  void add(char32_t c) { add(c, stack_.back().format); }
+
+  void add(char32_t c, const TextFormat& f) {
+    out_.text.push_back(c);
+    if (!out_.runs.empty() && out_.runs.back().format == f) {
+      out_.runs.back().end = out_.text.size();
+    } else {
+      out_.runs.push_back({out_.text.size(), f});
+    }
+  }
+
+  // A paragraph opened after text starts on a new line.
+  void startParagraph() {
+    if (!out_.text.empty() && out_.text.back() != U'\r') add(U'\r');
+  }
+
+  void close(const std::string& name) {
+    for (std::size_t i = stack_.size(); i-- > 1;) {
+      if (stack_[i].name != name) continue;
+      const bool paragraph = name == "p" || name == "li";
+      if (paragraph) {
+        // The end of a paragraph takes the format of its last character.
+        add(U'\r', out_.runs.empty() || out_.text.empty() || out_.text.back() == U'\r' ? stack_[i].format
+                                                                                     : out_.runs.back().format);
+        trailing_paragraph_ = true;
+      }
+      stack_.resize(i);
+      return;
+    }
+  }
+
+  std::vector<Open> stack_;
+  bool condense_;
+  bool trailing_paragraph_ = false;
+  HtmlContent out_;
+};
+
+std::u32string decodeEntities(std::string_view s) {
+  static constexpr std::pair<std::string_view, char32_t> kEntities[] = {
+      {"lt", U'<'}, {"gt", U'>'}, {"amp", U'&'}, {"quot", U'"'}, {"apos", U'\''}, {"nbsp", 0xA0}};
+  const std::u32string raw = toUtf32(std::string(s));
+  std::u32string out;
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    if (raw[i] == U'&') {
+      const std::size_t semi = raw.find(U';', i);
+      if (semi != std::u32string::npos && semi - i <= 10) {
+        const std::string name = toUtf8(raw.substr(i + 1, semi - i - 1));
+        bool done = false;
+        for (const auto& [entity, c] : kEntities) {
+          if (name == entity) {
+            out.push_back(c);
+            done = true;
+          }
+        }
+        if (!done && name.size() > 1 && name[0] == '#') {
+          const bool hex = name[1] == 'x' || name[1] == 'X';
+          char* end = nullptr;
+          const unsigned long code = std::strtoul(name.c_str() + (hex ? 2 : 1), &end, hex ? 16 : 10);
+          if (end && *end == '\0' && code > 0 && code < 0x110000) {
+            out.push_back(static_cast<char32_t>(code));
+            done = true;
+          }
+        }
+        if (done) {
+          i = semi;
+          continue;
+        }
+      }
+    }
+    out.push_back(raw[i]);
+  }
+  return out;
+}
+
+std::string formatNumber(double d) {
+  char buffer[32];
+  std::snprintf(buffer, sizeof buffer, "%g", d);
+  return buffer;
+}
+
+std::string upper(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string fontAttributes(const TextFormat& f, const TextFormat* outer) {
+  std::string out;
+  auto differs = [&](auto member) { return !outer || outer->*member != f.*member; };
+  if (differs(&TextFormat::font)) out += " FACE=\"" + escapeHtml(f.font.value_or("")) + "\"";
+  if (differs(&TextFormat::size)) out += " SIZE=\"" + formatNumber(f.size.value_or(12)) + "\"";
+  if (differs(&TextFormat::color)) {
+    char c[16];
+    std::snprintf(c, sizeof c, "#%06X", f.color.value_or(0) & 0xFFFFFF);
+    out += std::string(" COLOR=\"") + c + "\"";
+  }
+  if (differs(&TextFormat::letter_spacing)) out += " LETTERSPACING=\"" + formatNumber(f.letter_spacing.value_or(0)) + "\"";
+  if (differs(&TextFormat::kerning)) out += std::string(" KERNING=\"") + (f.kerning.value_or(false) ? "1" : "0") + "\"";
+  return out;
+}
+
+// Puts `body` between `open` and `close`.
+void wrap(std::string& body, const std::string& open, std::string_view close) {
+  std::string out;
+  out.reserve(open.size() + body.size() + close.size());
+  out.append(open).append(body).append(close);
+  body = std::move(out);
+}
+
+// Characters of one run inside a paragraph, in its B/I/U/A tags.
+std::string spanOf(const std::u32string& text, const TextFormat& f, const TextFormat& paragraph) {
+  std::string body = escapeHtml(toUtf8(text));
+  if (f.underline.value_or(false)) wrap(body, "<U>", "</U>");
+  if (f.italic.value_or(false)) wrap(body, "<I>", "</I>");
+  if (f.bold.value_or(false)) wrap(body, "<B>", "</B>");
+  const std::string attrs = fontAttributes(f, &paragraph);
+  if (!attrs.empty()) wrap(body, "<FONT" + attrs + ">", "</FONT>");
+  if (!f.url.value_or("").empty()) {
+    wrap(body, "<A HREF=\"" + escapeHtml(*f.url) + "\" TARGET=\"" + escapeHtml(f.target.value_or("")) + "\">", "</A>");
+  }
+  return body;
+}
+
+}  // namespace
+
+std::string escapeHtml(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '&': out += "&amp;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&apos;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+HtmlContent parseHtmlText(std::string_view html, const TextFormat& base, bool condense_white) {
+  Reader reader(base, condense_white);
+  std::size_t i = 0;
+  while (i < html.size()) {
+    if (html[i] == '<') {
+      const std::size_t end = html.find('>', i);
+      if (end == std::string_view::npos) break;  // an unfinished tag ends the text
+      std::string_view tag = html.substr(i + 1, end - i - 1);
+      if (!tag.empty() && tag[0] != '!' && tag[0] != '?') reader.tag(tag);
+      i = end + 1;
+      continue;
+    }
+    const std::size_t next = html.find('<', i);
+    const std::size_t stop = next == std::string_view::npos ? html.size() : next;
+    reader.text(decodeEntities(html.substr(i, stop - i)));
+    i = stop;
+  }
+  return reader.take();
+}
+
+std::string htmlTextOf(const std::u32string& text, const std::vector<TextRun>& runs) {
+  if (runs.empty()) return {};
+  std::string out;
+  std::size_t start = 0;
+  while (true) {
+    std::size_t stop = text.find(U'\r', start);
+    const bool last = stop == std::u32string::npos;
+    if (last) stop = text.size();
+    // The paragraph takes its settings from its first character.
+    std::size_t r = 0;
+    while (r + 1 < runs.size() && runs[r].end <= start) ++r;
+    const TextFormat& p = runs[r].format;
+    std::string textformat;
+    auto attr = [&](const char* name, const std::optional<double>& v) {
+      if (v && *v != 0) textformat += std::string(" ") + name + "=\"" + formatNumber(*v) + "\"";
+    };
+    attr("BLOCKINDENT", p.block_indent);
+    attr("INDENT", p.indent);
+    attr("LEFTMARGIN", p.left_margin);
+    attr("RIGHTMARGIN", p.right_margin);
+    attr("LEADING", p.leading);
+    if (p.tab_stops && !p.tab_stops->empty()) {
+      std::string list;
+      for (double t : *p.tab_stops) {
+        if (!list.empty()) list += ',';
+        list += formatNumber(t);
+      }
+      textformat += " TABSTOPS=\"" + list + "\"";
+    }
+    std::string body;
+    for (std::size_t at = start; at < stop;) {
+      while (r + 1 < runs.size() && runs[r].end <= at) ++r;
+      const std::size_t end = std::min(stop, runs[r].end > at ? runs[r].end : stop);
+      body += spanOf(text.substr(at, end - at), runs[r].format, p);
+      at = end;
+    }
+    wrap(body, "<FONT" + fontAttributes(p, nullptr) + ">", "</FONT>");
+    if (p.bullet.value_or(false)) {
+      wrap(body, "<LI>", "</LI>");
+    } else {
+      wrap(body, "<P ALIGN=\"" + upper(p.align.value_or("left")) + "\">", "</P>");
+    }
+    if (!textformat.empty()) wrap(body, "<TEXTFORMAT" + textformat + ">", "</TEXTFORMAT>");
+    out += body;
+    if (last) break;
+    start = stop + 1;
+    if (start >= text.size()) break;
+  }
+  return out;
+}
+
+}  // namespace tarnwick::swf
