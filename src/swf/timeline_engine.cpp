@@ -648,9 +648,9 @@ DisplayObject* TimelineEngine::createTextField(Timeline& parent, const std::stri
   return putScripted(parent, std::move(object), depth);
 }
 
-void TimelineEngine::removeTextField(Timeline& parent, const TextFieldState* state) {
+void TimelineEngine::removeTextField(Timeline& parent, const TextFieldState* state, bool any_depth) {
   for (auto it = parent.list_.begin(); it != parent.list_.end(); ++it) {
-    if (it->second.text.get() == state && it->first >= kDepthOffset) {
+    if (it->second.text.get() == state && (any_depth || it->first >= kDepthOffset)) {
       discard(it->second);
       parent.list_.erase(it);
       return;

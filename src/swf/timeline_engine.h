@@ -83,7 +83,8 @@ class TimelineEngine {
   DisplayObject* textFieldEntry(Timeline& parent, const TextFieldState* state);
   DisplayObject* createTextField(Timeline& parent, const std::string& name, int depth,
                                  std::shared_ptr<TextFieldState> state);
-  void removeTextField(Timeline& parent, const TextFieldState* state);
+  // Only a field at a script depth, unless `any_depth` (removeMovieClip takes any field).
+  void removeTextField(Timeline& parent, const TextFieldState* state, bool any_depth = false);
   std::uint16_t characterOf(const Timeline& clip) const { return clip.character_id_; }
   bool hasFrames(const Timeline& clip) const { return clip.frames_ && !clip.frames_->empty(); }
   const Movie& movie() const { return *movie_; }

@@ -10,6 +10,7 @@
 #include "swf/avm1/case_fold.h"
 #include "swf/avm1/clip_object.h"
 #include "swf/avm1/globals/loading.h"
+#include "swf/avm1/globals/text_field.h"
 #include "swf/avm1/super_object.h"
 #include "swf/avm1/text.h"
 #include "swf/avm1/vm.h"
@@ -293,8 +294,12 @@ Exit Interpreter::step(const Action& action, std::size_t& pc) {
       break;
     }
     case kRemoveSprite: {
-      const auto clip = vm_.clipOf(pop(), a_.target ? a_.target : a_.base);
-      if (clip) engine.removeScriptedClip(clip);
+      const Value removed = pop();
+      if (Object* o = asObject(removed); o && o->kind() == ObjectKind::TextField) {
+        removeTextFieldObject(vm_, o, true);
+      } else if (const auto clip = vm_.clipOf(removed, a_.target ? a_.target : a_.base)) {
+        engine.removeScriptedClip(clip);
+      }
       break;
     }
     case kTrace: {

@@ -31,12 +31,12 @@ TEST(CorpusRender, FidelityRatesHoldTheirGround) {
   for (const Case& c : cases) results.push_back(runCase(c, std::nullopt));
   const Summary s = summarize(results);
   printSummary(s, std::cout);
-  // Reached: script-free near 110 of 113 (97.3 %), strict 73 (64.6 %); all
-  // cases near 177 of 303 (58.4 %), strict 127 (41.9 %). One case of slack.
+  // Reached: script-free near 110 of 113 (97.3 %), strict 75 (66.4 %); all
+  // cases near 218 of 303 (71.9 %), strict 159 (52.5 %). One case of slack.
   EXPECT_GE(s.script_free.nearRate(), 96.4);
-  EXPECT_GE(s.script_free.strictRate(), 63.7);
-  EXPECT_GE(s.all.nearRate(), 58.0);
-  EXPECT_GE(s.all.strictRate(), 41.5);
+  EXPECT_GE(s.script_free.strictRate(), 65.4);
+  EXPECT_GE(s.all.nearRate(), 71.6);
+  EXPECT_GE(s.all.strictRate(), 52.1);
 }
 
 TEST(CorpusRender, RobustnessMoviesRenderWithinBounds) {

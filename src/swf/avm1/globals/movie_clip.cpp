@@ -2,6 +2,7 @@
 
 #include "swf/avm1/clip_object.h"
 #include "swf/avm1/globals/globals.h"
+#include "swf/avm1/globals/text_field.h"
 #include "swf/avm1/interpreter.h"
 #include "swf/avm1/vm.h"
 #include "swf/timeline_engine.h"
@@ -153,6 +154,7 @@ void installMovieClip(Vm& vm) {
   });
   vm.method(p, "removeMovieClip", [](Vm& machine, Object* self, const Args&) -> Value {
     if (auto c = clipOf(machine, self)) machine.engine().removeScriptedClip(c);
+    if (self && self->kind() == ObjectKind::TextField) removeTextFieldObject(machine, self, true);
     return Undefined{};
   });
   // A clip of the same parent, or the path of one, trades depths with this

@@ -544,6 +544,13 @@ Object* textFieldNamed(Vm& vm, const std::shared_ptr<Timeline>& parent, const st
   return nullptr;
 }
 
+void removeTextFieldObject(Vm& vm, Object* field, bool any_depth) {
+  auto* f = fieldOf(field);
+  auto p = f ? f->parent.lock() : nullptr;
+  auto s = f ? f->state.lock() : nullptr;
+  if (p && s) vm.engine().removeTextField(*p, s.get(), any_depth);
+}
+
 std::string textFieldPath(Vm& vm, Object* field) {
   auto* f = fieldOf(field);
   if (!f) return {};
@@ -681,10 +688,7 @@ void installTextField(Vm& vm) {
     return Undefined{};
   });
   vm.method(proto, "removeTextField", [](Vm& machine, Object* self, const Args&) -> Value {
-    auto* f = fieldOf(self);
-    auto p = f ? f->parent.lock() : nullptr;
-    auto s = f ? f->state.lock() : nullptr;
-    if (p && s) machine.engine().removeTextField(*p, s.get());
+    removeTextFieldObject(machine, self);
     return Undefined{};
   });
   vm.method(proto, "getDepth", [](Vm& machine, Object* self, const Args&) -> Value {

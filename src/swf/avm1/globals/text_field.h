@@ -37,6 +37,9 @@ class TextFieldObject : public Object {
 Object* textFieldObject(Vm& vm, const std::shared_ptr<Timeline>& parent, const std::shared_ptr<TextFieldState>& state);
 // The first field named `name` among the children of `parent`; null when none.
 Object* textFieldNamed(Vm& vm, const std::shared_ptr<Timeline>& parent, const std::string& name);
+// Takes a field off the stage: removeTextField only one a script placed, removeMovieClip
+// (`any_depth`) any field.
+void removeTextFieldObject(Vm& vm, Object* field, bool any_depth = false);
 // "_level0.clip.field"
 std::string textFieldPath(Vm& vm, Object* field);
 // Brings a field bound to a variable on `parent` up to date with it; a field with text whose
