@@ -1,4 +1,5 @@
 #include "swf/html_text.h"
+#include "swf/utf8.h"
 
 #include <algorithm>
 #include <cctype>

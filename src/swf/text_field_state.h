@@ -94,7 +94,4 @@ struct TextFieldState {
 // A fresh state for a field placed from its tag; `font_name` names the tag's font (empty: the default).
 TextFieldState makeTextFieldState(const EditText& tag, const std::string& font_name);
 
-std::u32string toUtf32(const std::string& utf8);
-std::string toUtf8(const std::u32string& text);
-
 }  // namespace tarnwick::swf

@@ -10,6 +10,7 @@
 #include "swf/html_text.h"
 #include "swf/player.h"
 #include "swf/text_field_state.h"
+#include "swf/utf8.h"
 
 namespace tarnwick::swf {
 namespace {

@@ -1,4 +1,5 @@
 #include "swf/render/text_layout.h"
+#include "swf/utf8.h"
 
 #include <algorithm>
 #include <cctype>
@@ -27,7 +28,7 @@ class Builder {
   explicit Builder(const TextStyle& base) : stack_{base} {}
 
   void append(std::string_view utf8) {
-    for (char32_t c : decodeUtf8(utf8)) {
+    for (char32_t c : toUtf32(utf8)) {
       out_.text.push_back(c);
       out_.style.push_back(styleIndex());
     }
@@ -85,30 +86,6 @@ void applyTag(Builder& b, const std::string& tag) {
 }
 
 }  // namespace
-
-std::u32string decodeUtf8(std::string_view text) {
-  std::u32string out;
-  for (std::size_t i = 0; i < text.size();) {
-    const auto b = static_cast<unsigned char>(text[i]);
-    int extra = b >= 0xF0 && b < 0xF8 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
-    if (b >= 0xF8 || i + static_cast<std::size_t>(extra) >= text.size()) extra = 0;
-    char32_t c = extra == 0 ? b : b & (0x3F >> extra);
-    bool valid = true;
-    for (int k = 1; k <= extra; ++k) {
-      const auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
-      if ((next & 0xC0) != 0x80) valid = false;
-      c = (c << 6) | (next & 0x3F);
-    }
-    if (!valid) {
-      out.push_back(b);
-      ++i;
-      continue;
-    }
-    out.push_back(c);
-    i += static_cast<std::size_t>(extra) + 1;
-  }
-  return out;
-}
 
 StyledText styledPlain(std::string_view text, const TextStyle& base) {
   Builder b(base);

@@ -27,9 +27,6 @@ struct StyledText {
   std::vector<TextStyle> styles;
 };
 
-// UTF-8 to code points; bytes that are not valid UTF-8 stand for themselves.
-std::u32string decodeUtf8(std::string_view text);
-
 // Plain text in one style.
 StyledText styledPlain(std::string_view text, const TextStyle& base);
 

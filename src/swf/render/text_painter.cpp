@@ -10,6 +10,7 @@
 #include "swf/render/fill_paint.h"
 #include "swf/render/shape_painter.h"
 #include "swf/render/text_layout.h"
+#include "swf/utf8.h"
 
 namespace tarnwick::swf::render {
 namespace {
@@ -28,28 +29,6 @@ std::ptrdiff_t glyphIndex(const Font& font, char32_t c) {
     if (font.glyphs[i].code == c) return static_cast<std::ptrdiff_t>(i);
   }
   return -1;
-}
-
-std::string encodeUtf8(const std::u32string& text) {
-  std::string out;
-  for (char32_t c : text) {
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-  }
-  return out;
 }
 
 // The system family that stands in for a device font: the Liberation
@@ -258,7 +237,7 @@ class SystemGlyphs final : public GlyphSource {
   double advance(char32_t c, const TextStyle& style) override {
     select(style);
     cairo_text_extents_t e;
-    cairo_text_extents(cr_, encodeUtf8(std::u32string(1, c)).c_str(), &e);
+    cairo_text_extents(cr_, toUtf8(std::u32string(1, c)).c_str(), &e);
     return e.x_advance;
   }
   double kerning(char32_t, char32_t, const TextStyle&) override { return 0.0; }
@@ -267,7 +246,7 @@ class SystemGlyphs final : public GlyphSource {
     const Rgba color = context_.mask ? Rgba{0, 0, 0, 255} : transform_.apply(style.color);
     cairo_set_source_rgba(cr_, color.r / 255.0, color.g / 255.0, color.b / 255.0, color.a / 255.0);
     cairo_move_to(cr_, x, baseline);
-    cairo_show_text(cr_, encodeUtf8(std::u32string(1, c)).c_str());
+    cairo_show_text(cr_, toUtf8(std::u32string(1, c)).c_str());
     cairo_new_path(cr_);
   }
 

@@ -1,4 +1,5 @@
 #include "swf/render/text_layout.h"
+#include "swf/utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -37,8 +38,8 @@ TEST(TextLayout, HtmlTagsSetTheStyleOfEachCharacter) {
 }
 
 TEST(TextLayout, Utf8DecodesAndBadBytesStandForThemselves) {
-  EXPECT_EQ(decodeUtf8("a\xC3\xA9\xE2\x82\xAC"), U"a\u00E9\u20AC");
-  EXPECT_EQ(decodeUtf8("\xC3(\xE2"), std::u32string({0xC3, U'(', 0xE2}));
+  EXPECT_EQ(toUtf32("a\xC3\xA9\xE2\x82\xAC"), U"a\u00E9\u20AC");
+  EXPECT_EQ(toUtf32("\xC3(\xE2"), std::u32string({0xC3, U'(', 0xE2}));
 }
 
 TEST(TextLayout, LinesBreakAtNewlinesAndWrapAtSpaces) {

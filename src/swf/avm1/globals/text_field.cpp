@@ -12,6 +12,7 @@
 #include "swf/avm1/vm.h"
 #include "swf/html_text.h"
 #include "swf/timeline_engine.h"
+#include "swf/utf8.h"
 
 namespace tarnwick::swf::avm1 {
 namespace {

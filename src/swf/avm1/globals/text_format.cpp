@@ -10,6 +10,7 @@
 #include "swf/avm1/globals/text_field.h"
 #include "swf/avm1/vm.h"
 #include "swf/timeline_engine.h"
+#include "swf/utf8.h"
 
 namespace tarnwick::swf::avm1 {
 namespace {

@@ -9,6 +9,7 @@
 #include "swf/avm1/vm.h"
 #include "swf/text_field_state.h"
 #include "swf/timeline_engine.h"
+#include "swf/utf8.h"
 
 namespace tarnwick::swf::avm1 {
 namespace {
