@@ -8,6 +8,7 @@
 #include "avm1_bitmap_script.h"
 #include "support/swf_writer.h"
 #include "swf/player.h"
+#include "swf/traced_movie.h"
 
 namespace tarnwick::swf {
 namespace {
@@ -15,17 +16,7 @@ namespace {
 using namespace bitmap_script;
 using swf_writer::MovieWriter;
 
-std::vector<std::string> traced(const ActionWriter& script, int version = 8) {
-  MovieWriter w(version);
-  w.doAction(script.bytes());
-  w.showFrame();
-  std::vector<std::string> lines;
-  Player player;
-  player.SetTraceHandler([&lines](const std::string& line) { lines.push_back(line); });
-  player.LoadBytes(w.bytes(), "bitmap.swf");
-  EXPECT_EQ(player.ReadyState(), Player::kReadyStateComplete) << player.LoadError();
-  return lines;
-}
+std::vector<std::string> traced(const ActionWriter& script, int version = 8) { return tracedScript(script.bytes(), version); }
 
 Arg bitmap(double width, double height, bool transparent = true, double fill = 0xFFFFFFFF) {
   return make("display", "BitmapData", {num(width), num(height), boolean(transparent), num(fill)});

@@ -7,6 +7,7 @@
 #include "support/action_writer.h"
 #include "support/swf_writer.h"
 #include "swf/player.h"
+#include "swf/traced_movie.h"
 
 namespace tarnwick::swf {
 namespace {
@@ -19,17 +20,7 @@ constexpr std::uint8_t kTrace = 0x26, kAdd2 = 0x47, kGetVariable = 0x1C, kSetVar
                        kReturn = 0x3E, kEnumerate2 = 0x55, kEquals2 = 0x49, kDefineFunction = 0x9B,
                        kStoreRegister = 0x87, kPush = 0x96;
 
-std::vector<std::string> traced(const ActionWriter& script, int version) {
-  MovieWriter w(version);
-  w.doAction(script.bytes());
-  w.showFrame();
-  std::vector<std::string> lines;
-  Player player;
-  player.SetTraceHandler([&lines](const std::string& line) { lines.push_back(line); });
-  player.LoadBytes(w.bytes(), "objects.swf");
-  EXPECT_EQ(player.ReadyState(), Player::kReadyStateComplete) << player.LoadError();
-  return lines;
-}
+std::vector<std::string> traced(const ActionWriter& script, int version) { return tracedScript(script.bytes(), version); }
 
 // name = {}
 ActionWriter& newObject(ActionWriter& w, const std::string& name) {

@@ -8,6 +8,7 @@
 #include "support/action_writer.h"
 #include "support/swf_writer.h"
 #include "swf/player.h"
+#include "swf/traced_movie.h"
 
 namespace tarnwick::swf {
 namespace {
@@ -26,13 +27,7 @@ std::vector<std::string> traced(const std::vector<ActionWriter>& scripts, int ve
     w.doAction(s.bytes());
     w.showFrame();
   }
-  std::vector<std::string> lines;
-  Player player;
-  player.SetTraceHandler([&lines](const std::string& line) { lines.push_back(line); });
-  player.LoadBytes(w.bytes(), "trace.swf");
-  EXPECT_EQ(player.ReadyState(), Player::kReadyStateComplete) << player.LoadError();
-  for (int n = 1; n < frames; ++n) player.Tick();
-  return lines;
+  return tracedLines(w, frames);
 }
 
 ActionWriter pushUndefined(ActionWriter w) { return w.raw(0x96, {3}); }

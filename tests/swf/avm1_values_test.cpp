@@ -11,6 +11,7 @@
 #include "support/action_writer.h"
 #include "support/swf_writer.h"
 #include "swf/player.h"
+#include "swf/traced_movie.h"
 
 namespace tarnwick::swf {
 namespace {
@@ -24,17 +25,7 @@ constexpr std::uint8_t kTrace = 0x26, kAdd2 = 0x47, kLess2 = 0x48, kEquals = 0x0
                        kCallFunction = 0x3D, kReturn = 0x3E, kPop = 0x17, kStringExtract = 0x15, kCharToAscii = 0x32,
                        kStoreRegister = 0x87, kNewObject = 0x40;
 
-std::vector<std::string> traced(const std::vector<std::uint8_t>& code, int version) {
-  MovieWriter w(version);
-  w.doAction(code);
-  w.showFrame();
-  std::vector<std::string> lines;
-  Player player;
-  player.SetTraceHandler([&lines](const std::string& line) { lines.push_back(line); });
-  player.LoadBytes(w.bytes(), "values.swf");
-  EXPECT_EQ(player.ReadyState(), Player::kReadyStateComplete) << player.LoadError();
-  return lines;
-}
+std::vector<std::string> traced(const std::vector<std::uint8_t>& code, int version) { return tracedScript(code, version); }
 
 std::vector<std::string> traced(const ActionWriter& script, int version) { return traced(script.bytes(), version); }
 

@@ -9,6 +9,7 @@
 #include "support/action_writer.h"
 #include "support/swf_writer.h"
 #include "swf/player.h"
+#include "swf/traced_movie.h"
 
 namespace tarnwick::swf {
 namespace {
@@ -21,15 +22,7 @@ constexpr std::uint8_t kTrace = 0x26, kGetVariable = 0x1C, kSetVariable = 0x1D, 
                        kCallMethod = 0x52, kPop = 0x17;
 
 // The lines traced while `frames` frames of the movie play.
-std::vector<std::string> traced(const MovieWriter& w, int frames) {
-  std::vector<std::string> lines;
-  Player player;
-  player.SetTraceHandler([&lines](const std::string& line) { lines.push_back(line); });
-  player.LoadBytes(w.bytes(), "test.swf");
-  EXPECT_EQ(player.ReadyState(), Player::kReadyStateComplete) << player.LoadError();
-  for (int n = 1; n < frames; ++n) player.Tick();
-  return lines;
-}
+std::vector<std::string> traced(const MovieWriter& w, int frames) { return tracedLines(w, frames); }
 
 ActionWriter say(const std::string& text) {
   ActionWriter w;

@@ -11,6 +11,7 @@
 #include "swf/player.h"
 #include "swf/text_field_state.h"
 #include "swf/utf8.h"
+#include "swf/traced_movie.h"
 
 namespace tarnwick::swf {
 namespace {
@@ -157,12 +158,7 @@ std::vector<std::string> traced(const std::vector<std::uint8_t>& script, int ver
   }
   movie.doAction(script);
   movie.showFrame();
-  std::vector<std::string> lines;
-  Player player;
-  player.SetTraceHandler([&lines](const std::string& line) { lines.push_back(line); });
-  player.LoadBytes(movie.bytes(), "text.swf");
-  EXPECT_EQ(player.ReadyState(), Player::kReadyStateComplete) << player.LoadError();
-  return lines;
+  return tracedLines(movie);
 }
 
 TEST(TextFieldScript, CreatedFieldsTakeTextFormatsAndProperties) {

@@ -8,6 +8,7 @@
 #include "support/action_writer.h"
 #include "support/swf_writer.h"
 #include "swf/player.h"
+#include "swf/traced_movie.h"
 
 namespace tarnwick::swf {
 namespace {
@@ -19,17 +20,7 @@ constexpr std::uint8_t kTrace = 0x26, kGetVariable = 0x1C, kSetVariable = 0x1D, 
                        kSetMember = 0x4F, kCallMethod = 0x52, kNewObject = 0x40, kAdd2 = 0x47, kPop = 0x17,
                        kDefineFunction = 0x9B, kPush = 0x96;
 
-std::vector<std::string> traced(const ActionWriter& script) {
-  MovieWriter w(8);
-  w.doAction(script.bytes());
-  w.showFrame();
-  std::vector<std::string> lines;
-  Player player;
-  player.SetTraceHandler([&lines](const std::string& line) { lines.push_back(line); });
-  player.LoadBytes(w.bytes(), "xml.swf");
-  EXPECT_EQ(player.ReadyState(), Player::kReadyStateComplete) << player.LoadError();
-  return lines;
-}
+std::vector<std::string> traced(const ActionWriter& script) { return tracedScript(script.bytes(), 8); }
 
 // var = new XML(text on the stack)
 void newXmlFromStack(ActionWriter& w) { w.pushInteger(1).pushString("XML").raw(kNewObject).raw(kSetVariable); }
