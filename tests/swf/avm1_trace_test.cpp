@@ -14,7 +14,7 @@ namespace {
 const std::filesystem::path kCorpus = std::filesystem::path(TARNWICK_CORPUS_DIR) / "avm1-trace";
 
 // Raise it as the interpreter learns more.
-constexpr int kMinimumPassing = 238;
+constexpr int kMinimumPassing = 241;
 
 TEST(Avm1TraceCorpus, KeepsItsFloorOfMatchingCases) {
   const auto cases = listCases(kCorpus);
@@ -23,7 +23,7 @@ TEST(Avm1TraceCorpus, KeepsItsFloorOfMatchingCases) {
   for (const TraceCase& c : cases) {
     const auto expected = expectedOutput(c);
     if (c.needs_input || !expected) continue;
-    if (sameOutput(runCase(c), *expected)) ++passed;
+    if (sameOutput(runCase(c), *expected, c.approximations)) ++passed;
   }
   EXPECT_GE(passed, kMinimumPassing);
 }
@@ -38,6 +38,23 @@ TEST(Avm1TraceCorpus, ComparesWholeOutputs) {
       {"", "", true},               {"a\n\n", "a\n", true},       {"b\na\n", "a\nb\n", false},
   };
   for (const auto& c : cases) EXPECT_EQ(sameOutput(c.actual, c.expected), c.same) << c.actual;
+}
+
+TEST(Avm1TraceCorpus, LetNumbersDifferAsFarAsTheCaseAllows) {
+  const Approximations bare{3.0, true, {}};
+  const Approximations patterned{0.01, false, {"(\\d+\\.\\d+)"}};
+  const struct {
+    const char* actual;
+    const char* expected;
+    const Approximations& approximations;
+    bool same;
+  } cases[] = {
+      {"x\n12\n", "x\n10\n", bare, true},           {"x\n14\n", "x\n10\n", bare, false},
+      {"w 12\n", "w 10\n", bare, false},             {"NaN\n", "NaN\n", bare, true},
+      {"1.005 and 2\n", "1.0 and 2\n", patterned, true}, {"1.005 and 3\n", "1.0 and 2\n", patterned, false},
+      {"0.5\n", "0.7\n", patterned, false},           {"12\n", "10\n", Approximations{}, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(sameOutput(c.actual, c.expected, c.approximations), c.same) << c.actual;
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ int main(int argc, char** argv) {
       continue;
     }
     ++run;
-    if (sameOutput(runCase(c), *expected)) {
+    if (sameOutput(runCase(c), *expected, c.approximations)) {
       ++passed;
     } else {
       std::cout << "FAIL " << c.name << "\n";

@@ -9,6 +9,14 @@
 
 namespace tarnwick::avm1_trace {
 
+// Where numbers may differ from Flash's: by up to `epsilon` in lines that are
+// a number (`bare_numbers`) and in the first group of each pattern.
+struct Approximations {
+  double epsilon = -1;  // below 0: exact output only
+  bool bare_numbers = false;
+  std::vector<std::string> number_patterns;
+};
+
 struct TraceCase {
   std::string name;
   std::filesystem::path folder;
@@ -16,6 +24,7 @@ struct TraceCase {
   int ticks = 0;
   double tick_ms = 0;  // 0: one frame interval
   bool needs_input = false;
+  Approximations approximations;
 };
 
 // The cases of a corpus folder, sorted by name; empty when it is missing.
@@ -27,7 +36,8 @@ std::string runCase(const TraceCase& c);
 // The expected output; nullopt when the case has none.
 std::optional<std::string> expectedOutput(const TraceCase& c);
 
-// Exact equality, line endings and a final line break aside.
-bool sameOutput(const std::string& actual, const std::string& expected);
+// Equality, line endings and a final line break aside, with numbers as
+// close as `approximations` allow.
+bool sameOutput(const std::string& actual, const std::string& expected, const Approximations& approximations = {});
 
 }  // namespace tarnwick::avm1_trace
