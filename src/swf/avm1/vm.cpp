@@ -18,7 +18,7 @@ namespace {
 // Bounds for any movie: objects alive, actions per tick, nested calls and
 // prototype chains.
 constexpr std::size_t kMaxObjects = 2'000'000;
-constexpr std::int64_t kActionsPerTick = 2'000'000;
+constexpr std::int64_t kActionsPerTick = 10'000'000;
 constexpr int kMaxCallDepth = 256;
 constexpr int kMaxProtoChain = 256;
 constexpr std::size_t kMaxTimers = 1000;
