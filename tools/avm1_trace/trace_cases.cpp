@@ -1,3 +1,7 @@
+// GCC 12 reports uninitialised members inside <regex> falsely when built
+// with the sanitizers.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
 #include "avm1_trace/trace_cases.h"
 
 #include <algorithm>
