@@ -150,10 +150,11 @@ bool ScanlineRasterizer::fillAliased(bool winding, int clip_width, int clip_heig
       }
     }
     next_row_boxes_.clear();
-    for (const auto& [a, b] : row_spans_) {
+    for (const auto& span : row_spans_) {
+      const auto [a, b] = span;
       // A span like one of the row above grows that box downwards.
       const auto above = std::find_if(row_boxes_.begin(), row_boxes_.end(), [&](std::size_t k) {
-        return out.boxes[k].x0 == a && out.boxes[k].x1 == b;
+        return out.boxes[k].x0 == span.first && out.boxes[k].x1 == span.second;
       });
       if (above != row_boxes_.end()) {
         out.boxes[*above].y1 = py + 1;
