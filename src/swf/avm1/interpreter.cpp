@@ -95,7 +95,7 @@ class Interpreter {
   bool named(const std::string& name, std::string_view word) const {
     return name.size() == word.size() && (version_ >= 7 ? name == word : foldName(name) == word);
   }
-  void setVariable(const std::string& name, const Value& value);
+  void setVariable(const std::string& name, const Value& value, bool own_only = false);
   void defineLocal(std::string name, const Value& value);
   // Where `var name` lands: the call's locals or, outside functions, the
   // target clip or the object a path names (`name` becomes the last part).
@@ -885,7 +885,7 @@ Value Interpreter::getVariable(const std::string& name) {
   return Undefined{};
 }
 
-void Interpreter::setVariable(const std::string& name, const Value& value) {
+void Interpreter::setVariable(const std::string& name, const Value& value, bool own_only) {
   if (swf4_code_ && name.find_first_of(":/.") == std::string::npos) {
     if (Object* target = targetObject()) target->put(name, value);
     return;
@@ -901,7 +901,8 @@ void Interpreter::setVariable(const std::string& name, const Value& value) {
     return;
   }
   for (Scope* s = a_.scope.get(); s; s = s->parent.get()) {
-    if (s->kind == Scope::Kind::Target || (s->kind != Scope::Kind::Global && vm_.has(s->object, name))) {
+    const bool holds = own_only ? vm_.hasOwn(s->object, name) : vm_.has(s->object, name);
+    if (s->kind == Scope::Kind::Target || (s->kind != Scope::Kind::Global && holds)) {
       vm_.set(s->object, name, value);
       return;
     }
@@ -927,9 +928,10 @@ Object* Interpreter::declarationScope(std::string& name) {
 }
 
 void Interpreter::defineLocal(std::string name, const Value& value) {
-  // Outside functions `var` is a plain assignment.
+  // Outside functions `var` is an assignment that skips what a `with`
+  // object only inherits.
   if (!a_.callee) {
-    setVariable(name, value);
+    setVariable(name, value, true);
     return;
   }
   if (Object* o = declarationScope(name)) vm_.set(o, name, value);  // accessors and watchers run
