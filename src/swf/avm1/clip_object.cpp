@@ -117,6 +117,8 @@ bool getDisplayProperty(Vm& vm, const std::shared_ptr<Timeline>& clip, const std
   const DisplayObject* o = engine.displayObjectOf(*clip);
   const Matrix m = o ? o->matrix : Matrix{};
   auto is = [&](const char* n) { return equalsIgnoringCase(name, n); };
+  // Names leading to other objects match their case from SWF 7.
+  auto leads = [&](const char* n) { return vm.version() >= 7 ? name == n : is(n); };
   if (is("_x")) {
     out = round20(m.tx);
   } else if (is("_y")) {
@@ -139,7 +141,7 @@ bool getDisplayProperty(Vm& vm, const std::shared_ptr<Timeline>& clip, const std
   } else if (is("_currentframe")) {
     // A clip without frames (an empty one a script made) stands before its first.
     out = static_cast<double>(engine.hasFrames(*clip) ? clip->currentFrame() + 1 : 0);
-  } else if (is("_global")) {
+  } else if (leads("_global")) {
     out = vm.global;
   } else if (is("_lockroot")) {
     out = false;
@@ -149,10 +151,10 @@ bool getDisplayProperty(Vm& vm, const std::shared_ptr<Timeline>& clip, const std
     out = std::string(engine.name(*clip));
   } else if (is("_target")) {
     out = engine.targetPath(*clip, true);
-  } else if (is("_parent")) {
+  } else if (leads("_parent")) {
     auto parent = engine.parentOf(*clip);
     out = parent ? Value(vm.clipObject(parent)) : Value(Undefined{});
-  } else if (is("_root") || is("_level0")) {
+  } else if (leads("_root") || leads("_level0")) {
     out = vm.clipObject(engine.rootTimeline());
   } else if (is("_url")) {
     out = std::string("file:///test.swf");
