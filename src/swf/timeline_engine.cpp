@@ -4,6 +4,7 @@
 #include <cctype>
 #include <string>
 
+#include "swf/avm1/case_fold.h"
 #include "swf/avm1/clip_object.h"
 #include "swf/avm1/globals/text_field.h"
 #include "swf/avm1/vm.h"
@@ -456,9 +457,10 @@ std::string TimelineEngine::targetPath(const Timeline& timeline, bool slash) con
 std::shared_ptr<Timeline> TimelineEngine::childNamed(const Timeline& timeline, std::string_view name,
                                                      bool case_sensitive) const {
   if (name.empty()) return nullptr;
+  const std::string folded = case_sensitive ? std::string() : avm1::foldName(name);
   for (const auto& [depth, object] : timeline.list_) {
     if (!object.timeline || object.timeline->removed_) continue;
-    if (case_sensitive ? object.name == name : equalsIgnoringCase(object.name, name)) return object.timeline;
+    if (case_sensitive ? object.name == name : avm1::foldName(object.name) == folded) return object.timeline;
   }
   return nullptr;
 }
