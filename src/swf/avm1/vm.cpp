@@ -458,7 +458,11 @@ bool Vm::instanceOf(Object* object, Object* constructor) {
   return false;
 }
 
-void Vm::startTick() { budget_ = kActionsPerTick; }
+// What a tick's scripts leave on the shared stack is gone by the next.
+void Vm::startTick() {
+  budget_ = kActionsPerTick;
+  if (depth == 0) stack.clear();
+}
 
 Object* Vm::clipObject(const std::shared_ptr<Timeline>& clip) {
   if (!clip) return nullptr;
