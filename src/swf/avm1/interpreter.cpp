@@ -416,6 +416,12 @@ Exit Interpreter::step(const Action& action, std::size_t& pc) {
           break;
         }
       }
+      // A function named by a path runs on the object the path leads to.
+      const std::size_t split = name.find_last_of(":.");
+      if (split != std::string::npos && split > 0 && name != "..") {
+        bool found = false;
+        if (Object* holder = asObject(resolvePath(name.substr(0, split), found, true))) self = holder;
+      }
       const Value fn = getVariable(name);
       if (auto* super = dynamic_cast<SuperObject*>(asObject(fn))) {
         push(super->invoke(vm_, "", std::move(args)));  // super() compiled as a call by name
