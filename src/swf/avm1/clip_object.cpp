@@ -192,9 +192,10 @@ bool setDisplayProperty(Vm& vm, const std::shared_ptr<Timeline>& clip, const std
   if (name.empty() || name[0] != '_') return false;
   TimelineEngine& engine = vm.engine();
   auto is = [&](const char* n) { return equalsIgnoringCase(name, n); };
+  // `_root`, `_level0` and `_parent` are not among them: a script's own
+  // variable of that name hides the clip.
   static const char* const kReadOnly[] = {"_currentframe", "_totalframes", "_framesloaded", "_target",
-                                          "_parent",       "_root",        "_level0",       "_url",
-                                          "_xmouse",       "_ymouse",      "_droptarget"};
+                                          "_url",          "_xmouse",      "_ymouse",       "_droptarget"};
   for (const char* r : kReadOnly) {
     if (is(r)) return true;
   }
