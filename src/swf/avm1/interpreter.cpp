@@ -1130,9 +1130,11 @@ void Interpreter::callMethodOnStack() {
     push(Undefined{});
     return;
   }
-  // The holder of the method is where `super` starts for the call.
-  Object* holder = o;
+  // The prototype holding the method is where `super` starts for the call;
+  // a method of the object itself starts at the object's prototype.
+  Object* holder = o->proto();
   for (int n = 0; holder && n < 256 && !vm_.hasOwn(holder, name); ++n) holder = holder->proto();
+  if (!holder) holder = o->proto();
   const Value fn = vm_.get(o, name);
   vm_.pending_holder = holder;
   push(vm_.call(fn, o, std::move(args)));

@@ -319,7 +319,6 @@ Value Vm::toPrimitive(const Value& value, bool prefer_string) {
 }
 
 std::string Vm::objectToString(Object* o) {
-  if (o->kind() == ObjectKind::Super) return "[type Object]";
   const Value fn = get(o, "toString");
   if (isFunction(fn)) {
     Value text = call(fn, o, {});
