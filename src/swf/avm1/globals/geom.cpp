@@ -43,6 +43,19 @@ Object* newColorTransform(Vm& vm, const ColorTransform& t) {
   return asObject(vm.construct(ctor, {t.r_mult, t.g_mult, t.b_mult, t.a_mult, t.r_add, t.g_add, t.b_add, t.a_add}));
 }
 
+// A new Point: `point` through the matrix `self`, with or without its translation.
+Value mapPoint(Vm& vm, Object* self, const Value& point, bool translate) {
+  Object* p = asObject(point);
+  const double x = vm.toNumber(p ? vm.get(p, "x") : Value()), y = vm.toNumber(p ? vm.get(p, "y") : Value());
+  auto n = [&](const char* k) { return vm.toNumber(vm.get(self, k)); };
+  double ox = n("a") * x + n("c") * y, oy = n("b") * x + n("d") * y;
+  if (translate) {
+    ox += n("tx");
+    oy += n("ty");
+  }
+  return vm.construct(vm.get(geomPackage(vm), "Point"), {ox, oy});
+}
+
 // Reads and writes `clip.transform.matrix` and `.colorTransform`.
 class TransformObject : public Object {
  public:
@@ -133,7 +146,7 @@ void installGeom(Vm& vm) {
   });
   vm.method(matrix, "createBox", [](Vm& machine, Object* self, const Args& args) -> Value {
     const double sx = machine.toNumber(args[0]), sy = machine.toNumber(args[1]);
-    const double r = args.size() > 2 ? machine.toNumber(args[2]) : 0.0;
+    const double r = machine.toNumber(args[2]);  // no default: a missing angle spoils the scale
     const double tx = args.size() > 3 ? machine.toNumber(args[3]) : 0.0, ty = args.size() > 4 ? machine.toNumber(args[4]) : 0.0;
     const double values[] = {sx * std::cos(r), sx * std::sin(r), -sy * std::sin(r), sy * std::cos(r), tx, ty};
     for (int i = 0; i < 6; ++i) machine.set(self, kMatrixFields[i], values[i]);
@@ -161,6 +174,38 @@ void installGeom(Vm& vm) {
     for (const char* f : ys) machine.set(self, f, machine.toNumber(machine.get(self, f)) * sy);
     return Undefined{};
   });
+  vm.method(matrix, "concat", [](Vm& machine, Object* self, const Args& args) -> Value {
+    Object* other = asObject(args[0]);
+    if (!other) return Undefined{};
+    double v[6], m[6];
+    for (int i = 0; i < 6; ++i) {
+      v[i] = machine.toNumber(machine.get(self, kMatrixFields[i]));
+      m[i] = machine.toNumber(machine.get(other, kMatrixFields[i]));
+    }
+    const double out[] = {v[0] * m[0] + v[1] * m[2],        v[0] * m[1] + v[1] * m[3],
+                          v[2] * m[0] + v[3] * m[2],        v[2] * m[1] + v[3] * m[3],
+                          v[4] * m[0] + v[5] * m[2] + m[4], v[4] * m[1] + v[5] * m[3] + m[5]};
+    for (int i = 0; i < 6; ++i) machine.set(self, kMatrixFields[i], out[i]);
+    return Undefined{};
+  });
+  vm.method(matrix, "invert", [](Vm& machine, Object* self, const Args&) -> Value {
+    double v[6];
+    for (int i = 0; i < 6; ++i) v[i] = machine.toNumber(machine.get(self, kMatrixFields[i]));
+    const double det = v[0] * v[3] - v[1] * v[2];
+    if (det == 0) {
+      const double identity[] = {1, 0, 0, 1, 0, 0};
+      for (int i = 0; i < 6; ++i) machine.set(self, kMatrixFields[i], identity[i]);
+      return Undefined{};
+    }
+    const double out[] = {v[3] / det,  -v[1] / det, -v[2] / det, v[0] / det, (v[2] * v[5] - v[3] * v[4]) / det,
+                          (v[1] * v[4] - v[0] * v[5]) / det};
+    for (int i = 0; i < 6; ++i) machine.set(self, kMatrixFields[i], out[i]);
+    return Undefined{};
+  });
+  vm.method(matrix, "transformPoint",
+            [](Vm& machine, Object* self, const Args& args) -> Value { return mapPoint(machine, self, args[0], true); });
+  vm.method(matrix, "deltaTransformPoint",
+            [](Vm& machine, Object* self, const Args& args) -> Value { return mapPoint(machine, self, args[0], false); });
   vm.method(matrix, "rotate", [](Vm& machine, Object* self, const Args& args) -> Value {
     const double r = machine.toNumber(args[0]);
     const double c = std::cos(r), s = std::sin(r);
