@@ -1,5 +1,6 @@
 // Color: tints a clip through its colour transform.
 #include <cmath>
+#include <cstdint>
 
 #include "swf/avm1/globals/globals.h"
 #include "swf/avm1/vm.h"
@@ -11,14 +12,25 @@ namespace {
 // The colour transform of the clip a Color was made for.
 DisplayObject* targetOf(Vm& vm, Object* self, std::shared_ptr<Timeline>& clip) {
   if (!self) return nullptr;
-  clip = vm.clipOf(vm.get(self, "target"), vm.engine().rootTimeline());
+  const Value target = vm.get(self, "target");
+  if (const auto* path = std::get_if<std::string>(&target); path && path->empty()) return nullptr;  // no clip, not the root
+  clip = vm.clipOf(target, vm.engine().rootTimeline());
   return clip ? vm.engine().displayObjectOf(*clip) : nullptr;
 }
 
-double number(Vm& vm, Object* o, const char* name, double fallback) {
-  if (!vm.has(o, name)) return fallback;
+// The player keeps each part of the transform in 16 bits: offsets as
+// integers, multipliers in 1/256ths. What does not fit wraps; NaN and
+// infinities are 0.
+double wrap16(double d) {
+  if (!std::isfinite(d)) return 0;
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::int64_t>(std::fmod(std::trunc(d), 65536.0))));
+}
+
+// Reads a percentage (`multiplier`) or an offset the object has itself.
+void setPart(Vm& vm, Object* o, const char* name, bool multiplier, double& part) {
+  if (!vm.hasOwn(o, name)) return;
   const double d = vm.toNumber(vm.get(o, name));
-  return std::isnan(d) ? fallback : d;
+  part = multiplier ? wrap16(d * 256 / 100) / 256 : wrap16(d);
 }
 
 }  // namespace
@@ -51,8 +63,9 @@ void installColor(Vm& vm) {
     DisplayObject* o = targetOf(machine, self, clip);
     if (!o) return Undefined{};
     const ColorTransform& t = o->color_transform;
-    const auto channel = [](double v) { return static_cast<std::uint32_t>(std::clamp(v, 0.0, 255.0)); };
-    return static_cast<double>((channel(t.r_add) << 16) | (channel(t.g_add) << 8) | channel(t.b_add));
+    const auto part = [](double v) { return static_cast<std::int32_t>(wrap16(v)); };
+    const auto shifted = [&](double v, int by) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(part(v)) << by); };
+    return static_cast<double>(shifted(t.r_add, 16) | shifted(t.g_add, 8) | part(t.b_add));
   });
   vm.method(proto, "getTransform", [](Vm& machine, Object* self, const Args&) -> Value {
     std::shared_ptr<Timeline> clip;
@@ -76,14 +89,14 @@ void installColor(Vm& vm) {
     Object* in = asObject(args[0]);
     if (!o || !in) return Undefined{};
     ColorTransform& t = o->color_transform;
-    t.r_mult = number(machine, in, "ra", t.r_mult * 100) / 100;
-    t.r_add = number(machine, in, "rb", t.r_add);
-    t.g_mult = number(machine, in, "ga", t.g_mult * 100) / 100;
-    t.g_add = number(machine, in, "gb", t.g_add);
-    t.b_mult = number(machine, in, "ba", t.b_mult * 100) / 100;
-    t.b_add = number(machine, in, "bb", t.b_add);
-    t.a_mult = number(machine, in, "aa", t.a_mult * 100) / 100;
-    t.a_add = number(machine, in, "ab", t.a_add);
+    setPart(machine, in, "ra", true, t.r_mult);
+    setPart(machine, in, "rb", false, t.r_add);
+    setPart(machine, in, "ga", true, t.g_mult);
+    setPart(machine, in, "gb", false, t.g_add);
+    setPart(machine, in, "ba", true, t.b_mult);
+    setPart(machine, in, "bb", false, t.b_add);
+    setPart(machine, in, "aa", true, t.a_mult);
+    setPart(machine, in, "ab", false, t.a_add);
     machine.engine().markScripted(*clip);
     return Undefined{};
   });
