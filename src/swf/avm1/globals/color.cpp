@@ -21,10 +21,7 @@ DisplayObject* targetOf(Vm& vm, Object* self, std::shared_ptr<Timeline>& clip) {
 // The player keeps each part of the transform in 16 bits: offsets as
 // integers, multipliers in 1/256ths. What does not fit wraps; NaN and
 // infinities are 0.
-double wrap16(double d) {
-  if (!std::isfinite(d)) return 0;
-  return static_cast<std::int16_t>(static_cast<std::uint16_t>(static_cast<std::int64_t>(std::fmod(std::trunc(d), 65536.0))));
-}
+double wrap16(double d) { return static_cast<std::int16_t>(toInt32(d)); }
 
 // Reads a percentage (`multiplier`) or an offset the object has itself.
 void setPart(Vm& vm, Object* o, const char* name, bool multiplier, double& part) {

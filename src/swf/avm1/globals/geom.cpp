@@ -1,6 +1,7 @@
 // flash.geom: Point, Matrix and ColorTransform as plain script objects, and
 // a clip's `transform` (its matrix and colour transform).
 #include <cmath>
+#include <cstdint>
 
 #include "swf/avm1/clip_object.h"
 #include "swf/avm1/globals/globals.h"
@@ -56,6 +57,21 @@ Value mapPoint(Vm& vm, Object* self, const Value& point, bool translate) {
   return vm.construct(vm.get(geomPackage(vm), "Point"), {ox, oy});
 }
 
+// The colour transform of a clip on the stage: its own after its parents'.
+ColorTransform stageColorTransform(Vm& vm, std::shared_ptr<Timeline> clip) {
+  constexpr int kMaxNesting = 64;
+  ColorTransform c;
+  for (int n = 0; clip && n < kMaxNesting; ++n) {
+    const DisplayObject* o = vm.engine().displayObjectOf(*clip);
+    if (!o) break;
+    c = o->color_transform * c;
+    // Offsets are whole 16-bit numbers at each step.
+    for (double* add : {&c.r_add, &c.g_add, &c.b_add, &c.a_add}) *add = static_cast<std::int16_t>(toInt32(std::floor(*add)));
+    clip = vm.engine().parentOf(*clip);
+  }
+  return c;
+}
+
 // Reads and writes `clip.transform.matrix` and `.colorTransform`.
 class TransformObject : public Object {
  public:
@@ -70,6 +86,8 @@ class TransformObject : public Object {
       out = newColorTransform(vm, o->color_transform);
     } else if (name == "concatenatedMatrix") {
       out = newMatrix(vm, stageMatrix(vm, t));
+    } else if (name == "concatenatedColorTransform") {
+      out = newColorTransform(vm, stageColorTransform(vm, t));
     } else {
       return false;
     }
@@ -79,7 +97,10 @@ class TransformObject : public Object {
     auto t = clip.lock();
     DisplayObject* o = t ? vm.engine().displayObjectOf(*t) : nullptr;
     Object* v = asObject(value);
-    if (!o || !v || (name != "matrix" && name != "colorTransform")) return false;
+    if (!o || (name != "matrix" && name != "colorTransform")) return false;
+    // Only a Matrix or a ColorTransform is taken; anything else leaves the clip as it is.
+    Object* ctor = asObject(vm.get(geomPackage(vm), name == "matrix" ? "Matrix" : "ColorTransform"));
+    if (!v || !vm.instanceOf(v, ctor)) return true;
     if (name == "matrix") {
       o->matrix = matrixOf(vm, v);
     } else {
@@ -232,10 +253,27 @@ void installGeom(Vm& vm) {
       color);
   vm.global->erase("ColorTransform");
   geom->put("ColorTransform", color_ctor);
+  vm.method(color, "toString", [](Vm& machine, Object* self, const Args&) -> Value {
+    std::string s = "(";
+    for (int i = 0; i < 8; ++i) {
+      s += std::string(i ? ", " : "") + kColorFields[i] + "=" + machine.toString(machine.get(self, kColorFields[i]));
+    }
+    return s + ")";
+  });
 
+  // `new Transform(clip)` follows the clip; without one there is no object.
   FunctionObject* transform_ctor = vm.nativeClass(
-      "Transform", [](Vm&, Object* self, const Args&) -> Value { return self ? Value(self) : Value(Undefined{}); },
+      "Transform",
+      [](Vm& machine, Object* self, const Args& args) -> Value {
+        auto* t = dynamic_cast<TransformObject*>(self);
+        auto clip = machine.clipOf(args[0], nullptr);
+        if (!t || !clip) return Undefined{};
+        t->clip = clip;
+        return self;
+      },
       vm.newObject());
+  transform_ctor->allocate = [](Vm& machine, Object* proto) -> Object* { return machine.make<TransformObject>(proto); };
+  transform_ctor->construct_may_fail = true;
   vm.global->erase("Transform");
   geom->put("Transform", transform_ctor);
 }
