@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "swf/avm1/clip_object.h"
+#include "swf/avm1/globals/bitmap_data.h"
 #include "swf/avm1/globals/globals.h"
 #include "swf/avm1/vm.h"
 #include "swf/timeline_engine.h"
@@ -86,6 +87,11 @@ class TransformObject : public Object {
       out = newColorTransform(vm, o->color_transform);
     } else if (name == "concatenatedMatrix") {
       out = newMatrix(vm, stageMatrix(vm, t));
+    } else if (name == "pixelBounds") {
+      Box box;
+      box.add(contentBounds(*t), stageMatrix(vm, t));
+      out = box.empty ? newRectangle(vm, 0, 0, 0, 0)
+                      : newRectangle(vm, box.x0 / 20, box.y0 / 20, (box.x1 - box.x0) / 20, (box.y1 - box.y0) / 20);
     } else if (name == "concatenatedColorTransform") {
       out = newColorTransform(vm, stageColorTransform(vm, t));
     } else {
