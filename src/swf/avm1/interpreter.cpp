@@ -312,11 +312,12 @@ Exit Interpreter::step(const Action& action, std::size_t& pc) {
       break;
     }
     case kStartDrag: {
-      pop();
-      if (vm_.toBoolean(pop())) {
-        for (int i = 0; i < 4; ++i) pop();
+      // Nothing is dragged, but the operands convert as the player's do.
+      vm_.toString(pop());
+      popNumber();  // lock to the centre
+      if (const double constrain = popNumber(); constrain != 0 && !std::isnan(constrain)) {
+        for (int i = 0; i < 4; ++i) popNumber();
       }
-      pop();
       break;
     }
     case kEndDrag:
@@ -1109,7 +1110,15 @@ void Interpreter::setProperty(const Value& target, int index, const Value& value
   } else {
     clip = vm_.clipOf(target, a_.target ? a_.target : a_.base);
   }
-  if (clip) vm_.set(vm_.clipObject(clip), kPropertyNames[index], value);
+  // The value takes the property's type first, found clip or not; the
+  // read-only texts are left as they are.
+  Value typed = value;
+  if (index == 13 || index == 19) {
+    typed = vm_.toString(value);
+  } else if (index != 11 && index != 14 && index != 15) {
+    typed = vm_.toNumber(value);
+  }
+  if (clip) vm_.set(vm_.clipObject(clip), kPropertyNames[index], typed);
 }
 
 void Interpreter::callMethodOnStack() {
