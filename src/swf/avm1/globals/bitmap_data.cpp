@@ -67,27 +67,6 @@ void floodFill(RuntimeBitmap& b, int x, int y, std::uint32_t stored) {
   }
 }
 
-void installRectangle(Vm& vm) {
-  Object* geom = package(vm, package(vm, vm.global, "flash"), "geom");
-  if (asObject(vm.get(geom, "Rectangle"))) return;
-  Object* proto = vm.newObject();
-  FunctionObject* ctor = vm.nativeClass(
-      "Rectangle",
-      [](Vm& machine, Object* self, const Args& args) -> Value {
-        if (!self) return Undefined{};
-        const char* const fields[] = {"x", "y", "width", "height"};
-        for (std::size_t i = 0; i < 4; ++i) machine.set(self, fields[i], args.size() ? args[i] : Value(0.0));
-        return self;
-      },
-      proto);
-  vm.global->erase("Rectangle");
-  geom->put("Rectangle", ctor);
-  vm.method(proto, "toString", [](Vm& machine, Object* self, const Args&) -> Value {
-    auto f = [&](const char* k) { return machine.toString(machine.get(self, k)); };
-    return "(x=" + f("x") + ", y=" + f("y") + ", w=" + f("width") + ", h=" + f("height") + ")";
-  });
-}
-
 }  // namespace
 
 bool reservePixels(Vm& vm, std::int64_t pixels) {

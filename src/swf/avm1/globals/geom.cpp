@@ -16,6 +16,8 @@ const char* const kMatrixFields[] = {"a", "b", "c", "d", "tx", "ty"};
 const char* const kColorFields[] = {"redMultiplier", "greenMultiplier", "blueMultiplier", "alphaMultiplier",
                                     "redOffset",     "greenOffset",     "blueOffset",     "alphaOffset"};
 
+}  // namespace
+
 Object* geomPackage(Vm& vm) {
   Object* flash = asObject(vm.get(vm.global, "flash"));
   if (!flash) {
@@ -29,6 +31,8 @@ Object* geomPackage(Vm& vm) {
   }
   return geom;
 }
+
+namespace {
 
 Matrix matrixOf(Vm& vm, Object* m) {
   auto n = [&](const char* k) { return vm.toNumber(vm.get(m, k)); };
@@ -124,6 +128,7 @@ class TransformObject : public Object {
 
 void installGeom(Vm& vm) {
   Object* geom = geomPackage(vm);
+  installRectangle(vm);
   Object* point = vm.newObject();
   FunctionObject* point_ctor = vm.nativeClass(
       "Point",

@@ -3,6 +3,7 @@
 
 namespace tarnwick::swf::avm1 {
 
+class Object;
 class Vm;
 
 // Makes the globals and every native class of a fresh interpreter.
@@ -24,6 +25,10 @@ void installBroadcaster(Vm& vm);
 void installError(Vm& vm);
 void installColor(Vm& vm);
 void installGeom(Vm& vm);
+// flash.geom.Rectangle, once (rectangle.cpp); BitmapData needs it too.
+void installRectangle(Vm& vm);
+// The flash.geom package, made on first use (geom.cpp).
+Object* geomPackage(Vm& vm);
 void installXmlNode(Vm& vm);
 void installXml(Vm& vm);
 void installXmlSocket(Vm& vm);
