@@ -135,6 +135,11 @@ Exit Interpreter::run(std::size_t start, std::size_t end) {
     if (a_.base && a_.base->removed() && !a_.callee && !a_.unloading) return {false, end};
     pc = action.next;
     const Exit exit = step(action, pc);
+    if (vm_.deferred_throw) {
+      const Value thrown = *vm_.deferred_throw;
+      vm_.deferred_throw.reset();
+      throw ScriptThrow{thrown};
+    }
     if (exit.returned) return exit;
   }
   return {false, pc};
@@ -1261,6 +1266,7 @@ void runTopLevel(Vm& vm, const std::function<void()>& work) {
   const int depth = vm.depth;
   try {
     work();
+    vm.deferred_throw.reset();  // read outside any action
   } catch (const ScriptThrow& thrown) {
     vm.depth = depth;
     if (vm.trace_sink) {

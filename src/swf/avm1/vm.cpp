@@ -103,7 +103,11 @@ bool Vm::getOwn(Object* object, Object* receiver, const std::string& name, Value
     out = Undefined{};
     if (AccessorCall guard{accessor_depth_}; guard.allowed()) {
       pending_holder = object;  // `super` in the getter starts above it
-      out = call(p->getter, receiver, {});
+      try {
+        out = call(p->getter, receiver, {});
+      } catch (const ScriptThrow& thrown) {
+        if (!deferred_throw) deferred_throw = thrown.value;
+      }
     }
     return true;
   }

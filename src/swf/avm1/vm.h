@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <span>
 #include <string>
@@ -154,6 +155,8 @@ class Vm {
   std::mt19937_64 random_engine{20261215};
   // Where the method about to be called was found (`super` starts above it).
   Object* pending_holder = nullptr;
+  // What a getter threw: the action that read it ends first, then it is thrown.
+  std::optional<Value> deferred_throw;
   std::vector<Value> stack;
   // The registers of the code running outside functions, if any.
   std::vector<Value>* top_registers = nullptr;
