@@ -88,6 +88,7 @@ class Timeline : public std::enable_shared_from_this<Timeline> {
   DisplayList list_;
   std::uint32_t frame_count_ = 1;
   std::uint32_t current_ = 0;
+  std::uint32_t reached_ = 0;  // the furthest frame entered
   bool playing_ = true;
   bool loops_ = true;  // back to frame 0 after the last
   bool removed_ = false;  // taken off its parent's list; its scripts stop

@@ -213,6 +213,7 @@ void TimelineEngine::gotoFrame(Timeline& timeline, std::uint32_t frame) {
 void TimelineEngine::enterFrame(Timeline& timeline, std::uint32_t frame, bool run_scripts,
                                 DisplayList* reusable) {
   timeline.current_ = frame;
+  timeline.reached_ = std::max(timeline.reached_, frame);
   if (!timeline.frames_ || frame >= timeline.frames_->size()) return;
   const Frame& tags = (*timeline.frames_)[frame];
   for (const ControlTag& tag : tags.tags) {
@@ -393,6 +394,7 @@ void TimelineEngine::loadInto(const std::shared_ptr<Timeline>& clip, std::shared
   t.frames_ = t.loaded_ ? &t.loaded_->frames() : nullptr;
   t.frame_count_ = t.loaded_ ? t.loaded_->frameCount() : 1;
   t.current_ = 0;
+  t.reached_ = 0;
   t.playing_ = true;
   if (!t.loaded_) return;
   enterFrame(t, 0, true, nullptr);
@@ -513,9 +515,13 @@ std::shared_ptr<Timeline> TimelineEngine::resolveTarget(const std::shared_ptr<Ti
   return at;
 }
 
+bool TimelineEngine::canPutScripted(int depth) const {
+  return depth >= -kDepthOffset && depth <= kMaxScriptDepth && live_objects_ < kMaxLiveObjects;
+}
+
 DisplayObject* TimelineEngine::putScripted(Timeline& parent, DisplayObject object, int depth) {
   const int key = depth + kDepthOffset;
-  if (key < 0 || depth > kMaxScriptDepth || live_objects_ >= kMaxLiveObjects) return nullptr;
+  if (!canPutScripted(depth)) return nullptr;
   object.depth = key;
   object.scripted = true;
   if (object.timeline) object.timeline->depth_ = key;
@@ -543,8 +549,12 @@ std::shared_ptr<Timeline> TimelineEngine::attachClip(Timeline& parent, const std
   std::uint16_t id = 0;
   bool found = false;
   const Movie& dictionary = dictionaryOf(parent);
-  for (const auto& [export_name, export_id] : dictionary.exports()) {
-    if (equalsIgnoringCase(export_name, symbol)) {
+  // The timeline the dictionary's movie plays in: how far it has got.
+  std::shared_ptr<const Timeline> movie_root = parent.shared_from_this();
+  while (movie_root && !movie_root->loaded_ && movie_root != root_) movie_root = movie_root->parent_.lock();
+  if (!movie_root) return nullptr;
+  for (const auto& [export_name, export_id, frame] : dictionary.exports()) {
+    if (frame <= movie_root->reached_ && equalsIgnoringCase(export_name, symbol)) {
       id = export_id;
       found = true;
     }
@@ -576,6 +586,8 @@ std::shared_ptr<Timeline> TimelineEngine::duplicateClip(const std::shared_ptr<Ti
 // constructed at once, the new clip first, then its load event is queued.
 std::shared_ptr<Timeline> TimelineEngine::putConstructed(Timeline& parent, DisplayObject object, int depth,
                                                          const std::vector<ClipAction>* actions) {
+  // A clip that cannot go on the list is never made: none of its scripts run.
+  if (!canPutScripted(depth)) return nullptr;
   std::vector<QueuedScript> constructions;
   std::vector<QueuedScript>* outer = constructing_into_;
   constructing_into_ = &constructions;

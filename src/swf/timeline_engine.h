@@ -119,6 +119,7 @@ class TimelineEngine {
   void queueEvent(Timeline& timeline, std::uint32_t event, const char* handler);
   void queueConstruction(Timeline& timeline);
   void construct(const std::shared_ptr<Timeline>& clip);
+  bool canPutScripted(int depth) const;
   DisplayObject* putScripted(Timeline& parent, DisplayObject object, int depth);
   std::shared_ptr<Timeline> putConstructed(Timeline& parent, DisplayObject object, int depth,
                                            const std::vector<ClipAction>* actions);

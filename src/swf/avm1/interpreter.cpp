@@ -287,10 +287,11 @@ Exit Interpreter::step(const Action& action, std::size_t& pc) {
       break;
     }
     case kCloneSprite: {
-      const double depth = popNumber();
+      // The depth counts from the bottom of the list, not from the first script depth.
+      const std::int32_t depth = toInt32(popNumber());
       const std::string name = popString();
       const auto source = vm_.clipOf(pop(), a_.target ? a_.target : a_.base);
-      if (source) engine.duplicateClip(source, name, static_cast<int>(depth));
+      if (source && depth >= 0) engine.duplicateClip(source, name, depth - TimelineEngine::kDepthOffset);
       break;
     }
     case kRemoveSprite: {

@@ -147,8 +147,9 @@ void installMovieClip(Vm& vm) {
   vm.method(p, "duplicateMovieClip", [](Vm& machine, Object* self, const Args& args) -> Value {
     auto c = clipOf(machine, self);
     if (!c || args.size() < 2) return Undefined{};
-    const Value clip =
-        newClip(machine, machine.engine().duplicateClip(c, machine.toString(args[0]), static_cast<int>(machine.toNumber(args[1]))));
+    const std::string name = machine.toString(args[0]);
+    const double depth = machine.toNumber(args[1]);
+    const Value clip = newClip(machine, machine.engine().duplicateClip(c, name, toInt32(depth)));
     initialize(machine, clip, args[2]);
     return clip;
   });
