@@ -465,6 +465,16 @@ std::shared_ptr<Timeline> TimelineEngine::childNamed(const Timeline& timeline, s
   return nullptr;
 }
 
+bool TimelineEngine::hasPlainChildNamed(const Timeline& timeline, std::string_view name,
+                                        bool case_sensitive) const {
+  if (name.empty()) return false;
+  return std::any_of(timeline.list_.begin(), timeline.list_.end(), [&](const auto& entry) {
+    const DisplayObject& object = entry.second;
+    return !object.timeline && !object.text &&
+           (case_sensitive ? object.name == name : equalsIgnoringCase(object.name, name));
+  });
+}
+
 bool TimelineEngine::findLabel(const Timeline& timeline, std::string_view label, std::uint32_t& frame) const {
   if (!timeline.frames_) return false;
   for (std::uint32_t f = 0; f < timeline.frames_->size() && f < timeline.frame_count_; ++f) {
@@ -492,17 +502,19 @@ std::shared_ptr<Timeline> TimelineEngine::resolveTarget(const std::shared_ptr<Ti
                                                         std::string_view path) const {
   std::shared_ptr<Timeline> at = self;
   // Slash paths ("/a/b", "../c") or dot paths ("_root.a.b", "_parent.c");
-  // a colon separates parts in both.
-  const bool slash = path.find('/') != std::string_view::npos || path.starts_with("..");
-  const std::string_view separators = slash ? "/:" : ".:";
-  if (slash && path.starts_with("/")) {
+  // a colon separates parts in both, and after a slash dots belong to names.
+  if (path.find("//") != std::string_view::npos) return nullptr;
+  bool slash = path.starts_with("/");
+  if (slash) {
     at = root_;
     path.remove_prefix(1);
   }
   while (!path.empty() && at) {
-    const std::size_t end = path.find_first_of(separators);
+    const bool up = path.starts_with("..") && (path.size() == 2 || path[2] == '/' || path[2] == ':');
+    const std::size_t end = up ? 2 : path.find_first_of(slash ? "/:" : "./:");
     const std::string_view part = path.substr(0, end);
-    path = end == std::string_view::npos ? std::string_view{} : path.substr(end + 1);
+    if (end < path.size() && path[end] == '/') slash = true;
+    path = end >= path.size() ? std::string_view{} : path.substr(end + 1);
     if (part.empty() || part == "this" || part == ".") continue;
     if (part == ".." || equalsIgnoringCase(part, "_parent")) {
       at = at->parent_.lock();

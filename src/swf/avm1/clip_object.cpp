@@ -270,7 +270,13 @@ bool ClipObject::getVirtual(Vm& vm, const std::string& name, Value& out) {
     out = field;
     return true;
   }
-  return getDisplayProperty(vm, t, name, out) || getLookProperty(vm, t, name, out);
+  if (getDisplayProperty(vm, t, name, out) || getLookProperty(vm, t, name, out)) return true;
+  // A child without a script object of its own stands for its clip.
+  if (vm.engine().hasPlainChildNamed(*t, name, vm.version() >= 7)) {
+    out = vm.clipObject(t);
+    return true;
+  }
+  return false;
 }
 
 bool ClipObject::setVirtual(Vm& vm, const std::string& name, const Value& value) {

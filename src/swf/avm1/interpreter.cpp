@@ -802,6 +802,8 @@ Value Interpreter::resolvePath(const std::string& path, bool& found, bool to_cli
 
 Value Interpreter::walkPath(const std::string& path, Object* start, bool& found, bool to_clip) {
   found = false;
+  // An empty name between slashes names nothing.
+  if (path.find("//") != std::string::npos) return Undefined{};
   TimelineEngine& engine = vm_.engine();
   std::size_t at = 0;
   Value current;
@@ -812,17 +814,21 @@ Value Interpreter::walkPath(const std::string& path, Object* start, bool& found,
     current = targetObject();
   }
   bool first = true;
+  // After a slash, dots belong to names.
+  bool slashes = path.starts_with("/");
   // A part before the last names a child clip before a property.
   auto childOf = [&](Object* o, const std::string& part, std::size_t end) -> Object* {
     auto* c = to_clip || end < path.size() ? dynamic_cast<ClipObject*>(o) : nullptr;
     auto t = c ? c->timeline(vm_) : nullptr;
     auto child = t ? engine.childNamed(*t, part, version_ >= 7) : nullptr;
+    if (!child && t && engine.hasPlainChildNamed(*t, part, version_ >= 7)) child = t;
     return child ? vm_.clipObject(child) : nullptr;
   };
   while (at <= path.size()) {
-    std::size_t end = path.find_first_of("./:", at);
+    std::size_t end = path.find_first_of(slashes ? "/:" : "./:", at);
     if (path.compare(at, 2, "..") == 0) end = at + 2;
     if (end == std::string::npos) end = path.size();
+    if (end < path.size() && path[end] == '/') slashes = true;
     const std::string part = path.substr(at, end - at);
     at = end + 1;
     if (part.empty()) {
@@ -869,9 +875,16 @@ Value Interpreter::getVariable(const std::string& name) {
                     (name.find('.') != std::string::npos && name != "." && name != "..");
   if (path) {
     bool found = false;
-    if (colon != std::string::npos) {
-      // "a:b.c" names c of a.b.
-      const std::size_t split = name.find_last_of(":.");
+    // "a:b.c" and "a/b.c" name c of what the rest names; the dots of ".." are no separators.
+    // A path of dots alone starts at the first scope that has its whole length.
+    std::size_t split = colon != std::string::npos || name.find('/') != std::string::npos
+                            ? name.find_last_of(":.")
+                            : std::string::npos;
+    while (split != std::string::npos && name[split] == '.' &&
+           ((split > 0 && name[split - 1] == '.') || (split + 1 < name.size() && name[split + 1] == '.'))) {
+      split = split == 0 ? std::string::npos : name.find_last_of(":.", split - 1);
+    }
+    if (split != std::string::npos) {
       const std::string where = name.substr(0, split);
       Object* o = where.empty() ? targetObject() : asObject(resolvePath(where, found, true));
       return o ? vm_.get(o, name.substr(split + 1)) : Value(Undefined{});
