@@ -105,7 +105,10 @@ class Interpreter {
   // Follows a path from `start` (null: from the target clip or the root).
   Value walkPath(const std::string& path, Object* start, bool& found, bool to_clip);
   Object* targetObject() { return vm_.clipObject(a_.target); }
-  void setTarget(const std::shared_ptr<Timeline>& clip, bool reset);
+  void setTarget(std::shared_ptr<Timeline> clip, bool reset);
+  // A frame script whose clip was taken off the stage runs on: its variables are the main
+  // timeline's and its timeline actions and targets reach nothing. False: the script stops.
+  bool leaveStage();
   void defineFunction(DataReader in, bool version2, std::size_t body_at, std::size_t& pc);
   Exit doTry(DataReader in, std::size_t after, std::size_t end);
   void gotoFrame2(const Value& frame, bool play, std::uint32_t bias);
@@ -123,6 +126,7 @@ class Interpreter {
   Activation& a_;
   int version_;
   bool swf4_code_;
+  bool left_stage_ = false;
 };
 
 Exit Interpreter::run(std::size_t start, std::size_t end) {
@@ -132,7 +136,9 @@ Exit Interpreter::run(std::size_t start, std::size_t end) {
     if (!decodeAction(a_.code, pc, action) || action.code == kEnd) return {false, end};
     if (action.next > end) return {false, end};
     vm_.spend();
-    if (a_.base && a_.base->removed() && !a_.callee && !a_.unloading) return {false, end};
+    if (a_.base && a_.base->removed() && !a_.callee && !a_.unloading && !left_stage_ && !leaveStage()) {
+      return {false, end};
+    }
     pc = action.next;
     const Exit exit = step(action, pc);
     if (exit.returned) return exit;
@@ -142,7 +148,7 @@ Exit Interpreter::run(std::size_t start, std::size_t end) {
 
 Exit Interpreter::step(const Action& action, std::size_t& pc) {
   TimelineEngine& engine = vm_.engine();
-  Timeline* target = a_.target.get();
+  Timeline* target = a_.target && !a_.target->removed() ? a_.target.get() : nullptr;
   switch (action.code) {
     case kNextFrame:
       if (target) engine.gotoFrame(*target, target->currentFrame() + 1), engine.setPlaying(*target, false);
@@ -949,8 +955,23 @@ void Interpreter::defineLocal(std::string name, const Value& value) {
   if (Object* o = declarationScope(name)) vm_.set(o, name, value);  // accessors and watchers run
 }
 
-void Interpreter::setTarget(const std::shared_ptr<Timeline>& clip, bool reset) {
+bool Interpreter::leaveStage() {
+  // A clip that went with its parent stops; one taken off on its own runs on.
+  const auto parent = vm_.engine().parentOf(*a_.base);
+  if (!parent || parent->removed()) return false;
+  left_stage_ = true;
+  std::shared_ptr<Scope> global = a_.scope;
+  while (global && global->parent) global = global->parent;
+  a_.target = a_.base;
+  Object* root = vm_.clipObject(vm_.engine().rootTimeline());
+  a_.base_scope = std::make_shared<Scope>(Scope{global, root, Scope::Kind::Target});
+  a_.scope = a_.base_scope;
+  return true;
+}
+
+void Interpreter::setTarget(std::shared_ptr<Timeline> clip, bool reset) {
   if (!a_.base_scope) a_.base_scope = a_.scope;
+  if (left_stage_) clip = a_.base;
   // Timeline actions told to a clip that is not there act on the main timeline.
   a_.target = clip || reset ? clip : vm_.engine().rootTimeline();
   if (reset) {
