@@ -475,6 +475,8 @@ Exit Interpreter::step(const Action& action, std::size_t& pc) {
       Object* o = asObject(v);
       if (o && o->kind() == ObjectKind::Clip) {
         push(vm_.toString(v));
+      } else if (o && o->kind() == ObjectKind::TextField) {
+        push(textFieldPath(vm_, o));
       } else {
         push(Undefined{});
       }

@@ -199,9 +199,14 @@ void installMovieClip(Vm& vm) {
     Box a;
     a.add(contentBounds(*c), stageMatrix(machine, c));
     if (args.size() >= 2) {
-      const double x = machine.toNumber(args[0]) * 20.0, y = machine.toNumber(args[1]) * 20.0;
+      // The point is in the main timeline's space.
+      const Matrix root = stageMatrix(machine, machine.engine().rootTimeline());
+      const double px = machine.toNumber(args[0]) * 20.0, py = machine.toNumber(args[1]) * 20.0;
+      const double x = root.a * px + root.c * py + root.tx, y = root.b * px + root.d * py + root.ty;
       return !a.empty && x >= a.x0 && x <= a.x1 && y >= a.y0 && y <= a.y1;
     }
+    // An empty path names no clip.
+    if (const auto* text = std::get_if<std::string>(&args[0]); text && text->empty()) return false;
     auto other = machine.clipOf(args[0], c);
     if (!other) return false;
     Box b;
@@ -222,6 +227,8 @@ void installMovieClip(Vm& vm) {
     machine.engine().setMask(*c, mask);
     return true;
   });
+  // Clips and buttons share it through the prototype until a script sets their own.
+  if (vm.version() >= 6) p->put("useHandCursor", true, kDontEnum);
   // Present as Flash has them, and doing nothing here: there is no pointer to drag with.
   for (const char* name : {"startDrag", "stopDrag"}) {
     vm.method(p, name, [](Vm&, Object*, const Args&) -> Value { return Undefined{}; });
