@@ -387,7 +387,8 @@ void TimelineEngine::loadInto(const std::shared_ptr<Timeline>& clip, std::shared
   }
   t.list_.clear();
   t.drawing.reset();
-  t.script_object = nullptr;
+  // References to the clip stay valid; what scripts put on it goes.
+  if (t.script_object) avm1::clearClipObject(*vm_, *t.script_object);
   t.loaded_ = std::move(movie);
   const auto parent = t.parent_.lock();
   t.dictionary_ = t.loaded_ ? t.loaded_.get() : parent ? parent->dictionary_ : nullptr;

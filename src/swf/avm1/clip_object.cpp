@@ -98,6 +98,13 @@ Matrix stageMatrix(Vm& vm, const std::shared_ptr<Timeline>& clip) {
   return m;
 }
 
+void clearClipObject(Vm& vm, Object& object) {
+  for (const std::string& name : object.ownNames()) object.erase(name);
+  object.watchers.clear();
+  object.setProto(vm.clip_proto);
+  if (auto* clip = dynamic_cast<ClipObject*>(&object)) clip->draw = DrawState{};
+}
+
 std::shared_ptr<Timeline> ClipObject::timeline(Vm& vm) const {
   auto t = clip.lock();
   if (t && !t->removed()) return t;
