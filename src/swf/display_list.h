@@ -48,6 +48,13 @@ struct DisplayObject {
   std::uint32_t placed_frame = 0;
   // Moved or made by a script: the timeline no longer changes it.
   bool scripted = false;
+  // The _xscale, _yscale (percent) and _rotation (degrees) a script last set, which the
+  // matrix `made` came from: negative scales and exact angles survive while it is unchanged.
+  struct Pose {
+    double x_scale = 100, y_scale = 100, rotation = 0;
+    Matrix made;
+  };
+  std::optional<Pose> script_pose;
   // Edit texts: the field's text and settings as scripts see and change them.
   std::shared_ptr<TextFieldState> text;
 
