@@ -50,7 +50,12 @@ Value bounds(Vm& vm, Object* self, const Args& args) {
   auto clip = clipOf(vm, self);
   if (!clip) return Undefined{};
   Matrix to = stageMatrix(vm, clip);
-  if (auto space = vm.clipOf(args[0], clip)) {
+  const auto space = vm.clipOf(args[0], clip);
+  // 0x7FFFFFF twips, or that rounded to a float after a change of space.
+  const bool rounded = vm.rounded_empty_bounds && space && space != clip;
+  const double big = (rounded ? 134217728.0 : 134217727.0) / 20.0;
+  if (vm.engine().dictionaryOf(*clip).header().version >= 8) vm.rounded_empty_bounds = true;
+  if (space) {
     const Matrix s = stageMatrix(vm, space);
     const double det = s.a * s.d - s.b * s.c;
     if (det == 0) return Undefined{};
@@ -63,7 +68,6 @@ Value bounds(Vm& vm, Object* self, const Args& args) {
   Box box;
   box.add(contentBounds(*clip), to);
   Object* o = vm.newObject();
-  const double big = 6710886.35;
   vm.set(o, "xMin", box.empty ? big : box.x0 / 20.0);
   vm.set(o, "xMax", box.empty ? big : box.x1 / 20.0);
   vm.set(o, "yMin", box.empty ? big : box.y0 / 20.0);
@@ -101,6 +105,7 @@ const Movie& movieOf(Vm& vm, Object* self) {
 }  // namespace
 
 void installMovieClip(Vm& vm) {
+  vm.rounded_empty_bounds = vm.version() >= 8;
   vm.clip_proto = vm.make(vm.object_proto);
   vm.nativeClass("MovieClip", [](Vm&, Object* self, const Args&) -> Value { return self ? Value(self) : Value(Undefined{}); },
                  vm.clip_proto);
