@@ -48,6 +48,13 @@ struct DisplayObject {
   std::uint32_t placed_frame = 0;
   // Moved or made by a script: the timeline no longer changes it.
   bool scripted = false;
+  // The _xscale, _yscale (percent) and _rotation (degrees) a script last set, which the
+  // matrix `made` came from: negative scales and exact angles survive while it is unchanged.
+  struct Pose {
+    double x_scale = 100, y_scale = 100, rotation = 0;
+    Matrix made;
+  };
+  std::optional<Pose> script_pose;
   // Edit texts: the field's text and settings as scripts see and change them.
   std::shared_ptr<TextFieldState> text;
 
@@ -88,6 +95,7 @@ class Timeline : public std::enable_shared_from_this<Timeline> {
   DisplayList list_;
   std::uint32_t frame_count_ = 1;
   std::uint32_t current_ = 0;
+  std::uint32_t reached_ = 0;  // the furthest frame entered
   bool playing_ = true;
   bool loops_ = true;  // back to frame 0 after the last
   bool removed_ = false;  // taken off its parent's list; its scripts stop

@@ -78,8 +78,15 @@ class Movie {
   // The movie carries ActionScript 3 (the FileAttributes flag or DoABC tags),
   // which this engine does not run.
   bool usesActionScript3() const;
-  // Symbols exported by name (ExportAssets), in file order.
-  const std::vector<std::pair<std::string, std::uint16_t>>& exports() const { return exports_; }
+  // A symbol exported by name (ExportAssets); scripts see it once the main
+  // timeline has reached `frame`.
+  struct Export {
+    std::string name;
+    std::uint16_t id = 0;
+    std::uint32_t frame = 0;
+  };
+  // In file order.
+  const std::vector<Export>& exports() const { return exports_; }
 
   // Tags that were damaged and skipped, one line each.
   const std::vector<std::string>& warnings() const { return warnings_; }
@@ -97,7 +104,7 @@ class Movie {
   std::uint32_t show_frames_ = 0;
   bool has_end_ = false;
   std::vector<std::string> warnings_;
-  std::vector<std::pair<std::string, std::uint16_t>> exports_;
+  std::vector<Export> exports_;
 };
 
 // The name of a tag code ("DefineShape2", "PlaceObject3"...), or "Unknown".

@@ -195,7 +195,7 @@ void MovieReader::readTag(std::uint16_t code, ByteReader& tag, TimelineBuilder& 
     case 56:
       for (std::uint16_t n = tag.u16(); n > 0; --n) {
         const std::uint16_t id = tag.u16();
-        movie_.exports_.emplace_back(tag.string(), id);
+        movie_.exports_.push_back({tag.string(), id, movie_.show_frames_});
       }
       return;
     case 9:

@@ -214,6 +214,7 @@ void TimelineEngine::gotoFrame(Timeline& timeline, std::uint32_t frame) {
 void TimelineEngine::enterFrame(Timeline& timeline, std::uint32_t frame, bool run_scripts,
                                 DisplayList* reusable) {
   timeline.current_ = frame;
+  timeline.reached_ = std::max(timeline.reached_, frame);
   if (!timeline.frames_ || frame >= timeline.frames_->size()) return;
   const Frame& tags = (*timeline.frames_)[frame];
   for (const ControlTag& tag : tags.tags) {
@@ -387,13 +388,15 @@ void TimelineEngine::loadInto(const std::shared_ptr<Timeline>& clip, std::shared
   }
   t.list_.clear();
   t.drawing.reset();
-  t.script_object = nullptr;
+  // References to the clip stay valid; what scripts put on it goes.
+  if (t.script_object) avm1::clearClipObject(*vm_, *t.script_object);
   t.loaded_ = std::move(movie);
   const auto parent = t.parent_.lock();
   t.dictionary_ = t.loaded_ ? t.loaded_.get() : parent ? parent->dictionary_ : nullptr;
   t.frames_ = t.loaded_ ? &t.loaded_->frames() : nullptr;
   t.frame_count_ = t.loaded_ ? t.loaded_->frameCount() : 1;
   t.current_ = 0;
+  t.reached_ = 0;
   t.playing_ = true;
   if (!t.loaded_) return;
   enterFrame(t, 0, true, nullptr);
@@ -465,6 +468,16 @@ std::shared_ptr<Timeline> TimelineEngine::childNamed(const Timeline& timeline, s
   return nullptr;
 }
 
+bool TimelineEngine::hasPlainChildNamed(const Timeline& timeline, std::string_view name,
+                                        bool case_sensitive) const {
+  if (name.empty()) return false;
+  return std::any_of(timeline.list_.begin(), timeline.list_.end(), [&](const auto& entry) {
+    const DisplayObject& object = entry.second;
+    return !object.timeline && !object.text &&
+           (case_sensitive ? object.name == name : equalsIgnoringCase(object.name, name));
+  });
+}
+
 bool TimelineEngine::findLabel(const Timeline& timeline, std::string_view label, std::uint32_t& frame) const {
   if (!timeline.frames_) return false;
   for (std::uint32_t f = 0; f < timeline.frames_->size() && f < timeline.frame_count_; ++f) {
@@ -492,17 +505,19 @@ std::shared_ptr<Timeline> TimelineEngine::resolveTarget(const std::shared_ptr<Ti
                                                         std::string_view path) const {
   std::shared_ptr<Timeline> at = self;
   // Slash paths ("/a/b", "../c") or dot paths ("_root.a.b", "_parent.c");
-  // a colon separates parts in both.
-  const bool slash = path.find('/') != std::string_view::npos || path.starts_with("..");
-  const std::string_view separators = slash ? "/:" : ".:";
-  if (slash && path.starts_with("/")) {
+  // a colon separates parts in both, and after a slash dots belong to names.
+  if (path.find("//") != std::string_view::npos) return nullptr;
+  bool slash = path.starts_with("/");
+  if (slash) {
     at = root_;
     path.remove_prefix(1);
   }
   while (!path.empty() && at) {
-    const std::size_t end = path.find_first_of(separators);
+    const bool up = path.starts_with("..") && (path.size() == 2 || path[2] == '/' || path[2] == ':');
+    const std::size_t end = up ? 2 : path.find_first_of(slash ? "/:" : "./:");
     const std::string_view part = path.substr(0, end);
-    path = end == std::string_view::npos ? std::string_view{} : path.substr(end + 1);
+    if (end < path.size() && path[end] == '/') slash = true;
+    path = end >= path.size() ? std::string_view{} : path.substr(end + 1);
     if (part.empty() || part == "this" || part == ".") continue;
     if (part == ".." || equalsIgnoringCase(part, "_parent")) {
       at = at->parent_.lock();
@@ -515,9 +530,13 @@ std::shared_ptr<Timeline> TimelineEngine::resolveTarget(const std::shared_ptr<Ti
   return at;
 }
 
+bool TimelineEngine::canPutScripted(int depth) const {
+  return depth >= -kDepthOffset && depth <= kMaxScriptDepth && live_objects_ < kMaxLiveObjects;
+}
+
 DisplayObject* TimelineEngine::putScripted(Timeline& parent, DisplayObject object, int depth) {
   const int key = depth + kDepthOffset;
-  if (key < 0 || depth > kMaxScriptDepth || live_objects_ >= kMaxLiveObjects) return nullptr;
+  if (!canPutScripted(depth)) return nullptr;
   object.depth = key;
   object.scripted = true;
   if (object.timeline) object.timeline->depth_ = key;
@@ -545,8 +564,12 @@ std::shared_ptr<Timeline> TimelineEngine::attachClip(Timeline& parent, const std
   std::uint16_t id = 0;
   bool found = false;
   const Movie& dictionary = dictionaryOf(parent);
-  for (const auto& [export_name, export_id] : dictionary.exports()) {
-    if (equalsIgnoringCase(export_name, symbol)) {
+  // The timeline the dictionary's movie plays in: how far it has got.
+  std::shared_ptr<const Timeline> movie_root = parent.shared_from_this();
+  while (movie_root && !movie_root->loaded_ && movie_root != root_) movie_root = movie_root->parent_.lock();
+  if (!movie_root) return nullptr;
+  for (const auto& [export_name, export_id, frame] : dictionary.exports()) {
+    if (frame <= movie_root->reached_ && equalsIgnoringCase(export_name, symbol)) {
       id = export_id;
       found = true;
     }
@@ -578,6 +601,8 @@ std::shared_ptr<Timeline> TimelineEngine::duplicateClip(const std::shared_ptr<Ti
 // constructed at once, the new clip first, then its load event is queued.
 std::shared_ptr<Timeline> TimelineEngine::putConstructed(Timeline& parent, DisplayObject object, int depth,
                                                          const std::vector<ClipAction>* actions) {
+  // A clip that cannot go on the list is never made: none of its scripts run.
+  if (!canPutScripted(depth)) return nullptr;
   std::vector<QueuedScript> constructions;
   std::vector<QueuedScript>* outer = constructing_into_;
   constructing_into_ = &constructions;

@@ -50,6 +50,8 @@ class TimelineEngine {
   std::shared_ptr<Timeline> parentOf(const Timeline& timeline) const { return timeline.parent_.lock(); }
   std::shared_ptr<Timeline> resolveTarget(const std::shared_ptr<Timeline>& self, std::string_view path) const;
   std::shared_ptr<Timeline> childNamed(const Timeline& timeline, std::string_view name, bool case_sensitive) const;
+  // A child with no script object of its own (a shape, static text, a bitmap) is named `name`.
+  bool hasPlainChildNamed(const Timeline& timeline, std::string_view name, bool case_sensitive) const;
   // The entry of a clip on its parent's list (a stand-in for the main timeline).
   DisplayObject* displayObjectOf(const Timeline& timeline);
   std::string_view name(const Timeline& timeline) const;
@@ -119,6 +121,7 @@ class TimelineEngine {
   void queueEvent(Timeline& timeline, std::uint32_t event, const char* handler);
   void queueConstruction(Timeline& timeline);
   void construct(const std::shared_ptr<Timeline>& clip);
+  bool canPutScripted(int depth) const;
   DisplayObject* putScripted(Timeline& parent, DisplayObject object, int depth);
   std::shared_ptr<Timeline> putConstructed(Timeline& parent, DisplayObject object, int depth,
                                            const std::vector<ClipAction>* actions);

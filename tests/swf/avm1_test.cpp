@@ -141,5 +141,27 @@ TEST(Interpreter, AReferenceToARemovedClipDoesNothing) {
   EXPECT_EQ(traced({script}, 8), (std::vector<std::string>{"0", "undefined", "1"}));
 }
 
+// What a script sets of _xscale and _rotation reads back as set, a negative scale and a whole
+// angle included, though the matrix alone holds neither exactly; the other values keep theirs.
+TEST(InterpreterClips, ScalesAndAnglesReadBackAsAScriptSetThem) {
+  constexpr std::uint8_t kGetProperty = 0x22, kSetProperty = 0x23;
+  constexpr int kXScale = 2, kYScale = 3, kRotation = 10;
+  ActionWriter w;
+  auto get = [&](int index) { w.pushString("").pushInteger(index).raw(kGetProperty); };
+  auto set = [&](int index, double value) { w.pushString("").pushInteger(index).pushNumber(value).raw(kSetProperty); };
+  set(kXScale, -50);
+  set(kRotation, 190);
+  for (int n = 0; n < 3; ++n) {  // _rotation += 7, from what it reads
+    w.pushString("").pushInteger(kRotation);
+    get(kRotation);
+    w.pushInteger(7).raw(kAdd2).raw(kSetProperty);
+  }
+  for (int index : {kRotation, kXScale, kYScale}) {
+    get(index);
+    w.raw(kTrace);
+  }
+  EXPECT_EQ(tracedScript(w.bytes(), 8), (std::vector<std::string>{"-149", "-50", "100"}));
+}
+
 }  // namespace
 }  // namespace tarnwick::swf

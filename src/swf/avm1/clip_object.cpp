@@ -53,6 +53,16 @@ Box characterBounds(const DisplayObject& object, int nesting) {
 
 double round20(double twips) { return std::round(twips) / 20.0; }
 
+// The pose a script set while the matrix is the one it made; else the matrix's own.
+DisplayObject::Pose poseOf(const DisplayObject* o, const Matrix& m) {
+  if (o && o->script_pose) {
+    const Matrix& made = o->script_pose->made;
+    if (made.a == m.a && made.b == m.b && made.c == m.c && made.d == m.d) return *o->script_pose;
+  }
+  return {std::hypot(m.a, m.b) * 100.0, std::hypot(m.c, m.d) * 100.0, std::atan2(m.b, m.a) * 180.0 / std::numbers::pi,
+          m};
+}
+
 }  // namespace
 
 void Box::add(double x, double y) {
@@ -98,6 +108,13 @@ Matrix stageMatrix(Vm& vm, const std::shared_ptr<Timeline>& clip) {
   return m;
 }
 
+void clearClipObject(Vm& vm, Object& object) {
+  for (const std::string& name : object.ownNames()) object.erase(name);
+  object.watchers.clear();
+  object.setProto(vm.clip_proto);
+  if (auto* clip = dynamic_cast<ClipObject*>(&object)) clip->draw = DrawState{};
+}
+
 std::shared_ptr<Timeline> ClipObject::timeline(Vm& vm) const {
   auto t = clip.lock();
   if (t && !t->removed()) return t;
@@ -124,11 +141,11 @@ bool getDisplayProperty(Vm& vm, const std::shared_ptr<Timeline>& clip, const std
   } else if (is("_y")) {
     out = round20(m.ty);
   } else if (is("_xscale")) {
-    out = std::hypot(m.a, m.b) * 100.0;
+    out = poseOf(o, m).x_scale;
   } else if (is("_yscale")) {
-    out = std::hypot(m.c, m.d) * 100.0;
+    out = poseOf(o, m).y_scale;
   } else if (is("_rotation")) {
-    out = std::atan2(m.b, m.a) * 180.0 / std::numbers::pi;
+    out = poseOf(o, m).rotation;
   } else if (is("_alpha")) {
     out = o ? o->color_transform.a_mult * 100.0 : 100.0;
   } else if (is("_visible")) {
@@ -218,14 +235,18 @@ bool setDisplayProperty(Vm& vm, const std::shared_ptr<Timeline>& clip, const std
   const double d = vm.toNumber(v);
   if (std::isnan(d) && !is("_visible")) return true;
   Matrix& m = o->matrix;
-  const double sx = std::hypot(m.a, m.b), sy = std::hypot(m.c, m.d);
-  const double rot = std::atan2(m.b, m.a);
-  const double skew = std::atan2(-m.c, m.d) - rot;
-  auto rebuild = [&](double nsx, double nsy, double nrot) {
-    m.a = nsx * std::cos(nrot);
-    m.b = nsx * std::sin(nrot);
-    m.c = -nsy * std::sin(nrot + skew);
-    m.d = nsy * std::cos(nrot + skew);
+  const DisplayObject::Pose pose = poseOf(o, m);
+  const double sx = pose.x_scale / 100.0, sy = pose.y_scale / 100.0, rot = pose.rotation;
+  // The angle between the axes, of the matrix with the pose's scales made positive.
+  const double fx = sx < 0 ? -1.0 : 1.0, fy = sy < 0 ? -1.0 : 1.0;
+  const double skew = std::atan2(-m.c * fy, m.d * fy) - std::atan2(m.b * fx, m.a * fx);
+  auto rebuild = [&](double nsx, double nsy, double degrees) {
+    const double r = degrees * std::numbers::pi / 180.0;
+    m.a = nsx * std::cos(r);
+    m.b = nsx * std::sin(r);
+    m.c = -nsy * std::sin(r + skew);
+    m.d = nsy * std::cos(r + skew);
+    o->script_pose = DisplayObject::Pose{nsx * 100.0, nsy * 100.0, degrees, m};
   };
   if (is("_x")) {
     m.tx = std::round(d * 20.0);
@@ -239,7 +260,7 @@ bool setDisplayProperty(Vm& vm, const std::shared_ptr<Timeline>& clip, const std
     double deg = std::fmod(d, 360.0);
     if (deg > 180) deg -= 360;
     if (deg < -180) deg += 360;
-    rebuild(sx, sy, deg * std::numbers::pi / 180.0);
+    rebuild(sx, sy, deg);
   } else if (is("_alpha")) {
     o->color_transform.a_mult = d / 100.0;
   } else if (is("_width") || is("_height")) {
@@ -273,7 +294,13 @@ bool ClipObject::getVirtual(Vm& vm, const std::string& name, Value& out) {
     out = field;
     return true;
   }
-  return getDisplayProperty(vm, t, name, out) || getLookProperty(vm, t, name, out);
+  if (getDisplayProperty(vm, t, name, out) || getLookProperty(vm, t, name, out)) return true;
+  // A child without a script object of its own stands for its clip.
+  if (vm.engine().hasPlainChildNamed(*t, name, vm.version() >= 7)) {
+    out = vm.clipObject(t);
+    return true;
+  }
+  return false;
 }
 
 bool ClipObject::setVirtual(Vm& vm, const std::string& name, const Value& value) {

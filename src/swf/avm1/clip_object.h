@@ -55,6 +55,8 @@ class ClipObject : public Object {
   DrawState draw;
 };
 
+// Forgets what scripts put on a clip's script object (a movie loaded into the clip).
+void clearClipObject(Vm& vm, Object& object);
 // The bounds of a clip's content in its own space.
 Box contentBounds(const Timeline& timeline);
 // The clip's matrix to the stage.

@@ -39,6 +39,12 @@ Value Vm::callScript(FunctionObject& f, Object* self, std::vector<Value>& args) 
   b.code = f.body;
   if (f.constants) b.constants = f.constants;
   b.base = f.base_clip.lock();
+  // A function whose clip is gone runs in the clip it is called on, else in the main timeline.
+  if (!b.base || b.base->removed()) {
+    auto* c = dynamic_cast<ClipObject*>(self);
+    auto t = c ? c->timeline(*this) : nullptr;
+    b.base = t ? t : engine().rootTimeline();
+  }
   b.target = b.base;
   if (!self) self = clipObject(b.base ? b.base : engine().rootTimeline());
   std::shared_ptr<Scope> outer = f.scope;

@@ -105,7 +105,10 @@ class Interpreter {
   // Follows a path from `start` (null: from the target clip or the root).
   Value walkPath(const std::string& path, Object* start, bool& found, bool to_clip);
   Object* targetObject() { return vm_.clipObject(a_.target); }
-  void setTarget(const std::shared_ptr<Timeline>& clip, bool reset);
+  void setTarget(std::shared_ptr<Timeline> clip, bool reset);
+  // A frame script whose clip was taken off the stage runs on: its variables are the main
+  // timeline's and its timeline actions and targets reach nothing. False: the script stops.
+  bool leaveStage();
   void defineFunction(DataReader in, bool version2, std::size_t body_at, std::size_t& pc);
   Exit doTry(DataReader in, std::size_t after, std::size_t end);
   void gotoFrame2(const Value& frame, bool play, std::uint32_t bias);
@@ -123,6 +126,7 @@ class Interpreter {
   Activation& a_;
   int version_;
   bool swf4_code_;
+  bool left_stage_ = false;
 };
 
 Exit Interpreter::run(std::size_t start, std::size_t end) {
@@ -132,7 +136,9 @@ Exit Interpreter::run(std::size_t start, std::size_t end) {
     if (!decodeAction(a_.code, pc, action) || action.code == kEnd) return {false, end};
     if (action.next > end) return {false, end};
     vm_.spend();
-    if (a_.base && a_.base->removed() && !a_.callee && !a_.unloading) return {false, end};
+    if (a_.base && a_.base->removed() && !a_.callee && !a_.unloading && !left_stage_ && !leaveStage()) {
+      return {false, end};
+    }
     pc = action.next;
     const Exit exit = step(action, pc);
     if (vm_.deferred_throw) {
@@ -147,7 +153,7 @@ Exit Interpreter::run(std::size_t start, std::size_t end) {
 
 Exit Interpreter::step(const Action& action, std::size_t& pc) {
   TimelineEngine& engine = vm_.engine();
-  Timeline* target = a_.target.get();
+  Timeline* target = a_.target && !a_.target->removed() ? a_.target.get() : nullptr;
   switch (action.code) {
     case kNextFrame:
       if (target) engine.gotoFrame(*target, target->currentFrame() + 1), engine.setPlaying(*target, false);
@@ -292,10 +298,11 @@ Exit Interpreter::step(const Action& action, std::size_t& pc) {
       break;
     }
     case kCloneSprite: {
-      const double depth = popNumber();
+      // The depth counts from the bottom of the list, not from the first script depth.
+      const std::int32_t depth = toInt32(popNumber());
       const std::string name = popString();
       const auto source = vm_.clipOf(pop(), a_.target ? a_.target : a_.base);
-      if (source) engine.duplicateClip(source, name, static_cast<int>(depth));
+      if (source && depth >= 0) engine.duplicateClip(source, name, depth - TimelineEngine::kDepthOffset);
       break;
     }
     case kRemoveSprite: {
@@ -480,6 +487,8 @@ Exit Interpreter::step(const Action& action, std::size_t& pc) {
       Object* o = asObject(v);
       if (o && o->kind() == ObjectKind::Clip) {
         push(vm_.toString(v));
+      } else if (o && o->kind() == ObjectKind::TextField) {
+        push(textFieldPath(vm_, o));
       } else {
         push(Undefined{});
       }
@@ -813,6 +822,8 @@ Value Interpreter::resolvePath(const std::string& path, bool& found, bool to_cli
 
 Value Interpreter::walkPath(const std::string& path, Object* start, bool& found, bool to_clip) {
   found = false;
+  // An empty name between slashes names nothing.
+  if (path.find("//") != std::string::npos) return Undefined{};
   TimelineEngine& engine = vm_.engine();
   std::size_t at = 0;
   Value current;
@@ -823,17 +834,21 @@ Value Interpreter::walkPath(const std::string& path, Object* start, bool& found,
     current = targetObject();
   }
   bool first = true;
+  // After a slash, dots belong to names.
+  bool slashes = path.starts_with("/");
   // A part before the last names a child clip before a property.
   auto childOf = [&](Object* o, const std::string& part, std::size_t end) -> Object* {
     auto* c = to_clip || end < path.size() ? dynamic_cast<ClipObject*>(o) : nullptr;
     auto t = c ? c->timeline(vm_) : nullptr;
     auto child = t ? engine.childNamed(*t, part, version_ >= 7) : nullptr;
+    if (!child && t && engine.hasPlainChildNamed(*t, part, version_ >= 7)) child = t;
     return child ? vm_.clipObject(child) : nullptr;
   };
   while (at <= path.size()) {
-    std::size_t end = path.find_first_of("./:", at);
+    std::size_t end = path.find_first_of(slashes ? "/:" : "./:", at);
     if (path.compare(at, 2, "..") == 0) end = at + 2;
     if (end == std::string::npos) end = path.size();
+    if (end < path.size() && path[end] == '/') slashes = true;
     const std::string part = path.substr(at, end - at);
     at = end + 1;
     if (part.empty()) {
@@ -880,9 +895,16 @@ Value Interpreter::getVariable(const std::string& name) {
                     (name.find('.') != std::string::npos && name != "." && name != "..");
   if (path) {
     bool found = false;
-    if (colon != std::string::npos) {
-      // "a:b.c" names c of a.b.
-      const std::size_t split = name.find_last_of(":.");
+    // "a:b.c" and "a/b.c" name c of what the rest names; the dots of ".." are no separators.
+    // A path of dots alone starts at the first scope that has its whole length.
+    std::size_t split = colon != std::string::npos || name.find('/') != std::string::npos
+                            ? name.find_last_of(":.")
+                            : std::string::npos;
+    while (split != std::string::npos && name[split] == '.' &&
+           ((split > 0 && name[split - 1] == '.') || (split + 1 < name.size() && name[split + 1] == '.'))) {
+      split = split == 0 ? std::string::npos : name.find_last_of(":.", split - 1);
+    }
+    if (split != std::string::npos) {
       const std::string where = name.substr(0, split);
       Object* o = where.empty() ? targetObject() : asObject(resolvePath(where, found, true));
       return o ? vm_.get(o, name.substr(split + 1)) : Value(Undefined{});
@@ -949,8 +971,23 @@ void Interpreter::defineLocal(std::string name, const Value& value) {
   if (Object* o = declarationScope(name)) vm_.set(o, name, value);  // accessors and watchers run
 }
 
-void Interpreter::setTarget(const std::shared_ptr<Timeline>& clip, bool reset) {
+bool Interpreter::leaveStage() {
+  // A clip that went with its parent stops; one taken off on its own runs on.
+  const auto parent = vm_.engine().parentOf(*a_.base);
+  if (!parent || parent->removed()) return false;
+  left_stage_ = true;
+  std::shared_ptr<Scope> global = a_.scope;
+  while (global && global->parent) global = global->parent;
+  a_.target = a_.base;
+  Object* root = vm_.clipObject(vm_.engine().rootTimeline());
+  a_.base_scope = std::make_shared<Scope>(Scope{global, root, Scope::Kind::Target});
+  a_.scope = a_.base_scope;
+  return true;
+}
+
+void Interpreter::setTarget(std::shared_ptr<Timeline> clip, bool reset) {
   if (!a_.base_scope) a_.base_scope = a_.scope;
+  if (left_stage_) clip = a_.base;
   // Timeline actions told to a clip that is not there act on the main timeline.
   a_.target = clip || reset ? clip : vm_.engine().rootTimeline();
   if (reset) {

@@ -491,7 +491,7 @@ double Vm::now() const { return engine_.clockMs(); }
 void Vm::constructClip(const std::shared_ptr<Timeline>& clip, const std::function<void()>& before) {
   const std::uint16_t id = engine_.characterOf(*clip);
   Object* ctor = nullptr;
-  for (const auto& [name, export_id] : engine_.dictionaryOf(*clip).exports()) {
+  for (const auto& [name, export_id, frame] : engine_.dictionaryOf(*clip).exports()) {
     if (id == 0 || export_id != id || registered_classes.empty()) continue;
     std::string lower = name;
     for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));

@@ -144,6 +144,9 @@ class Vm {
   Object* number_proto = nullptr;
   Object* boolean_proto = nullptr;
   Object* clip_proto = nullptr;
+  // Empty bounds measured in another clip's space come out a little larger once the player's
+  // movie, or a clip of another SWF 8 movie asking for its bounds, has switched this on.
+  bool rounded_empty_bounds = false;
   Object* date_proto = nullptr;
   Object* error_proto = nullptr;
   Object* object_ctor = nullptr;

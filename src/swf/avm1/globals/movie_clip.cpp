@@ -50,7 +50,12 @@ Value bounds(Vm& vm, Object* self, const Args& args) {
   auto clip = clipOf(vm, self);
   if (!clip) return Undefined{};
   Matrix to = stageMatrix(vm, clip);
-  if (auto space = vm.clipOf(args[0], clip)) {
+  const auto space = vm.clipOf(args[0], clip);
+  // 0x7FFFFFF twips, or that rounded to a float after a change of space.
+  const bool rounded = vm.rounded_empty_bounds && space && space != clip;
+  const double big = (rounded ? 134217728.0 : 134217727.0) / 20.0;
+  if (vm.engine().dictionaryOf(*clip).header().version >= 8) vm.rounded_empty_bounds = true;
+  if (space) {
     const Matrix s = stageMatrix(vm, space);
     const double det = s.a * s.d - s.b * s.c;
     if (det == 0) return Undefined{};
@@ -63,7 +68,6 @@ Value bounds(Vm& vm, Object* self, const Args& args) {
   Box box;
   box.add(contentBounds(*clip), to);
   Object* o = vm.newObject();
-  const double big = 6710886.35;
   vm.set(o, "xMin", box.empty ? big : box.x0 / 20.0);
   vm.set(o, "xMax", box.empty ? big : box.x1 / 20.0);
   vm.set(o, "yMin", box.empty ? big : box.y0 / 20.0);
@@ -101,6 +105,7 @@ const Movie& movieOf(Vm& vm, Object* self) {
 }  // namespace
 
 void installMovieClip(Vm& vm) {
+  vm.rounded_empty_bounds = vm.version() >= 8;
   vm.clip_proto = vm.make(vm.object_proto);
   vm.nativeClass("MovieClip", [](Vm&, Object* self, const Args&) -> Value { return self ? Value(self) : Value(Undefined{}); },
                  vm.clip_proto);
@@ -147,8 +152,9 @@ void installMovieClip(Vm& vm) {
   vm.method(p, "duplicateMovieClip", [](Vm& machine, Object* self, const Args& args) -> Value {
     auto c = clipOf(machine, self);
     if (!c || args.size() < 2) return Undefined{};
-    const Value clip =
-        newClip(machine, machine.engine().duplicateClip(c, machine.toString(args[0]), static_cast<int>(machine.toNumber(args[1]))));
+    const std::string name = machine.toString(args[0]);
+    const double depth = machine.toNumber(args[1]);
+    const Value clip = newClip(machine, machine.engine().duplicateClip(c, name, toInt32(depth)));
     initialize(machine, clip, args[2]);
     return clip;
   });
@@ -198,9 +204,14 @@ void installMovieClip(Vm& vm) {
     Box a;
     a.add(contentBounds(*c), stageMatrix(machine, c));
     if (args.size() >= 2) {
-      const double x = machine.toNumber(args[0]) * 20.0, y = machine.toNumber(args[1]) * 20.0;
+      // The point is in the main timeline's space.
+      const Matrix root = stageMatrix(machine, machine.engine().rootTimeline());
+      const double px = machine.toNumber(args[0]) * 20.0, py = machine.toNumber(args[1]) * 20.0;
+      const double x = root.a * px + root.c * py + root.tx, y = root.b * px + root.d * py + root.ty;
       return !a.empty && x >= a.x0 && x <= a.x1 && y >= a.y0 && y <= a.y1;
     }
+    // An empty path names no clip.
+    if (const auto* text = std::get_if<std::string>(&args[0]); text && text->empty()) return false;
     auto other = machine.clipOf(args[0], c);
     if (!other) return false;
     Box b;
@@ -221,6 +232,8 @@ void installMovieClip(Vm& vm) {
     machine.engine().setMask(*c, mask);
     return true;
   });
+  // Clips and buttons share it through the prototype until a script sets their own.
+  if (vm.version() >= 6) p->put("useHandCursor", true, kDontEnum);
   // Present as Flash has them, and doing nothing here: there is no pointer to drag with.
   for (const char* name : {"startDrag", "stopDrag"}) {
     vm.method(p, name, [](Vm&, Object*, const Args&) -> Value { return Undefined{}; });

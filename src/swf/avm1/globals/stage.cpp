@@ -41,8 +41,14 @@ class StageObject : public Object {
       }
     } else if (is(name, "displayState")) {
       const std::string text = foldName(vm.toString(value));
+      const std::string before = display_state_;
       if (text == "fullscreen") display_state_ = "fullScreen";
       if (text == "normal") display_state_ = "normal";
+      // Listeners hear of every change at once.
+      if (display_state_ != before) {
+        const Value full = display_state_ == "fullScreen";
+        vm.callMethod(Value(static_cast<Object*>(this)), "broadcastMessage", {std::string("onFullScreen"), full});
+      }
     } else if (is(name, "showMenu")) {
       show_menu_ = vm.toBoolean(value);
     } else {
