@@ -36,6 +36,15 @@ std::int64_t countObjects(const DisplayList& list) {
   return n;
 }
 
+// A move that names another character changes what a shape, morph shape,
+// static text or bitmap shows to another of the same kind; clips, buttons,
+// fields and videos keep what they show.
+bool replaceable(const Character& shown, const Character& next) {
+  if (shown.index() != next.index()) return false;
+  return std::holds_alternative<Shape>(shown) || std::holds_alternative<MorphShape>(shown) ||
+         std::holds_alternative<Text>(shown) || std::holds_alternative<Bitmap>(shown);
+}
+
 const Character& emptySprite() {
   static const Character kEmpty = Sprite{};
   return kEmpty;
@@ -251,9 +260,13 @@ void TimelineEngine::place(Timeline& timeline, const PlaceObject& tag, std::uint
     return;
   }
   bool fresh = false;
+  const Character* character = nullptr;
   if (tag.character_id && (!tag.move || !exists || existing->second.character_id != *tag.character_id)) {
-    const Character* character = dictionaryOf(timeline).character(*tag.character_id);
+    character = dictionaryOf(timeline).character(*tag.character_id);
     if (!character || std::holds_alternative<Font>(*character)) return;
+    if (tag.move && exists && !replaceable(*existing->second.character, *character)) character = nullptr;
+  }
+  if (character) {
     if (!tag.move) object = DisplayObject{};
     object.depth = depth;
     object.character_id = *tag.character_id;
