@@ -636,6 +636,8 @@ void TimelineEngine::swapDepths(const Timeline& clip, int depth) {
 }
 
 void TimelineEngine::setMask(Timeline& clip, const std::shared_ptr<Timeline>& mask) {
+  // A clip given a mask by script no longer masks the layers above it.
+  if (DisplayObject* o = displayObjectOf(clip)) o->clip_depth = 0;
   if (auto old = clip.script_mask.lock(); old && old->script_masking.lock().get() == &clip) old->script_masking.reset();
   clip.script_mask.reset();
   if (!mask || mask.get() == &clip) return;
