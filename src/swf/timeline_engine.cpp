@@ -45,6 +45,13 @@ bool replaceable(const Character& shown, const Character& next) {
          std::holds_alternative<Text>(shown) || std::holds_alternative<Bitmap>(shown);
 }
 
+// Puts a script ahead of the queued scripts of a later phase.
+template <class Queue, class Script>
+void queueEarly(Queue& queue, Script script) {
+  const auto later = [&](const Script& q) { return q.phase > script.phase; };
+  queue.insert(std::find_if(queue.begin(), queue.end(), later), std::move(script));
+}
+
 const Character& emptySprite() {
   static const Character kEmpty = Sprite{};
   return kEmpty;
@@ -141,33 +148,43 @@ void TimelineEngine::queueEvent(Timeline& timeline, std::uint32_t event, const c
   if (timeline.clip_actions_) {
     for (const ClipAction& action : *timeline.clip_actions_) {
       if (action.events & event) {
-        queue_.push_back({QueuedScript::Kind::Event, self, action.code, {}, false, event == kClipUnload});
+        queue_.push_back({QueuedScript::Kind::Event, self, action.code, {}, event == kClipUnload});
       }
     }
   }
-  if (handler) queue_.push_back({QueuedScript::Kind::Handler, self, {}, handler, false, event == kClipUnload});
+  if (handler) queue_.push_back({QueuedScript::Kind::Handler, self, {}, handler, event == kClipUnload});
 }
 
+// A new clip's initialize events run before any clip is constructed.
 void TimelineEngine::queueConstruction(Timeline& timeline) {
-  QueuedScript construct{QueuedScript::Kind::Construct, timeline.shared_from_this(), {}, {}, false};
-  construct.early = true;
-  if (constructing_into_) {
-    constructing_into_->push_back(std::move(construct));
-    return;
+  auto self = timeline.shared_from_this();
+  const auto queue = [&](QueuedScript script) {
+    if (constructing_into_) {
+      queueEarly(*constructing_into_, std::move(script));
+    } else {
+      queueEarly(queue_, std::move(script));
+    }
+  };
+  if (timeline.clip_actions_) {
+    for (const ClipAction& action : *timeline.clip_actions_) {
+      if (!(action.events & kClipInitialize)) continue;
+      QueuedScript initialize{QueuedScript::Kind::Event, self, action.code, {}};
+      initialize.phase = QueuedScript::Phase::Initialize;
+      queue(std::move(initialize));
+    }
   }
-  auto at = std::find_if(queue_.begin(), queue_.end(), [](const QueuedScript& q) { return !q.init && !q.early; });
-  queue_.insert(at, std::move(construct));
+  QueuedScript construct{QueuedScript::Kind::Construct, self, {}, {}};
+  construct.phase = QueuedScript::Phase::Construct;
+  queue(std::move(construct));
 }
 
-// The instance gets its class's prototype, then runs its construct and
-// initialize events, then the class's constructor.
+// The instance gets its class's prototype, then runs its construct events,
+// then the class's constructor.
 void TimelineEngine::construct(const std::shared_ptr<Timeline>& clip) {
   vm_->constructClip(clip, [&] {
     if (!clip->clip_actions_) return;
-    for (const std::uint32_t event : {kClipConstruct, kClipInitialize}) {
-      for (const ClipAction& action : *clip->clip_actions_) {
-        if ((action.events & event) && !clip->removed_) vm_->runFrameScript(clip, action.code);
-      }
+    for (const ClipAction& action : *clip->clip_actions_) {
+      if ((action.events & kClipConstruct) && !clip->removed_) vm_->runFrameScript(clip, action.code);
     }
   });
 }
@@ -230,12 +247,11 @@ void TimelineEngine::enterFrame(Timeline& timeline, std::uint32_t frame, bool ru
     } else if (const auto* r = std::get_if<RemoveObject>(&tag)) {
       remove(timeline, r->depth);
     } else if (const auto* a = std::get_if<ActionBlock>(&tag); a && run_scripts) {
-      QueuedScript script{QueuedScript::Kind::Frame, timeline.shared_from_this(), a->code, {}, false};
+      QueuedScript script{QueuedScript::Kind::Frame, timeline.shared_from_this(), a->code, {}};
       if (a->init_sprite_id) {
         // Init scripts run once, before the frame's own.
-        script.init = true;
-        auto at = std::find_if(queue_.begin(), queue_.end(), [](const QueuedScript& q) { return !q.init; });
-        queue_.insert(at, std::move(script));
+        script.phase = QueuedScript::Phase::InitAction;
+        queueEarly(queue_, std::move(script));
       } else {
         queue_.push_back(std::move(script));
       }

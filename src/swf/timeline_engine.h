@@ -98,13 +98,15 @@ class TimelineEngine {
  private:
   struct QueuedScript {
     enum class Kind { Frame, Event, Handler, Construct };
+    // What runs first: DoInitAction, then the initialize events of new
+    // clips, then their constructions, then everything else in order.
+    enum class Phase { InitAction, Initialize, Construct, Normal };
     Kind kind = Kind::Frame;
     std::shared_ptr<Timeline> timeline;
     std::span<const std::uint8_t> code;
     std::string handler;  // Handler: the method to call
-    bool init = false;    // DoInitAction: before the frame's other scripts
     bool unload = false;  // runs although its clip is gone
-    bool early = false;   // initialisers and constructors: before frame scripts
+    Phase phase = Phase::Normal;
   };
 
   std::shared_ptr<Timeline> makeTimeline(const Character& character, Timeline& parent, int depth,
