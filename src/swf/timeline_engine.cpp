@@ -97,6 +97,7 @@ void TimelineEngine::tick(bool force_root) {
   forcing_root_ = force_root;
   clock_ms_ += tick_ms_;
   vm_->startTick();
+  dropUnloaded();
   advanceChildren(*root_);
   queueEvent(*root_, kClipEnterFrame, "onEnterFrame");
   if (force_root) {
@@ -218,12 +219,12 @@ void TimelineEngine::gotoFrame(Timeline& timeline, std::uint32_t frame) {
     return;
   }
   // Back: rebuild the list from frame 0, keeping the instances that were
-  // placed by the same tag so that their own timelines go on, and what
-  // scripts made.
+  // placed by the same tag so that their own timelines go on, what scripts
+  // made and what waits for the next tick to go.
   DisplayList old = std::move(timeline.list_);
   timeline.list_.clear();
   for (auto it = old.begin(); it != old.end();) {
-    if (it->first >= kDepthOffset) {
+    if (it->first >= kDepthOffset || it->first < 0) {
       timeline.list_.insert(old.extract(it++));
     } else {
       ++it;
@@ -398,9 +399,57 @@ void TimelineEngine::nameInstance(DisplayObject& object) {
 void TimelineEngine::remove(Timeline& timeline, int depth) {
   auto it = timeline.list_.find(depth);
   if (it == timeline.list_.end()) return;
-  if (it->second.timeline) queueEvent(*it->second.timeline, kClipUnload, "onUnload");
+  if (const auto clip = it->second.timeline) {
+    queueEvent(*clip, kClipUnload, "onUnload");
+    if (hasUnloadHandler(*clip)) {
+      keepUntilNextTick(timeline, it);
+      return;
+    }
+  }
   discard(it->second);
   timeline.list_.erase(it);
+}
+
+bool TimelineEngine::hasUnloadHandler(Timeline& clip) {
+  if (clip.clip_actions_) {
+    for (const ClipAction& action : *clip.clip_actions_) {
+      if (action.events & kClipUnload) return true;
+    }
+  }
+  return swfVersion() >= 6 && vm_->has(vm_->clipObject(clip.shared_from_this()), "onUnload");
+}
+
+// The clip moves to depth -1 - d, below every depth a timeline or script
+// uses, stops as a removed clip does and still answers to its name.
+void TimelineEngine::keepUntilNextTick(Timeline& parent, DisplayList::iterator it) {
+  const int depth = -1 - it->first;
+  if (const auto earlier = parent.list_.find(depth); earlier != parent.list_.end()) {
+    discard(earlier->second);
+    parent.list_.erase(earlier);
+  }
+  auto node = parent.list_.extract(it);
+  node.key() = depth;
+  node.mapped().depth = depth;
+  markRemoved(node.mapped());
+  const std::shared_ptr<Timeline> clip = node.mapped().timeline;
+  clip->depth_ = depth;
+  clip->unloading_ = true;
+  parent.list_.insert(std::move(node));
+  unloading_.push_back(clip);
+}
+
+void TimelineEngine::dropUnloaded() {
+  for (const auto& weak : unloading_) {
+    const auto clip = weak.lock();
+    const auto parent = clip ? clip->parent_.lock() : nullptr;
+    if (!parent || !clip->unloading_) continue;
+    clip->unloading_ = false;
+    const auto it = parent->list_.find(clip->depth_);
+    if (it == parent->list_.end() || it->second.timeline != clip) continue;
+    discard(it->second);
+    parent->list_.erase(it);
+  }
+  unloading_.clear();
 }
 
 const Movie& TimelineEngine::dictionaryOf(const Timeline& timeline) const {
@@ -432,6 +481,11 @@ void TimelineEngine::discard(DisplayObject& object) {
   live_objects_ -= 1;
   if (!object.timeline) return;
   live_objects_ -= countObjects(object.timeline->list_);
+  object.timeline->unloading_ = false;
+  markRemoved(object);
+}
+
+void TimelineEngine::markRemoved(DisplayObject& object) {
   // Scripts still queued for it, or running in it, see the flag and stop;
   // references to it keep its path, to find a clip made there later.
   const auto parent = object.timeline->parent_.lock();
@@ -486,7 +540,7 @@ std::shared_ptr<Timeline> TimelineEngine::childNamed(const Timeline& timeline, s
                                                      bool case_sensitive) const {
   if (name.empty()) return nullptr;
   for (const auto& [depth, object] : timeline.list_) {
-    if (!object.timeline || object.timeline->removed_) continue;
+    if (!object.timeline || (object.timeline->removed_ && !object.timeline->unloading_)) continue;
     if (case_sensitive ? object.name == name : equalsIgnoringCase(object.name, name)) return object.timeline;
   }
   return nullptr;

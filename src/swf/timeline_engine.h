@@ -114,8 +114,15 @@ class TimelineEngine {
   void enterFrame(Timeline& timeline, std::uint32_t frame, bool run_scripts, DisplayList* reusable);
   void place(Timeline& timeline, const PlaceObject& tag, std::uint32_t frame, DisplayList* reusable);
   void remove(Timeline& timeline, int depth);
+  // A clip with an unload handler leaves the timeline but stays on its
+  // parent's list until the next tick.
+  bool hasUnloadHandler(Timeline& clip);
+  void keepUntilNextTick(Timeline& parent, DisplayList::iterator it);
+  void dropUnloaded();
   void nameInstance(DisplayObject& object);
   void discard(DisplayObject& object);
+  // Stops the scripts of an object's clip and those below it.
+  void markRemoved(DisplayObject& object);
   void advance(Timeline& timeline);
   void advanceChildren(Timeline& timeline);
   void queueEvent(Timeline& timeline, std::uint32_t event, const char* handler);
@@ -132,6 +139,7 @@ class TimelineEngine {
   std::shared_ptr<Timeline> root_;
   std::unique_ptr<avm1::Vm> vm_;
   std::deque<QueuedScript> queue_;
+  std::vector<std::weak_ptr<Timeline>> unloading_;  // kept until the next tick
   DisplayObject root_object_;
   bool forcing_root_ = false;
   // While a script makes a clip: where the constructions of it and its
