@@ -540,8 +540,13 @@ std::shared_ptr<Timeline> TimelineEngine::childNamed(const Timeline& timeline, s
                                                      bool case_sensitive) const {
   if (name.empty()) return nullptr;
   for (const auto& [depth, object] : timeline.list_) {
-    if (!object.timeline || (object.timeline->removed_ && !object.timeline->unloading_)) continue;
-    if (case_sensitive ? object.name == name : equalsIgnoringCase(object.name, name)) return object.timeline;
+    if (object.timeline && object.timeline->removed_ && !object.timeline->unloading_) continue;
+    if (!(case_sensitive ? object.name == name : equalsIgnoringCase(object.name, name))) continue;
+    if (object.timeline) return object.timeline;
+    // A named shape, morph shape, static text or bitmap stands for its parent.
+    if (!object.text && !std::holds_alternative<VideoStream>(*object.character)) {
+      return std::const_pointer_cast<Timeline>(timeline.shared_from_this());
+    }
   }
   return nullptr;
 }

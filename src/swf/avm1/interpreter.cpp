@@ -825,6 +825,8 @@ Value Interpreter::walkPath(const std::string& path, Object* start, bool& found,
     return child ? vm_.clipObject(child) : nullptr;
   };
   while (at <= path.size()) {
+    // A path that ends in a slash part names a clip, no variable.
+    const bool after_slash = at > 0 && path[at - 1] == '/';
     std::size_t end = path.find_first_of("./:", at);
     if (path.compare(at, 2, "..") == 0) end = at + 2;
     if (end == std::string::npos) end = path.size();
@@ -850,7 +852,7 @@ Value Interpreter::walkPath(const std::string& path, Object* start, bool& found,
       if (Object* child = childOf(from, part, end)) {
         current = child;
       } else {
-        if (!from || !vm_.has(from, part)) return Undefined{};
+        if (!from || (after_slash && end >= path.size()) || !vm_.has(from, part)) return Undefined{};
         current = vm_.get(from, part);
       }
     }
