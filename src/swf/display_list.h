@@ -71,6 +71,9 @@ class Timeline : public std::enable_shared_from_this<Timeline> {
   std::uint32_t frameCount() const { return frame_count_; }
   bool isPlaying() const { return playing_; }
   bool removed() const { return removed_; }
+  // Removed by its timeline, and still on its parent's list until the next
+  // tick for its unload handlers.
+  bool unloading() const { return unloading_; }
 
   // Shapes drawn by script (lineTo, beginFill...), below the children.
   std::shared_ptr<const Shape> drawing;  // null: nothing drawn
@@ -99,6 +102,7 @@ class Timeline : public std::enable_shared_from_this<Timeline> {
   bool playing_ = true;
   bool loops_ = true;  // back to frame 0 after the last
   bool removed_ = false;  // taken off its parent's list; its scripts stop
+  bool unloading_ = false;
   int nesting_ = 0;       // 0 for the main timeline
   std::weak_ptr<Timeline> parent_;
   int depth_ = 0;  // key on the parent's list

@@ -138,22 +138,29 @@ std::uint32_t readEventFlags(ByteReader& in, int swf_version) {
   return swf_version <= 5 ? in.u16() : in.u32();
 }
 
+// A handler runs only for the events the list's own field of all events
+// names.
 std::vector<ClipAction> readClipActions(ByteReader& in, int swf_version) {
   std::vector<ClipAction> actions;
-  in.u16();
-  readEventFlags(in, swf_version);
-  for (;;) {
-    ClipAction action;
-    action.events = readEventFlags(in, swf_version);
-    if (action.events == 0) break;
-    std::uint32_t size = in.u32();
-    if (action.events & 0x20000) {  // key press: a key code first
-      in.u8();
-      if (size > 0) --size;
+  try {
+    in.u16();
+    const std::uint32_t all_events = readEventFlags(in, swf_version);
+    for (;;) {
+      ClipAction action;
+      const std::uint32_t events = readEventFlags(in, swf_version);
+      if (events == 0) break;
+      std::uint32_t size = in.u32();
+      if (events & 0x20000) {  // key press: a key code first
+        in.u8();
+        if (size > 0) --size;
+      }
+      auto code = in.bytes(size);
+      action.events = events & all_events;
+      action.code.assign(code.begin(), code.end());
+      if (action.events) actions.push_back(std::move(action));
     }
-    auto code = in.bytes(size);
-    action.code.assign(code.begin(), code.end());
-    actions.push_back(std::move(action));
+  } catch (const std::exception&) {
+    // A damaged handler ends the list: those before it and the placement stay.
   }
   return actions;
 }
@@ -188,13 +195,7 @@ PlaceObject readPlaceObject(ByteReader& in, int version, int swf_version) {
     if (flags2 & 0x20) p.visible = in.u8() != 0;
     if (flags2 & 0x40) p.background_color = in.rgba();
   }
-  if (flags & 0x80) {
-    try {
-      p.clip_actions = readClipActions(in, swf_version);
-    } catch (const std::exception&) {
-      // A damaged list of handlers leaves the placement itself intact.
-    }
-  }
+  if (flags & 0x80) p.clip_actions = readClipActions(in, swf_version);
   return p;
 }
 

@@ -37,6 +37,22 @@ std::int64_t countObjects(const DisplayList& list) {
   return n;
 }
 
+// A move that names another character changes what a shape, morph shape,
+// static text or bitmap shows to another of the same kind; clips, buttons,
+// fields and videos keep what they show.
+bool replaceable(const Character& shown, const Character& next) {
+  if (shown.index() != next.index()) return false;
+  return std::holds_alternative<Shape>(shown) || std::holds_alternative<MorphShape>(shown) ||
+         std::holds_alternative<Text>(shown) || std::holds_alternative<Bitmap>(shown);
+}
+
+// Puts a script ahead of the queued scripts of a later phase.
+template <class Queue, class Script>
+void queueEarly(Queue& queue, Script script) {
+  const auto later = [&](const Script& q) { return q.phase > script.phase; };
+  queue.insert(std::find_if(queue.begin(), queue.end(), later), std::move(script));
+}
+
 const Character& emptySprite() {
   static const Character kEmpty = Sprite{};
   return kEmpty;
@@ -82,6 +98,7 @@ void TimelineEngine::tick(bool force_root) {
   forcing_root_ = force_root;
   clock_ms_ += tick_ms_;
   vm_->startTick();
+  dropUnloaded();
   advanceChildren(*root_);
   queueEvent(*root_, kClipEnterFrame, "onEnterFrame");
   if (force_root) {
@@ -133,33 +150,43 @@ void TimelineEngine::queueEvent(Timeline& timeline, std::uint32_t event, const c
   if (timeline.clip_actions_) {
     for (const ClipAction& action : *timeline.clip_actions_) {
       if (action.events & event) {
-        queue_.push_back({QueuedScript::Kind::Event, self, action.code, {}, false, event == kClipUnload});
+        queue_.push_back({QueuedScript::Kind::Event, self, action.code, {}, event == kClipUnload});
       }
     }
   }
-  if (handler) queue_.push_back({QueuedScript::Kind::Handler, self, {}, handler, false, event == kClipUnload});
+  if (handler) queue_.push_back({QueuedScript::Kind::Handler, self, {}, handler, event == kClipUnload});
 }
 
+// A new clip's initialize events run before any clip is constructed.
 void TimelineEngine::queueConstruction(Timeline& timeline) {
-  QueuedScript construct{QueuedScript::Kind::Construct, timeline.shared_from_this(), {}, {}, false};
-  construct.early = true;
-  if (constructing_into_) {
-    constructing_into_->push_back(std::move(construct));
-    return;
+  auto self = timeline.shared_from_this();
+  const auto queue = [&](QueuedScript script) {
+    if (constructing_into_) {
+      queueEarly(*constructing_into_, std::move(script));
+    } else {
+      queueEarly(queue_, std::move(script));
+    }
+  };
+  if (timeline.clip_actions_) {
+    for (const ClipAction& action : *timeline.clip_actions_) {
+      if (!(action.events & kClipInitialize)) continue;
+      QueuedScript initialize{QueuedScript::Kind::Event, self, action.code, {}};
+      initialize.phase = QueuedScript::Phase::Initialize;
+      queue(std::move(initialize));
+    }
   }
-  auto at = std::find_if(queue_.begin(), queue_.end(), [](const QueuedScript& q) { return !q.init && !q.early; });
-  queue_.insert(at, std::move(construct));
+  QueuedScript construct{QueuedScript::Kind::Construct, self, {}, {}};
+  construct.phase = QueuedScript::Phase::Construct;
+  queue(std::move(construct));
 }
 
-// The instance gets its class's prototype, then runs its construct and
-// initialize events, then the class's constructor.
+// The instance gets its class's prototype, then runs its construct events,
+// then the class's constructor.
 void TimelineEngine::construct(const std::shared_ptr<Timeline>& clip) {
   vm_->constructClip(clip, [&] {
     if (!clip->clip_actions_) return;
-    for (const std::uint32_t event : {kClipConstruct, kClipInitialize}) {
-      for (const ClipAction& action : *clip->clip_actions_) {
-        if ((action.events & event) && !clip->removed_) vm_->runFrameScript(clip, action.code);
-      }
+    for (const ClipAction& action : *clip->clip_actions_) {
+      if ((action.events & kClipConstruct) && !clip->removed_) vm_->runFrameScript(clip, action.code);
     }
   });
 }
@@ -193,12 +220,12 @@ void TimelineEngine::gotoFrame(Timeline& timeline, std::uint32_t frame) {
     return;
   }
   // Back: rebuild the list from frame 0, keeping the instances that were
-  // placed by the same tag so that their own timelines go on, and what
-  // scripts made.
+  // placed by the same tag so that their own timelines go on, what scripts
+  // made and what waits for the next tick to go.
   DisplayList old = std::move(timeline.list_);
   timeline.list_.clear();
   for (auto it = old.begin(); it != old.end();) {
-    if (it->first >= kDepthOffset) {
+    if (it->first >= kDepthOffset || it->first < 0) {
       timeline.list_.insert(old.extract(it++));
     } else {
       ++it;
@@ -223,12 +250,11 @@ void TimelineEngine::enterFrame(Timeline& timeline, std::uint32_t frame, bool ru
     } else if (const auto* r = std::get_if<RemoveObject>(&tag)) {
       remove(timeline, r->depth);
     } else if (const auto* a = std::get_if<ActionBlock>(&tag); a && run_scripts) {
-      QueuedScript script{QueuedScript::Kind::Frame, timeline.shared_from_this(), a->code, {}, false};
+      QueuedScript script{QueuedScript::Kind::Frame, timeline.shared_from_this(), a->code, {}};
       if (a->init_sprite_id) {
         // Init scripts run once, before the frame's own.
-        script.init = true;
-        auto at = std::find_if(queue_.begin(), queue_.end(), [](const QueuedScript& q) { return !q.init; });
-        queue_.insert(at, std::move(script));
+        script.phase = QueuedScript::Phase::InitAction;
+        queueEarly(queue_, std::move(script));
       } else {
         queue_.push_back(std::move(script));
       }
@@ -253,9 +279,13 @@ void TimelineEngine::place(Timeline& timeline, const PlaceObject& tag, std::uint
     return;
   }
   bool fresh = false;
+  const Character* character = nullptr;
   if (tag.character_id && (!tag.move || !exists || existing->second.character_id != *tag.character_id)) {
-    const Character* character = dictionaryOf(timeline).character(*tag.character_id);
+    character = dictionaryOf(timeline).character(*tag.character_id);
     if (!character || std::holds_alternative<Font>(*character)) return;
+    if (tag.move && exists && !replaceable(*existing->second.character, *character)) character = nullptr;
+  }
+  if (character) {
     if (!tag.move) object = DisplayObject{};
     object.depth = depth;
     object.character_id = *tag.character_id;
@@ -371,9 +401,57 @@ void TimelineEngine::nameInstance(DisplayObject& object) {
 void TimelineEngine::remove(Timeline& timeline, int depth) {
   auto it = timeline.list_.find(depth);
   if (it == timeline.list_.end()) return;
-  if (it->second.timeline) queueEvent(*it->second.timeline, kClipUnload, "onUnload");
+  if (const auto clip = it->second.timeline) {
+    queueEvent(*clip, kClipUnload, "onUnload");
+    if (hasUnloadHandler(*clip)) {
+      keepUntilNextTick(timeline, it);
+      return;
+    }
+  }
   discard(it->second);
   timeline.list_.erase(it);
+}
+
+bool TimelineEngine::hasUnloadHandler(Timeline& clip) {
+  if (clip.clip_actions_) {
+    for (const ClipAction& action : *clip.clip_actions_) {
+      if (action.events & kClipUnload) return true;
+    }
+  }
+  return swfVersion() >= 6 && vm_->has(vm_->clipObject(clip.shared_from_this()), "onUnload");
+}
+
+// The clip moves to depth -1 - d, below every depth a timeline or script
+// uses, stops as a removed clip does and still answers to its name.
+void TimelineEngine::keepUntilNextTick(Timeline& parent, DisplayList::iterator it) {
+  const int depth = -1 - it->first;
+  if (const auto earlier = parent.list_.find(depth); earlier != parent.list_.end()) {
+    discard(earlier->second);
+    parent.list_.erase(earlier);
+  }
+  auto node = parent.list_.extract(it);
+  node.key() = depth;
+  node.mapped().depth = depth;
+  markRemoved(node.mapped());
+  const std::shared_ptr<Timeline> clip = node.mapped().timeline;
+  clip->depth_ = depth;
+  clip->unloading_ = true;
+  parent.list_.insert(std::move(node));
+  unloading_.push_back(clip);
+}
+
+void TimelineEngine::dropUnloaded() {
+  for (const auto& weak : unloading_) {
+    const auto clip = weak.lock();
+    const auto parent = clip ? clip->parent_.lock() : nullptr;
+    if (!parent || !clip->unloading_) continue;
+    clip->unloading_ = false;
+    const auto it = parent->list_.find(clip->depth_);
+    if (it == parent->list_.end() || it->second.timeline != clip) continue;
+    discard(it->second);
+    parent->list_.erase(it);
+  }
+  unloading_.clear();
 }
 
 const Movie& TimelineEngine::dictionaryOf(const Timeline& timeline) const {
@@ -407,6 +485,11 @@ void TimelineEngine::discard(DisplayObject& object) {
   live_objects_ -= 1;
   if (!object.timeline) return;
   live_objects_ -= countObjects(object.timeline->list_);
+  object.timeline->unloading_ = false;
+  markRemoved(object);
+}
+
+void TimelineEngine::markRemoved(DisplayObject& object) {
   // Scripts still queued for it, or running in it, see the flag and stop;
   // references to it keep its path, to find a clip made there later.
   const auto parent = object.timeline->parent_.lock();
@@ -462,7 +545,7 @@ std::shared_ptr<Timeline> TimelineEngine::childNamed(const Timeline& timeline, s
   if (name.empty()) return nullptr;
   const std::string folded = case_sensitive ? std::string() : avm1::foldName(name);
   for (const auto& [depth, object] : timeline.list_) {
-    if (!object.timeline || object.timeline->removed_) continue;
+    if (!object.timeline || (object.timeline->removed_ && !object.timeline->unloading_)) continue;
     if (case_sensitive ? object.name == name : avm1::foldName(object.name) == folded) return object.timeline;
   }
   return nullptr;
@@ -650,6 +733,8 @@ void TimelineEngine::swapDepths(const Timeline& clip, int depth) {
 }
 
 void TimelineEngine::setMask(Timeline& clip, const std::shared_ptr<Timeline>& mask) {
+  // A clip given a mask by script no longer masks the layers above it.
+  if (DisplayObject* o = displayObjectOf(clip)) o->clip_depth = 0;
   if (auto old = clip.script_mask.lock(); old && old->script_masking.lock().get() == &clip) old->script_masking.reset();
   clip.script_mask.reset();
   if (!mask || mask.get() == &clip) return;

@@ -100,13 +100,15 @@ class TimelineEngine {
  private:
   struct QueuedScript {
     enum class Kind { Frame, Event, Handler, Construct };
+    // What runs first: DoInitAction, then the initialize events of new
+    // clips, then their constructions, then everything else in order.
+    enum class Phase { InitAction, Initialize, Construct, Normal };
     Kind kind = Kind::Frame;
     std::shared_ptr<Timeline> timeline;
     std::span<const std::uint8_t> code;
     std::string handler;  // Handler: the method to call
-    bool init = false;    // DoInitAction: before the frame's other scripts
     bool unload = false;  // runs although its clip is gone
-    bool early = false;   // initialisers and constructors: before frame scripts
+    Phase phase = Phase::Normal;
   };
 
   std::shared_ptr<Timeline> makeTimeline(const Character& character, Timeline& parent, int depth,
@@ -114,8 +116,15 @@ class TimelineEngine {
   void enterFrame(Timeline& timeline, std::uint32_t frame, bool run_scripts, DisplayList* reusable);
   void place(Timeline& timeline, const PlaceObject& tag, std::uint32_t frame, DisplayList* reusable);
   void remove(Timeline& timeline, int depth);
+  // A clip with an unload handler leaves the timeline but stays on its
+  // parent's list until the next tick.
+  bool hasUnloadHandler(Timeline& clip);
+  void keepUntilNextTick(Timeline& parent, DisplayList::iterator it);
+  void dropUnloaded();
   void nameInstance(DisplayObject& object);
   void discard(DisplayObject& object);
+  // Stops the scripts of an object's clip and those below it.
+  void markRemoved(DisplayObject& object);
   void advance(Timeline& timeline);
   void advanceChildren(Timeline& timeline);
   void queueEvent(Timeline& timeline, std::uint32_t event, const char* handler);
@@ -133,6 +142,7 @@ class TimelineEngine {
   std::shared_ptr<Timeline> root_;
   std::unique_ptr<avm1::Vm> vm_;
   std::deque<QueuedScript> queue_;
+  std::vector<std::weak_ptr<Timeline>> unloading_;  // kept until the next tick
   DisplayObject root_object_;
   bool forcing_root_ = false;
   // While a script makes a clip: where the constructions of it and its

@@ -117,7 +117,7 @@ void clearClipObject(Vm& vm, Object& object) {
 
 std::shared_ptr<Timeline> ClipObject::timeline(Vm& vm) const {
   auto t = clip.lock();
-  if (t && !t->removed()) return t;
+  if (t && (!t->removed() || t->unloading())) return t;
   if (removed_path.empty()) return nullptr;
   auto now = vm.engine().resolveTarget(vm.engine().rootTimeline(), removed_path);
   return now && now != t && now != vm.engine().rootTimeline() ? now : nullptr;

@@ -115,8 +115,12 @@ class Interpreter {
   void callFrame(const Value& frame);
   Value getProperty(const Value& target, int index);
   void setProperty(const Value& target, int index, const Value& value);
-  void callMethodOnStack();
-  void newMethod();
+  // False when there was no object to call a method of.
+  bool callMethodOnStack();
+  bool newMethod();
+  // A function whose clip went away during a call it made stops after that
+  // call (frame scripts stop at the next action).
+  bool callerRemoved() const;
   Value add2(const Value& a, const Value& b);
   Value less(const Value& a, const Value& b);
   Value random(double max);
@@ -441,6 +445,7 @@ Exit Interpreter::step(const Action& action, std::size_t& pc) {
         break;
       }
       push(vm_.call(fn, self, std::move(args)));
+      if (callerRemoved()) return {true, pc};
       break;
     }
     case kReturn:
@@ -456,6 +461,7 @@ Exit Interpreter::step(const Action& action, std::size_t& pc) {
       const std::string name = popString();
       std::vector<Value> args = popArgs();
       push(vm_.construct(getVariable(name), std::move(args)));
+      if (callerRemoved()) return {true, pc};
       break;
     }
     case kInitArray: {
@@ -578,10 +584,10 @@ Exit Interpreter::step(const Action& action, std::size_t& pc) {
       push(popNumber() - 1);
       break;
     case kCallMethod:
-      callMethodOnStack();
+      if (callMethodOnStack() && callerRemoved()) return {true, pc};
       break;
     case kNewMethod:
-      newMethod();
+      if (newMethod() && callerRemoved()) return {true, pc};
       break;
     case kInstanceOf: {
       Object* ctor = asObject(pop());
@@ -1163,7 +1169,7 @@ void Interpreter::setProperty(const Value& target, int index, const Value& value
   if (clip) vm_.set(vm_.clipObject(clip), kPropertyNames[index], typed);
 }
 
-void Interpreter::callMethodOnStack() {
+bool Interpreter::callMethodOnStack() {
   const Value name_value = pop();
   const Value object_value = pop();
   std::vector<Value> args = popArgs();
@@ -1171,15 +1177,15 @@ void Interpreter::callMethodOnStack() {
   Object* o = vm_.toObject(object_value);
   if (auto* super = dynamic_cast<SuperObject*>(o)) {
     push(super->invoke(vm_, name, std::move(args)));
-    return;
+    return true;
   }
   if (name.empty()) {
     push(vm_.call(object_value, nullptr, std::move(args)));
-    return;
+    return true;
   }
   if (!o) {
     push(Undefined{});
-    return;
+    return false;
   }
   // The prototype holding the method is where `super` starts for the call;
   // a method of the object itself starts at the object's prototype.
@@ -1189,15 +1195,21 @@ void Interpreter::callMethodOnStack() {
   const Value fn = vm_.get(o, name);
   vm_.pending_holder = holder;
   push(vm_.call(fn, o, std::move(args)));
+  return true;
 }
 
-void Interpreter::newMethod() {
+bool Interpreter::newMethod() {
   const Value name_value = pop();
   const Value object_value = pop();
   std::vector<Value> args = popArgs();
   const std::string name = isUndefined(name_value) ? std::string() : vm_.toString(name_value);
   const Value ctor = name.empty() ? object_value : vm_.getOf(object_value, name);
   push(vm_.construct(ctor, std::move(args)));
+  return !isNullish(object_value);
+}
+
+bool Interpreter::callerRemoved() const {
+  return a_.callee && a_.base && a_.base->removed() && !a_.unloading;
 }
 
 Value Interpreter::add2(const Value& x, const Value& b) {

@@ -419,6 +419,13 @@ bool Vm::strictEquals(const Value& a, const Value& b) {
     const double y = std::get<double>(b);
     return *x == y || (std::isnan(*x) && std::isnan(y));
   }
+  // Clips are the same clip when they stand at the same path.
+  const Object* oa = asObject(a);
+  const Object* ob = asObject(b);
+  if (oa && ob && oa != ob && oa->kind() == ObjectKind::Clip && ob->kind() == ObjectKind::Clip) {
+    const std::string path = toString(a);
+    return !path.empty() && path == toString(b);
+  }
   return a == b;
 }
 
