@@ -115,6 +115,10 @@ struct EditText {
   std::int16_t leading = 0;
   std::string variable_name;
   std::string initial_text;
+  // CSMTextSettings, when the movie has them for this field.
+  bool advanced_anti_alias = false;
+  std::uint8_t grid_fit = 1;  // 0 none, 1 pixel, 2 subpixel
+  float thickness = 0, sharpness = 0;
 };
 
 struct ButtonRecord {

@@ -190,9 +190,16 @@ TextFieldState makeTextFieldState(const EditText& tag, const std::string& font_n
   s.auto_size = tag.auto_size ? "left" : "none";
   if (tag.max_length) s.max_chars = *tag.max_length;
   s.variable = tag.variable_name;
+  s.anti_alias_type = tag.advanced_anti_alias ? "advanced" : "normal";
+  static constexpr const char* kGridFit[] = {"none", "pixel", "subpixel"};
+  s.grid_fit_type = kGridFit[std::min<std::uint8_t>(tag.grid_fit, 2)];
+  s.thickness = tag.thickness;
+  s.sharpness = tag.sharpness;
   s.new_format = TextFieldState::defaultFormat(tag, font_name);
   if (tag.html) {
-    HtmlContent content = parseHtmlText(tag.initial_text, s.new_format, false);
+    // HTML paragraphs align left unless they say otherwise; the tag's alignment is not used.
+    s.new_format.align = "left";
+    HtmlContent content = parseHtmlText(tag.initial_text, s.new_format, false, tag.multiline);
     s.text = std::move(content.text);
     s.runs = std::move(content.runs);
   } else {
