@@ -197,8 +197,8 @@ TextFieldState makeTextFieldState(const EditText& tag, const std::string& font_n
   s.sharpness = tag.sharpness;
   s.new_format = TextFieldState::defaultFormat(tag, font_name);
   if (tag.html) {
-    // HTML paragraphs align left unless they say otherwise; the tag's alignment is not used.
-    s.new_format.align = "left";
+    // An HTML field without text starts left aligned, whatever its tag says.
+    if (tag.initial_text.empty()) s.new_format.align = "left";
     HtmlContent content = parseHtmlText(tag.initial_text, s.new_format, false, tag.multiline);
     s.text = std::move(content.text);
     s.runs = std::move(content.runs);

@@ -273,14 +273,35 @@ bool ClipObject::getVirtual(Vm& vm, const std::string& name, Value& out) {
   return getDisplayProperty(vm, t, name, out) || getLookProperty(vm, t, name, out);
 }
 
+namespace {
+
+bool isButton(Vm& vm, const Timeline& t) {
+  const DisplayObject* o = vm.engine().displayObjectOf(t);
+  return o && o->character && std::holds_alternative<Button>(*o->character);
+}
+
+}  // namespace
+
 bool ClipObject::setVirtual(Vm& vm, const std::string& name, const Value& value) {
   auto t = timeline(vm);
-  return t && (setDisplayProperty(vm, t, name, value) || setLookProperty(vm, t, name, value));
+  if (!t) return false;
+  if (name == "tabIndex") {
+    // A whole number (the lowest for NaN), or unset; buttons list it, clips do not.
+    Value index = Undefined{};
+    if (!isUndefined(value)) {
+      const double d = vm.toNumber(value);
+      index = std::isnan(d) ? -2147483648.0 : static_cast<double>(toInt32(d));
+    }
+    put(name, index, isButton(vm, *t) ? 0 : kDontEnum);
+    return true;
+  }
+  return setDisplayProperty(vm, t, name, value) || setLookProperty(vm, t, name, value);
 }
 
 void ClipObject::virtualNames(Vm& vm, std::vector<std::string>& names) {
   auto t = timeline(vm);
   if (!t) return;
+  if (isButton(vm, *t)) names.emplace_back("tabIndex");
   for (const auto& [depth, object] : t->displayList()) {
     if (object.timeline && !object.name.empty()) names.push_back(object.name);
   }

@@ -726,7 +726,7 @@ void installTextField(Vm& vm) {
     if (Object* format = asObject(args[0]); s && format) s->new_format.apply(fieldFormat(machine, format));
     return Undefined{};
   });
-  vm.method(proto, "replaceText", [](Vm& machine, Object* self, const Args& args) -> Value {
+  if (vm.version() >= 7) vm.method(proto, "replaceText", [](Vm& machine, Object* self, const Args& args) -> Value {
     auto* f = fieldOf(self);
     TextFieldState* s = f ? f->live(machine) : nullptr;
     if (!s || args.size() < 3) return Undefined{};
