@@ -108,7 +108,11 @@ class Reader {
     } else if (name == "u") {
       f.underline = true;
     } else if (name == "p" || name == "li") {
-      if (name == "li") f.bullet = true;
+      if (name == "li") {
+        f.bullet = true;
+        // A list item starts on a line of its own.
+        if (multiline_ && !out_.text.empty() && out_.text.back() != U'\r') add(U'\r');
+      }
       for (const auto& [key, value] : attrs) {
         if (key == "align") {
           const std::string a = lower(value);
@@ -386,10 +390,10 @@ std::string htmlTextOf(const std::u32string& text, const std::vector<TextRun>& r
     auto attr = [&](const char* name, const std::optional<double>& v) {
       if (v && *v != 0) textformat += std::string(" ") + name + "=\"" + formatNumber(*v) + "\"";
     };
-    attr("BLOCKINDENT", p.block_indent);
-    attr("INDENT", p.indent);
     attr("LEFTMARGIN", p.left_margin);
     attr("RIGHTMARGIN", p.right_margin);
+    attr("INDENT", p.indent);
+    attr("BLOCKINDENT", p.block_indent);
     attr("LEADING", p.leading);
     if (p.tab_stops && !p.tab_stops->empty()) {
       std::string list;
