@@ -203,10 +203,13 @@ class Reader {
   void close(const std::string& name) {
     for (std::size_t i = stack_.size(); i-- > 1;) {
       if (stack_[i].name != name) continue;
-      // Only a multiline field ends paragraphs with a line break, in the format of their last character.
-      if (multiline_ && (name == "p" || name == "li")) {
-        add(U'\r', out_.runs.empty() || out_.text.empty() || out_.text.back() == U'\r' ? stack_[i].format
-                                                                                     : out_.runs.back().format);
+      // Only a multiline field ends paragraphs with a line break: a list item's in its own format,
+      // a paragraph's in that of its last character.
+      // Nested paragraphs closing one after the other break the line once; list items each time.
+      if (multiline_ && (name == "li" || (name == "p" && out_.text.size() != closed_at_))) {
+        const bool own = name == "li" || out_.text.empty() || out_.text.back() == U'\r';
+        add(U'\r', own ? stack_[i].format : out_.runs.back().format);
+        if (name == "p") closed_at_ = out_.text.size();
       }
       stack_.resize(i);
       return;
@@ -216,6 +219,7 @@ class Reader {
   std::vector<Open> stack_;
   bool condense_;
   bool multiline_;
+  std::size_t closed_at_ = std::u32string::npos;  // text size after the last <p>'s line break
   HtmlContent out_;
 };
 
@@ -307,6 +311,12 @@ bool sameFont(const TextFormat& a, const TextFormat& b) {
          a.kerning == b.kerning;
 }
 
+// The same characters: paragraph parts do not count inside a paragraph.
+bool sameCharacters(const TextFormat& a, const TextFormat& b) {
+  return sameFont(a, b) && a.bold == b.bold && a.italic == b.italic && a.underline == b.underline && a.url == b.url &&
+         a.target == b.target;
+}
+
 // The runs of one paragraph in nested FONT tags: a run goes back out to the
 // innermost open FONT that has its font, or opens one inside the current
 // with the parts that differ.
@@ -316,8 +326,10 @@ std::string paragraphBody(const std::u32string& text, const std::vector<TextRun>
   std::string body;
   for (std::size_t at = start; at < stop;) {
     while (r + 1 < runs.size() && runs[r].end <= at) ++r;
-    const std::size_t end = std::min(stop, runs[r].end > at ? runs[r].end : stop);
     const TextFormat& f = runs[r].format;
+    std::size_t last = r;
+    while (last + 1 < runs.size() && runs[last].end < stop && sameCharacters(runs[last + 1].format, f)) ++last;
+    const std::size_t end = std::min(stop, runs[last].end > at ? runs[last].end : stop);
     std::size_t keep = open.size();
     while (keep > 0 && !sameFont(*open[keep - 1], f)) --keep;
     if (keep > 0) {
