@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -124,9 +125,11 @@ class Reader {
         if (key == "face") {
           f.font = value;
         } else if (key == "size") {
+          // Whole points, relative with a sign; a size that comes out below one is ignored.
           if (auto d = number(value)) {
             const bool relative = !value.empty() && (value[0] == '+' || value[0] == '-');
-            f.size = std::max(0.0, relative ? f.size.value_or(12) + *d : *d);
+            const double size = std::trunc(*d) + (relative ? f.size.value_or(12) : 0.0);
+            if (size >= 1) f.size = size;
           }
         } else if (key == "color") {
           if (auto c = colorValue(value)) f.color = c;
