@@ -44,6 +44,7 @@ Box characterBounds(const DisplayObject& object, int nesting) {
     box.add(rectBox(t->bounds), t->matrix);
     return box;
   }
+  if (object.text) return rectBox(object.text->field.bounds);  // as scripts and autoSize left it
   if (const auto* e = std::get_if<EditText>(&c)) return rectBox(e->bounds);
   if (const auto* b = std::get_if<Bitmap>(&c)) {
     return {0, 0, b->picture.width() * 20.0, b->picture.height() * 20.0, false};

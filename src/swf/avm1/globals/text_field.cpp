@@ -204,32 +204,40 @@ int maxHScroll(Vm& vm, const TextFieldState& s) {
   return static_cast<int>(std::clamp(std::floor((w - (s.field.bounds.width() - 2 * kGutter)) / 20.0), 0.0, 1e9));
 }
 
-// Grows or shrinks the box to the text, kept at its left, centre or right.
-void applyAutoSize(Vm& vm, TextFieldState& s) {
-  if (s.auto_size == "none") return;
+// Grows or shrinks the box to the text from its left; returns how far the field moves (twips, in
+// its own space) to keep its centre or right edge.
+double applyAutoSize(Vm& vm, TextFieldState& s) {
+  if (s.auto_size == "none") return 0;
   const Lines lines = layOutLines(vm, s);
   double width = 0, height = 0;
   for (double w : lines.widths) width = std::max(width, w);
   for (double h : lines.heights) height += h;
+  if (s.text.empty()) height = 0;  // no line at all: the box keeps only its gutters
   Rect& b = s.field.bounds;
   const std::int32_t new_h = boxTwips(std::round(height + 2 * kGutter));
   b.ymax = b.ymin + new_h;
-  if (s.field.word_wrap) return;
+  if (s.field.word_wrap) return 0;
   const std::int32_t new_w = boxTwips(std::round(width + 2 * kGutter));
+  double shift = 0;
   if (s.auto_size == "center") {
-    b.xmin = b.xmin + (b.width() - new_w) / 2;
+    shift = (b.width() - new_w) / 2.0;
   } else if (s.auto_size == "right") {
-    b.xmin = b.xmax - new_w;
+    shift = b.width() - new_w;
   }
   b.xmax = b.xmin + new_w;
+  return shift;
 }
 
 Value colorValue(std::uint32_t c) { return static_cast<double>(c & 0xFFFFFF); }
 
 Value optionalNumber(const std::optional<int>& v) { return v ? Value(static_cast<double>(*v)) : Value(Null{}); }
 
-void changed(Vm& vm, TextFieldState& s) {
-  applyAutoSize(vm, s);
+void changed(Vm& vm, TextFieldObject& field, TextFieldState& s) {
+  const double shift = applyAutoSize(vm, s);
+  if (DisplayObject* o = field.displayObject(vm); o && shift != 0) {
+    o->matrix.tx += o->matrix.a * shift;
+    o->matrix.ty += o->matrix.b * shift;
+  }
   s.html_source.clear();
 }
 
@@ -456,7 +464,7 @@ void TextFieldObject::setProperty(Vm& vm, const std::string& name, const Value& 
   if (is("text") || is("htmlText")) {
     const std::string value = vm.toString(v);
     setContent(*s, value, is("htmlText") && s->html);
-    changed(vm, *s);
+    changed(vm, *this, *s);
     storeVariable(vm, *this, *s);
   } else if (is("html")) {
     s->html = vm.toBoolean(v);
@@ -477,7 +485,7 @@ void TextFieldObject::setProperty(Vm& vm, const std::string& name, const Value& 
     s->field.multiline = vm.toBoolean(v);
   } else if (is("wordWrap")) {
     s->field.word_wrap = vm.toBoolean(v);
-    changed(vm, *s);
+    changed(vm, *this, *s);
   } else if (is("password")) {
     s->field.password = vm.toBoolean(v);
   } else if (is("selectable")) {
@@ -497,7 +505,7 @@ void TextFieldObject::setProperty(Vm& vm, const std::string& name, const Value& 
       if (t == "left" || t == "right" || t == "center") mode = t;
     }
     s->auto_size = mode;
-    changed(vm, *s);
+    changed(vm, *this, *s);
   } else if (is("type")) {
     const std::string t = lower(vm.toString(v));
     if (t == "input" || t == "dynamic") s->input = t == "input";
@@ -712,7 +720,7 @@ void installTextField(Vm& vm) {
     rangeOf(machine, *s, Args(std::vector<Value>(args.all().begin(), args.all().begin() + static_cast<std::ptrdiff_t>(at))), 0,
             begin, end);
     s->setFormat(begin, end, fieldFormat(machine, format));
-    changed(machine, *s);
+    changed(machine, *f, *s);
     return Undefined{};
   });
   vm.method(proto, "getNewTextFormat", [](Vm& machine, Object* self, const Args&) -> Value {
@@ -736,7 +744,7 @@ void installTextField(Vm& vm) {
     const std::size_t end = static_cast<std::size_t>(std::min(e, static_cast<double>(s->text.size())));
     const TextFormat format = s->runs.empty() ? s->new_format : s->formatOf(begin, begin);
     s->replace(begin, end, toUtf32(machine.toString(args[2])), format);
-    changed(machine, *s);
+    changed(machine, *f, *s);
     storeVariable(machine, *f, *s);
     return Undefined{};
   });
@@ -750,7 +758,7 @@ void installTextField(Vm& vm) {
     const std::u32string inserted = toUtf32(machine.toString(args[0]));
     s->replace(begin, end, inserted, s->runs.empty() ? s->new_format : s->formatOf(begin, begin));
     s->selection_begin = s->selection_end = begin + inserted.size();
-    changed(machine, *s);
+    changed(machine, *f, *s);
     storeVariable(machine, *f, *s);
     return Undefined{};
   });

@@ -231,7 +231,7 @@ double measureAdvances(Vm& vm, const std::u32string& chars, const TextFormat& fo
       const auto it = widths.find(c);
       advances.push_back((it == widths.end() ? 0.0 : it->second) + spacing);
     }
-    return std::round((font->ascent + font->descent) * scale) + leading;
+    return std::floor((font->ascent + font->descent) * scale) + leading;
   }
   // Device text: the average widths of a proportional font.
   for (char32_t c : chars) {
