@@ -1,6 +1,7 @@
 #include "swf/text_field_state.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "swf/html_text.h"
 #include "swf/utf8.h"
@@ -85,7 +86,7 @@ TextFormat TextFieldState::defaultFormat(const EditText& tag, const std::string&
   f.display = "block";
   f.left_margin = tag.left_margin / 20.0;
   f.right_margin = tag.right_margin / 20.0;
-  f.indent = tag.indent / 20.0;
+  f.indent = std::nearbyint(tag.indent / 20.0);  // whole pixels, halves to even
   f.block_indent = 0.0;
   f.leading = tag.leading / 20.0;
   f.letter_spacing = 0.0;
