@@ -111,10 +111,14 @@ struct EditText {
   std::optional<std::uint16_t> max_length;
   TextAlign align = TextAlign::Left;
   std::uint16_t left_margin = 0, right_margin = 0;
-  std::uint16_t indent = 0;
+  std::int16_t indent = 0;
   std::int16_t leading = 0;
   std::string variable_name;
   std::string initial_text;
+  // CSMTextSettings, when the movie has them for this field.
+  bool advanced_anti_alias = false;
+  std::uint8_t grid_fit = 1;  // 0 none, 1 pixel, 2 subpixel
+  float thickness = 0, sharpness = 0;
 };
 
 struct ButtonRecord {

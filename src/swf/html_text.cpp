@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -65,19 +66,25 @@ std::optional<std::uint32_t> colorValue(const std::string& v) {
 
 class Reader {
  public:
-  Reader(const TextFormat& base, bool condense) : stack_{Open{std::string(), base}}, condense_(condense) {}
+  Reader(const TextFormat& base, bool condense, bool multiline)
+      : stack_{Open{std::string(), base}}, condense_(condense), multiline_(multiline) {}
 
+  // Condensed, a chunk of blanks alone is dropped and a run of blanks inside
+  // text becomes one space; otherwise a line feed is a line break.
   void text(const std::u32string& chunk) {
+    if (condense_ && std::all_of(chunk.begin(), chunk.end(), isBlank)) return;
+    bool blank_before = false;
     for (char32_t c : chunk) {
       if (condense_ && isBlank(c)) {
-        if (!out_.text.empty() && isBlank(out_.text.back())) continue;
+        if (blank_before) continue;
+        blank_before = true;
         c = U' ';
-      } else if (c == U'\n') {
-        c = U'\r';
+      } else {
+        blank_before = false;
+        if (c == U'\n') c = U'\r';
       }
       add(c);
     }
-    trailing_paragraph_ = false;
   }
 
   void tag(std::string_view raw) {
@@ -90,8 +97,7 @@ class Reader {
       return;
     }
     if (name == "br" || name == "sbr") {
-      add(U'\r');
-      trailing_paragraph_ = false;
+      if (multiline_) add(U'\r');
       return;
     }
     TextFormat f = stack_.back().format;
@@ -103,8 +109,11 @@ class Reader {
     } else if (name == "u") {
       f.underline = true;
     } else if (name == "p" || name == "li") {
-      if (name == "li") f.bullet = true;
-      startParagraph();
+      if (name == "li") {
+        f.bullet = true;
+        // A list item starts on a line of its own.
+        if (multiline_ && !out_.text.empty() && out_.text.back() != U'\r') add(U'\r');
+      }
       for (const auto& [key, value] : attrs) {
         if (key == "align") {
           const std::string a = lower(value);
@@ -116,9 +125,11 @@ class Reader {
         if (key == "face") {
           f.font = value;
         } else if (key == "size") {
+          // Whole points, relative with a sign; a size that comes out below one is ignored.
           if (auto d = number(value)) {
             const bool relative = !value.empty() && (value[0] == '+' || value[0] == '-');
-            f.size = std::max(0.0, relative ? f.size.value_or(12) + *d : *d);
+            const double size = std::trunc(*d) + (relative ? f.size.value_or(12) : 0.0);
+            if (size >= 1) f.size = size;
           }
         } else if (key == "color") {
           if (auto c = colorValue(value)) f.color = c;
@@ -170,15 +181,6 @@ class Reader {
   }
 
   HtmlContent take() {
-    if (trailing_paragraph_ && !out_.text.empty() && out_.text.back() == U'\r') {
-      out_.text.pop_back();
-      if (!out_.runs.empty()) {
-        out_.runs.back().end -= 1;
-        if (out_.runs.back().end == (out_.runs.size() > 1 ? out_.runs[out_.runs.size() - 2].end : 0)) {
-          out_.runs.pop_back();
-        }
-      }
-    }
     if (out_.runs.empty()) out_.runs.push_back({0, stack_.front().format});
     out_.runs.back().end = out_.text.size();
     return std::move(out_);
@@ -201,20 +203,16 @@ class Reader {
     }
   }
 
-  // A paragraph opened after text starts on a new line.
-  void startParagraph() {
-    if (!out_.text.empty() && out_.text.back() != U'\r') add(U'\r');
-  }
-
   void close(const std::string& name) {
     for (std::size_t i = stack_.size(); i-- > 1;) {
       if (stack_[i].name != name) continue;
-      const bool paragraph = name == "p" || name == "li";
-      if (paragraph) {
-        // The end of a paragraph takes the format of its last character.
-        add(U'\r', out_.runs.empty() || out_.text.empty() || out_.text.back() == U'\r' ? stack_[i].format
-                                                                                     : out_.runs.back().format);
-        trailing_paragraph_ = true;
+      // Only a multiline field ends paragraphs with a line break: a list item's in its own format,
+      // a paragraph's in that of its last character.
+      // Nested paragraphs closing one after the other break the line once; list items each time.
+      if (multiline_ && (name == "li" || (name == "p" && out_.text.size() != closed_at_))) {
+        const bool own = name == "li" || out_.text.empty() || out_.text.back() == U'\r';
+        add(U'\r', own ? stack_[i].format : out_.runs.back().format);
+        if (name == "p") closed_at_ = out_.text.size();
       }
       stack_.resize(i);
       return;
@@ -223,7 +221,8 @@ class Reader {
 
   std::vector<Open> stack_;
   bool condense_;
-  bool trailing_paragraph_ = false;
+  bool multiline_;
+  std::size_t closed_at_ = std::u32string::npos;  // text size after the last <p>'s line break
   HtmlContent out_;
 };
 
@@ -298,17 +297,58 @@ void wrap(std::string& body, const std::string& open, std::string_view close) {
   body = std::move(out);
 }
 
-// Characters of one run inside a paragraph, in its B/I/U/A tags.
-std::string spanOf(const std::u32string& text, const TextFormat& f, const TextFormat& paragraph) {
+// Characters of one run inside its FONT, in its B/I/U/A tags.
+std::string spanOf(const std::u32string& text, const TextFormat& f) {
   std::string body = escapeHtml(toUtf8(text));
   if (f.underline.value_or(false)) wrap(body, "<U>", "</U>");
   if (f.italic.value_or(false)) wrap(body, "<I>", "</I>");
   if (f.bold.value_or(false)) wrap(body, "<B>", "</B>");
-  const std::string attrs = fontAttributes(f, &paragraph);
-  if (!attrs.empty()) wrap(body, "<FONT" + attrs + ">", "</FONT>");
   if (!f.url.value_or("").empty()) {
     wrap(body, "<A HREF=\"" + escapeHtml(*f.url) + "\" TARGET=\"" + escapeHtml(f.target.value_or("")) + "\">", "</A>");
   }
+  return body;
+}
+
+bool sameFont(const TextFormat& a, const TextFormat& b) {
+  return a.font == b.font && a.size == b.size && a.color == b.color && a.letter_spacing == b.letter_spacing &&
+         a.kerning == b.kerning;
+}
+
+// The same characters: paragraph parts do not count inside a paragraph.
+bool sameCharacters(const TextFormat& a, const TextFormat& b) {
+  return sameFont(a, b) && a.bold == b.bold && a.italic == b.italic && a.underline == b.underline && a.url == b.url &&
+         a.target == b.target;
+}
+
+// The runs of one paragraph in nested FONT tags: a run goes back out to the
+// innermost open FONT that has its font, or opens one inside the current
+// with the parts that differ.
+std::string paragraphBody(const std::u32string& text, const std::vector<TextRun>& runs, std::size_t start,
+                          std::size_t stop, std::size_t r, const TextFormat& paragraph) {
+  std::vector<const TextFormat*> open{&paragraph};
+  std::string body;
+  for (std::size_t at = start; at < stop;) {
+    while (r + 1 < runs.size() && runs[r].end <= at) ++r;
+    const TextFormat& f = runs[r].format;
+    std::size_t last = r;
+    while (last + 1 < runs.size() && runs[last].end < stop && sameCharacters(runs[last + 1].format, f)) ++last;
+    const std::size_t end = std::min(stop, runs[last].end > at ? runs[last].end : stop);
+    std::size_t keep = open.size();
+    while (keep > 0 && !sameFont(*open[keep - 1], f)) --keep;
+    if (keep > 0) {
+      for (; open.size() > keep; open.pop_back()) body += "</FONT>";
+    } else {
+      body += "<FONT" + fontAttributes(f, open.back()) + ">";
+      open.push_back(&f);
+    }
+    // A paragraph's closing line break shows its format but no text.
+    const std::size_t shown = std::min(end, text.size());
+    std::u32string chars = text.substr(at, shown - at);
+    if (!chars.empty() && chars.back() == U'\r') chars.pop_back();
+    body += spanOf(chars, f);
+    at = end;
+  }
+  for (; open.size() > 1; open.pop_back()) body += "</FONT>";
   return body;
 }
 
@@ -329,8 +369,8 @@ std::string escapeHtml(std::string_view text) {
   return out;
 }
 
-HtmlContent parseHtmlText(std::string_view html, const TextFormat& base, bool condense_white) {
-  Reader reader(base, condense_white);
+HtmlContent parseHtmlText(std::string_view html, const TextFormat& base, bool condense_white, bool multiline) {
+  Reader reader(base, condense_white, multiline);
   std::size_t i = 0;
   while (i < html.size()) {
     if (html[i] == '<') {
@@ -350,7 +390,7 @@ HtmlContent parseHtmlText(std::string_view html, const TextFormat& base, bool co
 }
 
 std::string htmlTextOf(const std::u32string& text, const std::vector<TextRun>& runs) {
-  if (runs.empty()) return {};
+  if (runs.empty() || text.empty()) return {};
   std::string out;
   std::size_t start = 0;
   while (true) {
@@ -365,10 +405,10 @@ std::string htmlTextOf(const std::u32string& text, const std::vector<TextRun>& r
     auto attr = [&](const char* name, const std::optional<double>& v) {
       if (v && *v != 0) textformat += std::string(" ") + name + "=\"" + formatNumber(*v) + "\"";
     };
-    attr("BLOCKINDENT", p.block_indent);
-    attr("INDENT", p.indent);
     attr("LEFTMARGIN", p.left_margin);
     attr("RIGHTMARGIN", p.right_margin);
+    attr("INDENT", p.indent);
+    attr("BLOCKINDENT", p.block_indent);
     attr("LEADING", p.leading);
     if (p.tab_stops && !p.tab_stops->empty()) {
       std::string list;
@@ -378,13 +418,7 @@ std::string htmlTextOf(const std::u32string& text, const std::vector<TextRun>& r
       }
       textformat += " TABSTOPS=\"" + list + "\"";
     }
-    std::string body;
-    for (std::size_t at = start; at < stop;) {
-      while (r + 1 < runs.size() && runs[r].end <= at) ++r;
-      const std::size_t end = std::min(stop, runs[r].end > at ? runs[r].end : stop);
-      body += spanOf(text.substr(at, end - at), runs[r].format, p);
-      at = end;
-    }
+    std::string body = paragraphBody(text, runs, start, last ? stop : stop + 1, r, p);
     wrap(body, "<FONT" + fontAttributes(p, nullptr) + ">", "</FONT>");
     if (p.bullet.value_or(false)) {
       wrap(body, "<LI>", "</LI>");

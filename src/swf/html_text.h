@@ -18,10 +18,11 @@ struct HtmlContent {
 };
 
 // `base` is the format outside every tag; with `condense_white` runs of
-// blanks become one space and line breaks in the source are dropped.
-HtmlContent parseHtmlText(std::string_view html, const TextFormat& base, bool condense_white);
+// blanks become one space and line breaks in the source are dropped. Only a
+// `multiline` field breaks lines at <br> and paragraph ends.
+HtmlContent parseHtmlText(std::string_view html, const TextFormat& base, bool condense_white, bool multiline = true);
 
-// <TEXTFORMAT>, <P> or <LI>, <FONT>, <A>, <B>, <I> and <U> per paragraph.
+// <TEXTFORMAT>, <P> or <LI>, <FONT>, <A>, <B>, <I> and <U> per paragraph; empty for no text.
 std::string htmlTextOf(const std::u32string& text, const std::vector<TextRun>& runs);
 
 // Text with the five characters that markup uses written as entities.

@@ -258,6 +258,20 @@ void MovieReader::readDefinition(std::uint16_t code, ByteReader& tag) {
     case 11: { Text t = readText(tag, 1); define(t.id, std::move(t)); return; }
     case 33: { Text t = readText(tag, 2); define(t.id, std::move(t)); return; }
     case 37: { EditText t = readEditText(tag); define(t.id, std::move(t)); return; }
+    case 74: {  // CSMTextSettings
+      const std::uint16_t id = tag.u16();
+      const std::uint8_t flags = tag.u8();
+      const float thickness = tag.f32();
+      const float sharpness = tag.f32();
+      const auto it = movie_.dictionary_.find(id);
+      if (EditText* field = it != movie_.dictionary_.end() ? std::get_if<EditText>(&it->second) : nullptr) {
+        field->advanced_anti_alias = (flags >> 6) == 1;
+        field->grid_fit = std::min<std::uint8_t>((flags >> 3) & 7, 2);
+        field->thickness = thickness;
+        field->sharpness = sharpness;
+      }
+      return;
+    }
     case 7: { Button b = readButton(tag, 1); define(b.id, std::move(b)); return; }
     case 34: { Button b = readButton(tag, 2); define(b.id, std::move(b)); return; }
     case 6: case 21: case 35: case 90: case 20: case 36: readBitmap(code, tag); return;

@@ -1,6 +1,7 @@
 #include "swf/text_field_state.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "swf/html_text.h"
 #include "swf/utf8.h"
@@ -85,7 +86,7 @@ TextFormat TextFieldState::defaultFormat(const EditText& tag, const std::string&
   f.display = "block";
   f.left_margin = tag.left_margin / 20.0;
   f.right_margin = tag.right_margin / 20.0;
-  f.indent = tag.indent / 20.0;
+  f.indent = std::nearbyint(tag.indent / 20.0);  // whole pixels, halves to even
   f.block_indent = 0.0;
   f.leading = tag.leading / 20.0;
   f.letter_spacing = 0.0;
@@ -190,9 +191,16 @@ TextFieldState makeTextFieldState(const EditText& tag, const std::string& font_n
   s.auto_size = tag.auto_size ? "left" : "none";
   if (tag.max_length) s.max_chars = *tag.max_length;
   s.variable = tag.variable_name;
+  s.anti_alias_type = tag.advanced_anti_alias ? "advanced" : "normal";
+  static constexpr const char* kGridFit[] = {"none", "pixel", "subpixel"};
+  s.grid_fit_type = kGridFit[std::min<std::uint8_t>(tag.grid_fit, 2)];
+  s.thickness = tag.thickness;
+  s.sharpness = tag.sharpness;
   s.new_format = TextFieldState::defaultFormat(tag, font_name);
   if (tag.html) {
-    HtmlContent content = parseHtmlText(tag.initial_text, s.new_format, false);
+    // An HTML field without text starts left aligned, whatever its tag says.
+    if (tag.initial_text.empty()) s.new_format.align = "left";
+    HtmlContent content = parseHtmlText(tag.initial_text, s.new_format, false, tag.multiline);
     s.text = std::move(content.text);
     s.runs = std::move(content.runs);
   } else {

@@ -71,8 +71,10 @@ struct TextFieldState {
   int scroll = 1;
   int hscroll = 0;
   bool removed = false;
+  std::optional<std::uint32_t> tab_index;
   // The script object made for the field when a script first reaches it.
   avm1::Object* script_object = nullptr;
+  avm1::Object* style_sheet = nullptr;  // the TextField.StyleSheet scripts gave it
   // A field made by a script owns the character its display object shows.
   std::shared_ptr<const Character> own_character;
 

@@ -35,7 +35,7 @@ TEST(HtmlText, ReadsTheTagsIntoTextAndFormats) {
     double size;
   } cases[] = {
       {"a<b>b</b>c", "abc", 1, true, 0, 12},
-      {"<p>one</p><p>two</p>", "one\rtwo", 4, false, 0, 12},
+      {"<p>one</p><p>two</p>", "one\rtwo\r", 4, false, 0, 12},
       {"x<br>y", "x\ry", 2, false, 0, 12},
       {"<FONT COLOR='#FF0000' SIZE=\"20\">red</FONT>", "red", 0, false, 0xFF0000, 20},
       {"<font size=\"+4\">big</font>", "big", 0, false, 0, 16},
@@ -73,7 +73,7 @@ TEST(HtmlText, SurvivesHostileInput) {
     const HtmlContent content = parseHtmlText(html, plainFormat(), false);
     ASSERT_FALSE(content.runs.empty());
     EXPECT_EQ(content.runs.back().end, content.text.size());
-    EXPECT_FALSE(htmlTextOf(content.text, content.runs).empty());
+    EXPECT_EQ(htmlTextOf(content.text, content.runs).empty(), content.text.empty());
   }
 }
 
@@ -255,8 +255,11 @@ TEST(TextFieldScript, StyleSheetsReadCssAndTurnStylesIntoFormats) {
   ActionWriter w;
   // s = new TextField.StyleSheet();
   w.pushString("s").pushInteger(0).pushString("TextField").raw(0x1C).pushString("StyleSheet").raw(0x53).raw(0x1D);
-  // trace(s.parseCSS("p, h { color: #FF0000; font-size: 12.7px } bad { nocolon }"))
-  w.pushString("p, h { color: #FF0000; font-size: 12.7px } bad { nocolon }");
+  // trace(s.parseCSS("p, h { color: #FF0000; font-size: 12.7px }"))
+  w.pushString("p, h { color: #FF0000; font-size: 12.7px }");
+  callMethod(w, "s", "parseCSS", 1).raw(0x26);
+  // trace(s.parseCSS("h { color: #00FF00 } bad { nocolon }")): refused whole, nothing changes
+  w.pushString("h { color: #00FF00 } bad { nocolon }");
   callMethod(w, "s", "parseCSS", 1).raw(0x26);
   // trace(s.getStyle("h").fontSize): values keep their trailing blanks; trace(s.getStyle("bad"))
   w.pushString("h");
@@ -273,7 +276,7 @@ TEST(TextFieldScript, StyleSheetsReadCssAndTurnStylesIntoFormats) {
   w.raw(0x96, {2});
   callMethod(w, "s", "transform", 1).raw(0x26);
   callMethod(w, "s", "getStyleNames", 0).pushString("length").raw(0x4E).raw(0x26);
-  EXPECT_EQ(traced(w), (std::vector<std::string>{"false", "12.7px ", "null", "16711680", "12", "block", "null", "2"}));
+  EXPECT_EQ(traced(w), (std::vector<std::string>{"true", "false", "12.7px ", "null", "16711680", "12", "block", "null", "2"}));
 }
 
 }  // namespace

@@ -44,6 +44,7 @@ Box characterBounds(const DisplayObject& object, int nesting) {
     box.add(rectBox(t->bounds), t->matrix);
     return box;
   }
+  if (object.text) return rectBox(object.text->field.bounds);  // as scripts and autoSize left it
   if (const auto* e = std::get_if<EditText>(&c)) return rectBox(e->bounds);
   if (const auto* b = std::get_if<Bitmap>(&c)) {
     return {0, 0, b->picture.width() * 20.0, b->picture.height() * 20.0, false};
@@ -303,14 +304,35 @@ bool ClipObject::getVirtual(Vm& vm, const std::string& name, Value& out) {
   return false;
 }
 
+namespace {
+
+bool isButton(Vm& vm, const Timeline& t) {
+  const DisplayObject* o = vm.engine().displayObjectOf(t);
+  return o && o->character && std::holds_alternative<Button>(*o->character);
+}
+
+}  // namespace
+
 bool ClipObject::setVirtual(Vm& vm, const std::string& name, const Value& value) {
   auto t = timeline(vm);
-  return t && (setDisplayProperty(vm, t, name, value) || setLookProperty(vm, t, name, value));
+  if (!t) return false;
+  if (name == "tabIndex" && isButton(vm, *t)) {
+    // A button keeps a whole number (the lowest for NaN), or nothing.
+    Value index = Undefined{};
+    if (!isUndefined(value)) {
+      const double d = vm.toNumber(value);
+      index = std::isnan(d) ? -2147483648.0 : static_cast<double>(toInt32(d));
+    }
+    put(name, index, 0);
+    return true;
+  }
+  return setDisplayProperty(vm, t, name, value) || setLookProperty(vm, t, name, value);
 }
 
 void ClipObject::virtualNames(Vm& vm, std::vector<std::string>& names) {
   auto t = timeline(vm);
   if (!t) return;
+  if (isButton(vm, *t)) names.emplace_back("tabIndex");
   for (const auto& [depth, object] : t->displayList()) {
     if (object.timeline && !object.name.empty()) names.push_back(object.name);
   }

@@ -1222,7 +1222,7 @@ Value Interpreter::add2(const Value& x, const Value& b) {
   // no number otherwise.
   const auto plain = [](const Value& v) {
     const Object* o = asObject(v);
-    return !o || o->kind() == ObjectKind::Clip;
+    return !o || o->kind() == ObjectKind::Clip || o->kind() == ObjectKind::TextField;
   };
   if (is_text(px) || is_text(pb)) {
     std::string left = plain(px) ? text(px) : vm_.objectToString(asObject(x));

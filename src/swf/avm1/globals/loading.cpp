@@ -214,7 +214,7 @@ void installLoading(Vm& vm) {
     vm.method(xml, "sendAndLoad", textSendAndLoad);
   }
   if (Object* sheet = prototypeOf(vm, asObject(vm.get(vm.global, "TextField")), "StyleSheet")) {
-    vm.method(sheet, "load", textLoad);
+    vm.method(sheet, "load", textLoad, kDontEnum | kDontDelete | kReadOnly);
   }
 }
 

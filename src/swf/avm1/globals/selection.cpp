@@ -36,15 +36,15 @@ void moveFocus(Vm& vm, Object* next) {
   if (!selection) return;
   SelectionObject& s = *selection;
   Object* old = s.focus;
-  if (old == next) return;
-  s.focus = next;
-  // A field that gains the focus has all its text selected.
+  // A field given the focus, even again, has all its text selected.
   if (auto* f = dynamic_cast<TextFieldObject*>(next)) {
     if (TextFieldState* state = f->live(vm)) {
       state->selection_begin = 0;
       state->selection_end = state->text.size();
     }
   }
+  if (old == next) return;
+  s.focus = next;
   const Value old_value = orNull(old), next_value = orNull(next);
   if (old) vm.callMethod(old, "onKillFocus", std::vector<Value>(1, next_value));
   if (next) vm.callMethod(next, "onSetFocus", std::vector<Value>(1, old_value));

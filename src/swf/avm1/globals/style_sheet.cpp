@@ -1,5 +1,6 @@
 // TextField.StyleSheet: named styles kept as objects, read from CSS text,
 // and turned into TextFormats by `transform`.
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -21,17 +22,19 @@ std::string trim(const std::string& s, bool right = true) {
   return s.substr(a, b - a);
 }
 
-// "font-size" -> "fontSize"
+// "font-size" -> "fontSize": a dash makes the character after it upper case, even another dash.
 std::string camelCase(const std::string& name) {
   std::string out;
   bool upper = false;
   for (char c : name) {
-    if (c == '-') {
+    if (upper) {
+      out += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      upper = false;
+    } else if (c == '-') {
       upper = true;
-      continue;
+    } else {
+      out += c;
     }
-    out += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
-    upper = false;
   }
   return out;
 }
@@ -67,57 +70,87 @@ Value setStyle(Vm& vm, Object* self, const Args& args) {
   return Undefined{};
 }
 
-// Reads "selector, other { name: value; ... }" blocks; false when the text is not CSS.
-bool parseCss(Vm& vm, Object* self, const std::string& text) {
+bool isBlank(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
+
+struct CssRule {
+  std::vector<std::string> selectors;
+  std::vector<std::pair<std::string, std::string>> properties;
+};
+
+// Reads "selector, other { name: value; ... }" blocks. The whole text is
+// refused (empty result, false) for a selector without a block or with
+// blanks inside, a name without a colon, or a value the text ends in. A
+// name runs to the colon (blanks before it kept), a value from its first
+// non-blank to the ";" or "}".
+bool parseCss(const std::string& text, std::vector<CssRule>& rules) {
   std::size_t i = 0;
-  bool ok = true;
+  auto skipBlanks = [&] {
+    while (i < text.size() && isBlank(text[i])) ++i;
+  };
   while (true) {
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-    if (i >= text.size()) break;
+    skipBlanks();
+    if (i >= text.size()) return true;
     const std::size_t open = text.find('{', i);
     if (open == std::string::npos) return false;
+    CssRule rule;
     const std::string selectors = text.substr(i, open - i);
-    std::size_t close = text.find('}', open + 1);
-    const std::string body = text.substr(open + 1, close == std::string::npos ? std::string::npos : close - open - 1);
-    i = close == std::string::npos ? text.size() : close + 1;
-    Object* style = vm.newObject();
-    bool valid = true;
-    std::size_t at = 0;
-    while (at < body.size()) {
-      while (at < body.size() && std::isspace(static_cast<unsigned char>(body[at]))) ++at;
-      if (at >= body.size()) break;
-      const std::size_t colon = body.find(':', at);
-      if (colon == std::string::npos) {
-        valid = false;
-        break;
-      }
-      const std::string name = trim(body.substr(at, colon - at));
-      std::size_t end = body.find(';', colon + 1);
-      if (end == std::string::npos) end = body.size();
-      const std::string value = trim(body.substr(colon + 1, end - colon - 1), false);
-      if (!name.empty()) vm.set(style, camelCase(name), value);
-      at = end + 1;
-    }
-    if (!valid) {
-      ok = false;
-      continue;
-    }
     std::size_t from = 0;
-    while (from <= selectors.size()) {
+    while (true) {
       const std::size_t comma = selectors.find(',', from);
       const std::string selector =
           trim(selectors.substr(from, comma == std::string::npos ? std::string::npos : comma - from));
-      const bool spaced = selector.find_first_of(" \t\r\n") != std::string::npos;
-      if (!selector.empty() && !spaced) {
-        std::vector<Value> args(1, Value(selector));
-        args.emplace_back(copyOf(vm, style));
-        setStyle(vm, self, Args(std::move(args)));
-      }
+      if (selector.empty() || std::any_of(selector.begin(), selector.end(), isBlank)) return false;
+      rule.selectors.push_back(selector);
       if (comma == std::string::npos) break;
       from = comma + 1;
     }
+    i = open + 1;
+    while (true) {
+      skipBlanks();
+      if (i >= text.size()) break;  // a block the text ends in is closed
+      if (text[i] == '}') {
+        ++i;
+        break;
+      }
+      const std::size_t name_start = i;
+      while (i < text.size() && text[i] != ':') {
+        if (isBlank(text[i])) {
+          std::size_t next = i;
+          while (next < text.size() && isBlank(text[next])) ++next;
+          if (next < text.size() && text[next] != ':') return false;
+          i = next;
+          continue;
+        }
+        ++i;
+      }
+      if (i >= text.size()) return false;
+      const std::string name = text.substr(name_start, i - name_start);
+      ++i;
+      skipBlanks();
+      const std::size_t value_end = text.find_first_of(";}", i);
+      if (value_end == std::string::npos) return false;
+      if (!name.empty()) rule.properties.emplace_back(camelCase(name), text.substr(i, value_end - i));
+      i = value_end;
+      if (text[i] == ';') ++i;
+    }
+    rules.push_back(std::move(rule));
   }
-  return ok;
+}
+
+// Applies the rules of a style sheet's text; false when it is not CSS.
+bool parseInto(Vm& vm, Object* self, const std::string& text) {
+  std::vector<CssRule> rules;
+  if (!parseCss(text, rules)) return false;
+  for (const CssRule& rule : rules) {
+    for (const std::string& selector : rule.selectors) {
+      Object* style = vm.newObject();
+      for (const auto& [name, value] : rule.properties) vm.set(style, name, value);
+      std::vector<Value> args(1, Value(selector));
+      args.emplace_back(style);
+      setStyle(vm, self, Args(std::move(args)));
+    }
+  }
+  return true;
 }
 
 std::optional<double> cssNumber(const std::string& v) {
@@ -126,6 +159,19 @@ std::optional<double> cssNumber(const std::string& v) {
   const double d = std::strtod(s, &end);
   if (end == s) return std::nullopt;
   return d;
+}
+
+// A whole number as a style gives one: numbers cut towards zero, strings by
+// their leading digits (after blanks and a sign); NaN for anything else.
+double cssInteger(const Value& v) {
+  if (const double* d = std::get_if<double>(&v)) return std::trunc(*d);
+  if (const std::string* s = std::get_if<std::string>(&v)) {
+    const char* begin = s->c_str();
+    char* end = nullptr;
+    const long long n = std::strtoll(begin, &end, 10);
+    return end == begin ? NAN : static_cast<double>(n);
+  }
+  return NAN;
 }
 
 // The TextFormat a style stands for.
@@ -172,14 +218,31 @@ Value transform(Vm& vm, Object*, const Args& args) {
   f.italic = keyword("fontStyle", "italic", "normal");
   f.underline = keyword("textDecoration", "underline", "none");
   if (auto v = text("textAlign")) {
-    if (*v == "left" || *v == "right" || *v == "center" || *v == "justify") f.align = *v;
+    std::string a = *v;
+    for (char& c : a) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (a == "left" || a == "right" || a == "center" || a == "justify") f.align = a;
   }
-  if (auto v = text("marginLeft")) f.left_margin = cssNumber(*v);
-  if (auto v = text("marginRight")) f.right_margin = cssNumber(*v);
+  // Numbers count only where the value is true: 0 and "" leave the part unset.
+  auto whole = [&](const char* name) -> std::optional<double> {
+    const Value v = style ? vm.get(style, name) : Value(Undefined{});
+    if (!vm.toBoolean(v)) return std::nullopt;
+    return cssInteger(v);
+  };
+  auto margin = [&](const char* name) -> std::optional<double> {
+    std::optional<double> d = whole(name);
+    if (d) d = std::isnan(*d) ? 0.0 : std::max(0.0, *d);
+    return d;
+  };
+  f.left_margin = margin("marginLeft");
+  f.right_margin = margin("marginRight");
   if (auto v = text("textIndent")) f.indent = cssNumber(*v);
-  if (auto v = text("leading")) f.leading = cssNumber(*v);
-  if (auto v = text("letterSpacing")) f.letter_spacing = cssNumber(*v);
-  f.kerning = text("kerning").value_or("") == "true";
+  f.leading = whole("leading");
+  if (f.leading && std::isnan(*f.leading)) f.leading = 0.0;
+  f.letter_spacing = whole("letterSpacing");
+  const Value kerning = style ? vm.get(style, "kerning") : Value(Undefined{});
+  const double k = whole("kerning").value_or(0);
+  f.kerning = (std::holds_alternative<std::string>(kerning) && std::get<std::string>(kerning) == "true") ||
+              (!std::isnan(k) && k != 0);
   const std::string display = text("display").value_or("block");
   f.display = display == "inline" || display == "none" ? display : "block";
   return newTextFormat(vm, f);
@@ -214,11 +277,16 @@ void installStyleSheet(Vm& vm) {
     }
     return machine.newArray(std::move(names));
   }, kMethodFlags);
-  // Loading a style sheet from a file is left to the loading helpers; here it reports failure.
-  vm.method(proto, "load", [](Vm&, Object*, const Args&) -> Value { return false; }, kMethodFlags);
+  // `load` comes with the loading helpers; the file's text arrives here.
+  vm.method(proto, "onData", [](Vm& machine, Object* self, const Args& args) -> Value {
+    if (!self) return Undefined{};
+    const Value ok = isUndefined(args[0]) ? Value(false) : machine.callMethod(self, "parse", {args[0]});
+    machine.callMethod(self, "onLoad", {ok});
+    return Undefined{};
+  }, kMethodFlags);
   for (const char* name : {"parseCSS", "parse"}) {
     vm.method(proto, name, [](Vm& machine, Object* self, const Args& args) -> Value {
-      return self ? parseCss(machine, self, machine.toString(args[0])) : false;
+      return self ? parseInto(machine, self, machine.toString(args[0])) : false;
     }, kMethodFlags);
   }
   vm.method(proto, "setStyle", setStyle, kMethodFlags);

@@ -75,7 +75,7 @@ void storeVariable(Vm& vm, const TextFieldObject& field, const TextFieldState& s
 
 void setContent(TextFieldState& s, const std::string& value, bool as_html) {
   if (as_html) {
-    HtmlContent c = parseHtmlText(value, s.new_format, s.condense_white);
+    HtmlContent c = parseHtmlText(value, s.new_format, s.condense_white, s.field.multiline);
     s.text = std::move(c.text);
     s.runs = std::move(c.runs);
   } else {
@@ -93,7 +93,8 @@ void setContent(TextFieldState& s, const std::string& value, bool as_html) {
 }  // namespace
 
 // Reads the bound variable into the field; a field with text and an unset variable sets it.
-void loadVariable(Vm& vm, const std::shared_ptr<Timeline>& parent, TextFieldState& s, bool binding) {
+void loadVariable(Vm& vm, const std::shared_ptr<Timeline>& parent, TextFieldState& s, bool binding,
+                  bool fill_unset) {
   if (s.variable.empty() || !parent || parent->removed()) return;
   Object* holder = nullptr;
   std::string name;
@@ -102,7 +103,7 @@ void loadVariable(Vm& vm, const std::shared_ptr<Timeline>& parent, TextFieldStat
   if (!binding && holder->kind() != ObjectKind::Clip) return;
   const Value v = vm.get(holder, name);
   if (isUndefined(v)) {
-    if (!s.text.empty()) vm.set(holder, name, s.html ? htmlTextOf(s.text, s.runs) : toUtf8(s.text));
+    if (fill_unset && !s.text.empty()) vm.set(holder, name, s.html ? htmlTextOf(s.text, s.runs) : toUtf8(s.text));
     return;
   }
   const std::string text = vm.toString(v);
@@ -196,32 +197,47 @@ int maxScroll(const TextFieldState& s, const Lines& lines) {
   return std::max(1, std::min(total, first + 1));
 }
 
-// Grows or shrinks the box to the text, kept at its left, centre or right.
-void applyAutoSize(Vm& vm, TextFieldState& s) {
-  if (s.auto_size == "none") return;
+// Pixels the widest line reaches past the box.
+int maxHScroll(Vm& vm, const TextFieldState& s) {
+  double w = 0;
+  for (double x : layOutLines(vm, s).widths) w = std::max(w, x);
+  return static_cast<int>(std::clamp(std::floor((w - (s.field.bounds.width() - 2 * kGutter)) / 20.0), 0.0, 1e9));
+}
+
+// Grows or shrinks the box to the text from its left; returns how far the field moves (twips, in
+// its own space) to keep its centre or right edge.
+double applyAutoSize(Vm& vm, TextFieldState& s) {
+  if (s.auto_size == "none") return 0;
   const Lines lines = layOutLines(vm, s);
   double width = 0, height = 0;
   for (double w : lines.widths) width = std::max(width, w);
   for (double h : lines.heights) height += h;
+  if (s.text.empty()) height = 0;  // no line at all: the box keeps only its gutters
   Rect& b = s.field.bounds;
   const std::int32_t new_h = boxTwips(std::round(height + 2 * kGutter));
   b.ymax = b.ymin + new_h;
-  if (s.field.word_wrap) return;
+  if (s.field.word_wrap) return 0;
   const std::int32_t new_w = boxTwips(std::round(width + 2 * kGutter));
+  double shift = 0;
   if (s.auto_size == "center") {
-    b.xmin = b.xmin + (b.width() - new_w) / 2;
+    shift = (b.width() - new_w) / 2.0;
   } else if (s.auto_size == "right") {
-    b.xmin = b.xmax - new_w;
+    shift = b.width() - new_w;
   }
   b.xmax = b.xmin + new_w;
+  return shift;
 }
 
 Value colorValue(std::uint32_t c) { return static_cast<double>(c & 0xFFFFFF); }
 
 Value optionalNumber(const std::optional<int>& v) { return v ? Value(static_cast<double>(*v)) : Value(Null{}); }
 
-void changed(Vm& vm, TextFieldState& s) {
-  applyAutoSize(vm, s);
+void changed(Vm& vm, TextFieldObject& field, TextFieldState& s) {
+  const double shift = applyAutoSize(vm, s);
+  if (DisplayObject* o = field.displayObject(vm); o && shift != 0) {
+    o->matrix.tx += o->matrix.a * shift;
+    o->matrix.ty += o->matrix.b * shift;
+  }
   s.html_source.clear();
 }
 
@@ -245,7 +261,6 @@ bool TextFieldObject::getVirtual(Vm& vm, const std::string& name, Value& out) {
   TextFieldState* s = o ? o->text.get() : nullptr;
   if (!s) return false;
   auto p = parent.lock();
-  auto is = [&](const char* n) { return name == n; };
   if (!name.empty() && name[0] == '_') {
     auto dis = [&](const char* n) { return equalsIgnoringCase(name, n); };
     const Matrix& m = o->matrix;
@@ -288,7 +303,16 @@ bool TextFieldObject::getVirtual(Vm& vm, const std::string& name, Value& out) {
     }
     return true;
   }
-  if (is("text") || is("htmlText") || is("length")) loadVariable(vm, p, *s, false);
+  return false;
+}
+
+bool TextFieldObject::property(Vm& vm, const std::string& name, Value& out) {
+  DisplayObject* o = displayObject(vm);
+  TextFieldState* s = o ? o->text.get() : nullptr;
+  if (!s) return false;
+  auto p = parent.lock();
+  auto is = [&](const char* n) { return name == n; };
+  if (is("text") || is("htmlText") || is("length")) loadVariable(vm, p, *s, false, false);
   if (is("text")) {
     out = toUtf8(s->text);
   } else if (is("htmlText")) {
@@ -339,6 +363,10 @@ bool TextFieldObject::getVirtual(Vm& vm, const std::string& name, Value& out) {
     out = s->sharpness;
   } else if (is("thickness") && vm.version() >= 8) {
     out = s->thickness;
+  } else if (is("tabIndex")) {
+    out = s->tab_index ? Value(static_cast<double>(*s->tab_index)) : Value(Undefined{});
+  } else if (is("styleSheet")) {
+    out = s->style_sheet ? Value(s->style_sheet) : Value(Undefined{});
   } else if (is("filters") && vm.version() >= 8) {
     out = vm.newArray();
   } else if (is("textWidth") || is("textHeight")) {
@@ -362,10 +390,7 @@ bool TextFieldObject::getVirtual(Vm& vm, const std::string& name, Value& out) {
   } else if (is("hscroll")) {
     out = static_cast<double>(s->hscroll);
   } else if (is("maxhscroll")) {
-    const Lines lines = layOutLines(vm, *s);
-    double w = 0;
-    for (double x : lines.widths) w = std::max(w, x);
-    out = std::max(0.0, std::floor((w - (s->field.bounds.width() - 2 * kGutter)) / 20.0));
+    out = static_cast<double>(maxHScroll(vm, *s));
   } else {
     return false;
   }
@@ -376,7 +401,6 @@ bool TextFieldObject::setVirtual(Vm& vm, const std::string& name, const Value& v
   DisplayObject* o = displayObject(vm);
   TextFieldState* s = o ? o->text.get() : nullptr;
   if (!s) return false;
-  auto is = [&](const char* n) { return name == n; };
   if (!name.empty() && name[0] == '_') {
     auto dis = [&](const char* n) { return equalsIgnoringCase(name, n); };
     if (dis("_name")) {
@@ -429,10 +453,18 @@ bool TextFieldObject::setVirtual(Vm& vm, const std::string& name, const Value& v
     o->scripted = true;
     return true;
   }
+  return false;
+}
+
+void TextFieldObject::setProperty(Vm& vm, const std::string& name, const Value& v) {
+  DisplayObject* o = displayObject(vm);
+  TextFieldState* s = o ? o->text.get() : nullptr;
+  if (!s) return;
+  auto is = [&](const char* n) { return name == n; };
   if (is("text") || is("htmlText")) {
     const std::string value = vm.toString(v);
     setContent(*s, value, is("htmlText") && s->html);
-    changed(vm, *s);
+    changed(vm, *this, *s);
     storeVariable(vm, *this, *s);
   } else if (is("html")) {
     s->html = vm.toBoolean(v);
@@ -453,7 +485,7 @@ bool TextFieldObject::setVirtual(Vm& vm, const std::string& name, const Value& v
     s->field.multiline = vm.toBoolean(v);
   } else if (is("wordWrap")) {
     s->field.word_wrap = vm.toBoolean(v);
-    changed(vm, *s);
+    changed(vm, *this, *s);
   } else if (is("password")) {
     s->field.password = vm.toBoolean(v);
   } else if (is("selectable")) {
@@ -473,7 +505,7 @@ bool TextFieldObject::setVirtual(Vm& vm, const std::string& name, const Value& v
       if (t == "left" || t == "right" || t == "center") mode = t;
     }
     s->auto_size = mode;
-    changed(vm, *s);
+    changed(vm, *this, *s);
   } else if (is("type")) {
     const std::string t = lower(vm.toString(v));
     if (t == "input" || t == "dynamic") s->input = t == "input";
@@ -481,7 +513,7 @@ bool TextFieldObject::setVirtual(Vm& vm, const std::string& name, const Value& v
     s->variable = isNullish(v) ? std::string() : vm.toString(v);
     // A field bound anew starts from its own first text, unless the variable has a value.
     if (s->field.html) {
-      HtmlContent c = parseHtmlText(s->field.initial_text, s->new_format, s->condense_white);
+      HtmlContent c = parseHtmlText(s->field.initial_text, s->new_format, s->condense_white, s->field.multiline);
       s->text = std::move(c.text);
       s->runs = std::move(c.runs);
     } else {
@@ -505,20 +537,24 @@ bool TextFieldObject::setVirtual(Vm& vm, const std::string& name, const Value& v
     const std::string t = vm.toString(v);
     if (t == "none" || t == "pixel" || t == "subpixel") s->grid_fit_type = t;
   } else if (is("sharpness") && vm.version() >= 8) {
-    s->sharpness = std::clamp(vm.toNumber(v), -400.0, 400.0);
+    s->sharpness = vm.toNumber(v);
   } else if (is("thickness") && vm.version() >= 8) {
-    s->thickness = std::clamp(vm.toNumber(v), -200.0, 200.0);
+    s->thickness = vm.toNumber(v);
+  } else if (is("tabIndex")) {
+    if (isUndefined(v)) {
+      s->tab_index.reset();
+    } else {
+      s->tab_index = toUint32(vm.toNumber(v));
+    }
+  } else if (is("styleSheet")) {
+    s->style_sheet = asObject(v);
   } else if (is("scroll")) {
     const double d = vm.toNumber(v);
     if (!std::isnan(d)) s->scroll = std::clamp(toInt32(d), 1, maxScroll(*s, layOutLines(vm, *s)));
   } else if (is("hscroll")) {
     const double d = vm.toNumber(v);
-    if (!std::isnan(d)) s->hscroll = std::max(0, toInt32(d));
-  } else {
-    return is("length") || is("textWidth") || is("textHeight") || is("maxscroll") || is("maxhscroll") ||
-           is("bottomScroll");
+    if (!std::isnan(d)) s->hscroll = std::clamp(toInt32(d), 0, maxHScroll(vm, *s));
   }
-  return true;
 }
 
 Object* textFieldObject(Vm& vm, const std::shared_ptr<Timeline>& parent, const std::shared_ptr<TextFieldState>& state) {
@@ -609,6 +645,43 @@ void rangeOf(Vm& vm, const TextFieldState& s, const Args& args, std::size_t firs
   }
 }
 
+// The properties of fields as accessors on the prototype, in the order the player lists them;
+// the last five belong to SWF 8 and are plain slots before it.
+constexpr const char* kFieldProperties[] = {
+    "styleSheet", "mouseWheelEnabled", "condenseWhite", "restrict", "textHeight", "textWidth", "bottomScroll",
+    "length", "selectable", "multiline", "password", "wordWrap", "background", "border", "html", "embedFonts",
+    "maxChars", "maxhscroll", "hscroll", "variable", "htmlText", "type", "text", "autoSize", "tabIndex",
+    "textColor", "backgroundColor", "borderColor", "maxscroll", "scroll", "filters", "sharpness", "thickness",
+    "antiAliasType", "gridFitType"};
+constexpr std::size_t kSwf8Properties = 5;
+
+template <std::size_t I>
+Value getFieldProperty(Vm& vm, Object* self, const Args&) {
+  Value out;
+  auto* f = fieldOf(self);
+  return f && f->property(vm, kFieldProperties[I], out) ? out : Value(Undefined{});
+}
+
+template <std::size_t I>
+Value setFieldProperty(Vm& vm, Object* self, const Args& args) {
+  if (auto* f = fieldOf(self)) f->setProperty(vm, kFieldProperties[I], args[0]);
+  return Undefined{};
+}
+
+// Added last to first: enumeration lists the newest first.
+template <std::size_t... I>
+void addFieldProperties(Vm& vm, Object* proto, std::index_sequence<I...>) {
+  constexpr std::size_t n = sizeof...(I);
+  auto add = [&](std::size_t index, NativeFn get, NativeFn set) {
+    Property& p = proto->put(kFieldProperties[index], Undefined{}, 0);
+    if (index + kSwf8Properties < n || vm.version() >= 8) {
+      p.getter = vm.newNative(get);
+      p.setter = vm.newNative(set);
+    }
+  };
+  (add(n - 1 - I, getFieldProperty<n - 1 - I>, setFieldProperty<n - 1 - I>), ...);
+}
+
 }  // namespace
 
 void installTextField(Vm& vm) {
@@ -619,6 +692,7 @@ void installTextField(Vm& vm) {
     for (const char* n : {"_sans", "_serif", "_typewriter", "Times New Roman", "Arial", "Courier New"}) names.emplace_back(std::string(n));
     return machine.newArray(std::move(names));
   });
+  addFieldProperties(vm, proto, std::make_index_sequence<std::size(kFieldProperties)>());
   Object* broadcaster = asObject(vm.get(vm.global, "AsBroadcaster"));
   for (const char* name : {"addListener", "removeListener", "broadcastMessage"}) {
     proto->put(name, vm.get(broadcaster, name), kDontEnum);
@@ -646,7 +720,7 @@ void installTextField(Vm& vm) {
     rangeOf(machine, *s, Args(std::vector<Value>(args.all().begin(), args.all().begin() + static_cast<std::ptrdiff_t>(at))), 0,
             begin, end);
     s->setFormat(begin, end, fieldFormat(machine, format));
-    changed(machine, *s);
+    changed(machine, *f, *s);
     return Undefined{};
   });
   vm.method(proto, "getNewTextFormat", [](Vm& machine, Object* self, const Args&) -> Value {
@@ -660,7 +734,7 @@ void installTextField(Vm& vm) {
     if (Object* format = asObject(args[0]); s && format) s->new_format.apply(fieldFormat(machine, format));
     return Undefined{};
   });
-  vm.method(proto, "replaceText", [](Vm& machine, Object* self, const Args& args) -> Value {
+  if (vm.version() >= 7) vm.method(proto, "replaceText", [](Vm& machine, Object* self, const Args& args) -> Value {
     auto* f = fieldOf(self);
     TextFieldState* s = f ? f->live(machine) : nullptr;
     if (!s || args.size() < 3) return Undefined{};
@@ -670,7 +744,7 @@ void installTextField(Vm& vm) {
     const std::size_t end = static_cast<std::size_t>(std::min(e, static_cast<double>(s->text.size())));
     const TextFormat format = s->runs.empty() ? s->new_format : s->formatOf(begin, begin);
     s->replace(begin, end, toUtf32(machine.toString(args[2])), format);
-    changed(machine, *s);
+    changed(machine, *f, *s);
     storeVariable(machine, *f, *s);
     return Undefined{};
   });
@@ -684,7 +758,7 @@ void installTextField(Vm& vm) {
     const std::u32string inserted = toUtf32(machine.toString(args[0]));
     s->replace(begin, end, inserted, s->runs.empty() ? s->new_format : s->formatOf(begin, begin));
     s->selection_begin = s->selection_end = begin + inserted.size();
-    changed(machine, *s);
+    changed(machine, *f, *s);
     storeVariable(machine, *f, *s);
     return Undefined{};
   });

@@ -23,6 +23,10 @@ class TextFieldObject : public Object {
   ObjectKind kind() const override { return ObjectKind::TextField; }
   bool getVirtual(Vm& vm, const std::string& name, Value& out) override;
   bool setVirtual(Vm& vm, const std::string& name, const Value& value) override;
+  // The properties the prototype's accessors stand for ("text", "scroll"...); false when the
+  // field is gone or the name is not one of them.
+  bool property(Vm& vm, const std::string& name, Value& out);
+  void setProperty(Vm& vm, const std::string& name, const Value& value);
 
   // The field while it is on its parent's display list; null after.
   TextFieldState* live(Vm& vm) const;
@@ -42,9 +46,11 @@ Object* textFieldNamed(Vm& vm, const std::shared_ptr<Timeline>& parent, const st
 void removeTextFieldObject(Vm& vm, Object* field, bool any_depth = false);
 // "_level0.clip.field"
 std::string textFieldPath(Vm& vm, Object* field);
-// Brings a field bound to a variable on `parent` up to date with it; a field with text whose
-// variable is unset gives it the text. `binding`: the field is being bound now.
-void loadVariable(Vm& vm, const std::shared_ptr<Timeline>& parent, TextFieldState& state, bool binding);
+// Brings a field bound to a variable on `parent` up to date with it; with `fill_unset` a field
+// with text whose variable is unset gives it the text (scripts reading a field do not).
+// `binding`: the field is being bound now.
+void loadVariable(Vm& vm, const std::shared_ptr<Timeline>& parent, TextFieldState& state, bool binding,
+                  bool fill_unset = true);
 // Brings every field bound to a variable up to date with it.
 void syncBoundTextFields(Vm& vm);
 

@@ -231,7 +231,7 @@ double measureAdvances(Vm& vm, const std::u32string& chars, const TextFormat& fo
       const auto it = widths.find(c);
       advances.push_back((it == widths.end() ? 0.0 : it->second) + spacing);
     }
-    return std::round((font->ascent + font->descent) * scale) + leading;
+    return std::floor((font->ascent + font->descent) * scale) + leading;
   }
   // Device text: the average widths of a proportional font.
   for (char32_t c : chars) {
@@ -248,6 +248,34 @@ void measureText(Vm& vm, const std::u32string& chars, const TextFormat& format, 
   width = 0;
   for (double a : advances) width += a;
 }
+
+namespace {
+
+// The widths of the lines `chars` fill when they wrap at `room` twips: at the last blank that
+// fits, inside a word longer than a line; blanks at the end of a line do not count.
+std::vector<double> wrapLines(const std::u32string& chars, const std::vector<double>& advances, double room) {
+  std::vector<double> widths;
+  std::size_t start = 0;
+  while (start < chars.size()) {
+    double used = 0;
+    std::size_t end = start, last_blank = std::u32string::npos;
+    while (end < chars.size() && (end == start || used + advances[end] <= room || chars[end] == U' ')) {
+      if (chars[end] == U' ') last_blank = end;
+      used += advances[end];
+      ++end;
+    }
+    if (end < chars.size() && last_blank != std::u32string::npos && last_blank > start) end = last_blank + 1;
+    double width = 0;
+    std::size_t visible = end;
+    while (visible > start && chars[visible - 1] == U' ') --visible;
+    for (std::size_t i = start; i < visible; ++i) width += advances[i];
+    widths.push_back(width);
+    start = end;
+  }
+  return widths;
+}
+
+}  // namespace
 
 void installTextFormat(Vm& vm) {
   Object* proto = vm.newObject();
@@ -276,9 +304,17 @@ void installTextFormat(Vm& vm) {
     }
     const double wrap = args.size() > 1 && !isUndefined(args[1]) ? machine.toNumber(args[1]) : NAN;
     double lines = 1;
-    if (std::isfinite(wrap) && wrap > 0 && w / 20.0 > wrap) lines = std::ceil(w / 20.0 / wrap);
-    Object* out = machine.newObject();
-    const double width = std::isfinite(wrap) && wrap > 0 ? std::min(w / 20.0, wrap) : w / 20.0;
+    double width = w / 20.0;
+    if (std::isfinite(wrap) && wrap > 0) {
+      std::vector<double> advances;
+      measureAdvances(machine, chars, f, advances);
+      const std::vector<double> widths = wrapLines(chars, advances, (wrap - 2 * kGutter) * 20.0);
+      lines = static_cast<double>(std::max<std::size_t>(1, widths.size()));
+      width = 0;
+      for (double line : widths) width = std::max(width, line / 20.0);
+    }
+    // A plain record: no prototype.
+    Object* out = machine.make(nullptr);
     out->put("ascent", std::round(ascent / 20.0));
     out->put("descent", std::round(descent / 20.0));
     out->put("width", std::round(width));

@@ -42,14 +42,16 @@ void installTextSnapshot(Vm& vm) {
   Object* proto = vm.newObject();
   vm.nativeClass("TextSnapshot", [](Vm& machine, Object* self, const Args& args) -> Value {
     if (!self) return Undefined{};
-    if (machine.clipOf(args[0], nullptr) && asObject(args[0])) self->put("__clip", args[0], kDontEnum);
+    // A clip whose static texts went to its duplicate gives a snapshot without text.
+    auto clip = machine.clipOf(args[0], nullptr);
+    if (clip && asObject(args[0]) && !clip->static_text_taken) self->put("__clip", args[0], kDontEnum);
     return self;
   }, proto);
   vm.method(proto, "getCount", [](Vm& machine, Object* self, const Args&) -> Value {
     return static_cast<double>(snapshotText(machine, self).size());
   });
   vm.method(proto, "getText", [](Vm& machine, Object* self, const Args& args) -> Value {
-    if (args.size() < 2) return Undefined{};
+    if (args.size() < 2 || !self || !self->findOwn("__clip")) return Undefined{};
     std::vector<std::size_t> ends;
     const std::u32string text = snapshotText(machine, self, &ends);
     if (text.empty()) return std::string();
