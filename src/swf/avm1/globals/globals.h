@@ -1,6 +1,10 @@
 // The built-in classes and global functions, one file per class.
 #pragma once
 
+namespace tarnwick::swf {
+struct Rect;
+}
+
 namespace tarnwick::swf::avm1 {
 
 class Vm;
@@ -20,6 +24,8 @@ void installMovieClip(Vm& vm);
 void installDrawing(Vm& vm);
 void installGlobalFunctions(Vm& vm);
 void installStage(Vm& vm);
+// Stage.width and Stage.height: the frame size (twips) of the movie in level 0.
+void setStageSize(Vm& vm, const Rect& size);
 void installBroadcaster(Vm& vm);
 void installError(Vm& vm);
 void installColor(Vm& vm);

@@ -78,6 +78,7 @@ void completeMovieLoad(Vm& vm, const std::shared_ptr<Timeline>& clip, const std:
   }
   auto movie = movieFrom(vm, *bytes, url);
   const double size = movie ? static_cast<double>(bytes->size()) : 0.0;
+  if (movie && clip == vm.engine().rootTimeline()) setStageSize(vm, movie->header().frame_size);
   vm.engine().loadInto(clip, std::move(movie));
   Object* target = vm.clipObject(clip);
   decodeInto(vm, target, std::string(urlQuery(url)));
