@@ -37,6 +37,7 @@ void installSystem(Vm& vm);
 void installSound(Vm& vm);
 void installPrintJob(Vm& vm);
 void installNet(Vm& vm);
+void installNetStream(Vm& vm);
 void installContextMenu(Vm& vm);
 // Last: numbers the built-in functions installed before it.
 void installASnative(Vm& vm);

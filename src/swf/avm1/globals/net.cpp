@@ -1,5 +1,5 @@
 // The networking classes of a player with no network: LocalConnection,
-// NetConnection, NetStream, SharedObject (kept in memory for the run) and
+// NetConnection (NetStream is in net_stream.cpp), SharedObject (kept in memory for the run) and
 // FileReference. Their methods are there and answer as a player does when
 // no peer, server or user ever responds.
 #include "swf/avm1/globals/globals.h"
@@ -30,22 +30,27 @@ void installLocalConnection(Vm& vm) {
   }, kFixed);
 }
 
+// A connection to null plays files beside the movie; a server is never reached.
 void installNetConnection(Vm& vm) {
   Object* proto = vm.newObject();
-  silentClass(vm, "NetConnection", proto);
-  vm.method(proto, "connect", refuse, kFixed);
-  vm.method(proto, "close", nothing, kFixed);
+  vm.nativeClass(
+      "NetConnection",
+      [](Vm&, Object* self, const Args&) -> Value {
+        if (self) self->put("isConnected", false);
+        return Undefined{};
+      },
+      proto);
+  vm.method(proto, "connect", [](Vm&, Object* self, const Args& args) -> Value {
+    const bool local = args.size() > 0 && std::holds_alternative<Null>(args[0]);
+    if (self) self->put("isConnected", local);
+    return local;
+  }, kFixed);
+  vm.method(proto, "close", [](Vm&, Object* self, const Args&) -> Value {
+    if (self) self->put("isConnected", false);
+    return Undefined{};
+  }, kFixed);
   vm.method(proto, "call", nothing, kFixed);
   vm.method(proto, "addHeader", nothing, kFixed);
-
-  Object* stream = vm.newObject();
-  silentClass(vm, "NetStream", stream);
-  for (const char* name : {"play", "pause", "seek", "close", "setBufferTime", "attachAudio", "attachVideo", "publish",
-                           "receiveAudio", "receiveVideo", "send"}) {
-    vm.method(stream, name, nothing, kFixed);
-  }
-  vm.method(stream, "getBytesLoaded", [](Vm&, Object*, const Args&) -> Value { return 0.0; }, kFixed);
-  vm.method(stream, "getBytesTotal", [](Vm&, Object*, const Args&) -> Value { return 0.0; }, kFixed);
 }
 
 // SharedObject.getLocal gives the same object for the same name during a
@@ -83,6 +88,7 @@ void installSharedObject(Vm& vm) {
 void installNet(Vm& vm) {
   installLocalConnection(vm);
   installNetConnection(vm);
+  installNetStream(vm);
   installSharedObject(vm);
 }
 
