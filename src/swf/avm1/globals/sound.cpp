@@ -1,15 +1,18 @@
 // Sound: the converter plays no audio, so a Sound object keeps the volume,
 // pan and transform of its clip's sounds and reports what the player gives
-// while nothing plays. A sound made for a clip keeps the clip's target path
+// while nothing plays; an MP3 it loads plays silently on the player's clock,
+// long enough for onSoundComplete to come when it would. A sound made for a clip keeps the clip's target path
 // and looks it up again, from the clip of the calling code, at every call:
 // it answers nothing while no clip is there.
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <string>
 
 #include "swf/avm1/clip_object.h"
 #include "swf/avm1/globals/globals.h"
 #include "swf/avm1/vm.h"
+#include "swf/mp3_length.h"
 #include "swf/timeline_engine.h"
 
 namespace tarnwick::swf::avm1 {
@@ -19,6 +22,14 @@ class SoundObject : public Object {
  public:
   using Object::Object;
   std::optional<std::string> owner;  // a target path; none: the whole movie
+  // A sound loaded from a file: its length, and while it plays, when its
+  // last loop ends on the player's clock.
+  int generation = 0;  // a new load or stop ends what an older one scheduled
+  std::optional<double> length_ms;
+  std::optional<double> ends_at;
+  std::optional<double> started_at;
+  int loops = 1;
+  bool start_when_loaded = false;
 };
 
 // The settings of the whole movie, hidden on the Sound class.
@@ -71,6 +82,81 @@ double panOf(const SoundSettings& s) {
 }
 
 Value nothing(Vm&, Object*, const Args&) { return Undefined{}; }
+
+// Each tick until the sound has played its loops: then onSoundComplete.
+void watchEnd(Vm& vm, SoundObject* sound, int generation) {
+  vm.loader.schedule(vm, [sound, generation](Vm& machine) {
+    if (sound->generation != generation || !sound->ends_at) return;
+    if (machine.now() < *sound->ends_at) {
+      watchEnd(machine, sound, generation);
+      return;
+    }
+    sound->ends_at.reset();
+    sound->started_at.reset();
+    machine.callMethod(sound, "onSoundComplete", {});
+  });
+}
+
+void play(Vm& vm, SoundObject* sound) {
+  sound->started_at = vm.now();
+  sound->ends_at = vm.now() + *sound->length_ms * sound->loops;
+  watchEnd(vm, sound, sound->generation);
+}
+
+// start(offset seconds, loops) plays a loaded sound from the start; one
+// still loading starts once it has come.
+Value start(Vm& vm, Object* self, const Args& args) {
+  auto* sound = dynamic_cast<SoundObject*>(self);
+  if (!sound) return Undefined{};
+  const double loops = args.size() > 1 ? vm.toNumber(args[1]) : 1;
+  sound->loops = std::isfinite(loops) && loops >= 1 ? static_cast<int>(std::min(loops, 1e6)) : 1;
+  if (sound->length_ms) play(vm, sound);
+  else sound->start_when_loaded = true;
+  return Undefined{};
+}
+
+Value stop(Vm&, Object* self, const Args&) {
+  if (auto* sound = dynamic_cast<SoundObject*>(self); sound && sound->ends_at) {
+    ++sound->generation;
+    sound->ends_at.reset();
+    sound->started_at.reset();
+  }
+  return Undefined{};
+}
+
+// loadSound(url, streaming) reads an MP3 beside the movie when the tick
+// ends; a streaming sound starts at once.
+Value loadSound(Vm& vm, Object* self, const Args& args) {
+  auto* sound = dynamic_cast<SoundObject*>(self);
+  if (!sound || args.size() == 0) return Undefined{};
+  const int generation = ++sound->generation;
+  sound->length_ms.reset();
+  sound->ends_at.reset();
+  sound->started_at.reset();
+  sound->start_when_loaded = args.size() > 1 && vm.toBoolean(args[1]);
+  const std::string url = vm.toString(args[0]);
+  vm.loader.schedule(vm, [sound, generation, url](Vm& machine) {
+    if (sound->generation != generation) return;
+    const auto bytes = machine.loader.read(machine, url);
+    sound->length_ms = bytes ? mp3LengthMs(*bytes) : std::nullopt;
+    if (!sound->length_ms) return;
+    if (sound->start_when_loaded) play(machine, sound);
+  });
+  return Undefined{};
+}
+
+Value duration(Vm&, Object* self, const Args&) {
+  auto* sound = dynamic_cast<SoundObject*>(self);
+  if (!sound || !sound->length_ms) return Undefined{};
+  return std::round(*sound->length_ms);
+}
+
+Value position(Vm& vm, Object* self, const Args&) {
+  auto* sound = dynamic_cast<SoundObject*>(self);
+  if (!sound || !sound->length_ms) return Undefined{};
+  if (!sound->started_at || *sound->length_ms <= 0) return 0.0;
+  return std::round(std::fmod(vm.now() - *sound->started_at, *sound->length_ms));
+}
 
 }  // namespace
 
@@ -127,10 +213,14 @@ void installSound(Vm& vm) {
     if (SoundSettings* s = settingsOf(machine, self)) s->volume = machine.toNumber(args[0]);
     return Undefined{};
   }, fixed);
-  // Starting, stopping and attaching play nothing here.
-  for (const char* name : {"stop", "attachSound", "start"}) vm.method(proto, name, nothing, fixed);
-  for (const char* name : {"getDuration", "setDuration", "getPosition", "setPosition", "loadSound", "getBytesLoaded",
-                           "getBytesTotal"}) {
+  // Embedded sounds play nothing here.
+  vm.method(proto, "attachSound", nothing, fixed);
+  vm.method(proto, "start", start, fixed);
+  vm.method(proto, "stop", stop, fixed);
+  vm.method(proto, "loadSound", loadSound, from6);
+  vm.method(proto, "getDuration", duration, from6);
+  vm.method(proto, "getPosition", position, from6);
+  for (const char* name : {"setDuration", "setPosition", "getBytesLoaded", "getBytesTotal"}) {
     vm.method(proto, name, nothing, from6);
   }
 }
