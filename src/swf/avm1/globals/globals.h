@@ -30,6 +30,7 @@ void installBroadcaster(Vm& vm);
 void installError(Vm& vm);
 void installColor(Vm& vm);
 void installGeom(Vm& vm);
+void installExternalInterface(Vm& vm);
 void installXmlNode(Vm& vm);
 void installXml(Vm& vm);
 void installXmlSocket(Vm& vm);
