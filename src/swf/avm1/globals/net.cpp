@@ -39,6 +39,20 @@ std::string connectionKey(Vm& vm, const Value& name) {
   return key;
 }
 
+Object* holder(Vm& vm, const std::string& key) {
+  Object* all = connections(vm);
+  const Property* p = all ? all->findOwn(key) : nullptr;
+  return p ? asObject(p->value) : nullptr;
+}
+
+// The connection's own methods cannot be called from afar.
+bool isReserved(const std::string& method) {
+  for (const char* name : {"send", "connect", "close", "allowDomain", "allowInsecureDomain", "domain"}) {
+    if (method == name) return true;
+  }
+  return false;
+}
+
 // What a receiver gets of a value sent to it: a copy as the wire carries
 // it. Clips and text fields do not travel; functions arrive as plain objects.
 Value wireCopy(Vm& vm, const Value& value, int depth) {
@@ -78,10 +92,14 @@ void installLocalConnection(Vm& vm) {
   ctor->put("__connections", vm.make(nullptr), kHidden);
   vm.method(proto, "domain", [](Vm&, Object*, const Args&) -> Value { return std::string("localhost"); }, kFixed);
   vm.method(proto, "connect", [](Vm& machine, Object* self, const Args& args) -> Value {
-    if (!self || !std::holds_alternative<std::string>(args[0]) || machine.toString(args[0]).empty()) return false;
+    if (!self || !std::holds_alternative<std::string>(args[0])) return false;
     Object* all = connections(machine);
     const std::string key = connectionKey(machine, args[0]);
+    if (key.empty() || key.find(':') != std::string::npos) return false;  // a domain is not the caller's to give
     if (!all || all->findOwn(key)) return false;
+    for (const std::string& held : machine.enumerate(all)) {
+      if (asObject(machine.get(all, held)) == self) return false;  // one name per connection
+    }
     all->put(key, self);
     return true;
   }, kFixed);
@@ -93,16 +111,22 @@ void installLocalConnection(Vm& vm) {
     }
     return Undefined{};
   }, kFixed);
-  vm.method(proto, "send", [](Vm& machine, Object*, const Args& args) -> Value {
+  vm.method(proto, "send", [](Vm& machine, Object* self, const Args& args) -> Value {
     if (!std::holds_alternative<std::string>(args[0]) || !std::holds_alternative<std::string>(args[1])) return false;
-    const std::string key = connectionKey(machine, args[0]);
+    std::string key = connectionKey(machine, args[0]);
+    // This player's own domain may come first, except before a name starting with _.
+    if (key.starts_with("localhost:") && key.size() > 10 && key[10] != '_') key.erase(0, 10);
     const std::string method = machine.toString(args[1]);
+    if (key.empty() || method.empty() || isReserved(method)) return false;
     std::vector<Value> sent;
     for (std::size_t i = 2; i < args.size(); ++i) sent.push_back(args[i]);
-    machine.loader.schedule(machine, [key, method, sent](Vm& m) {
-      Object* all = connections(m);
-      const Property* p = all ? all->findOwn(key) : nullptr;
-      Object* receiver = p ? asObject(p->value) : nullptr;
+    machine.loader.schedule(machine, [self, key, method, sent, held = holder(machine, key) != nullptr](Vm& m) {
+      // The name was held when sent: whoever holds it now receives.
+      Object* receiver = held ? holder(m, key) : nullptr;
+      // The sender hears whether anyone held the name.
+      Object* info = m.newObject();
+      info->put("level", std::string(receiver ? "status" : "error"));
+      if (self) m.callMethod(self, "onStatus", {info});
       if (!receiver) return;
       std::vector<Value> copies;
       for (const Value& v : sent) copies.push_back(wireCopy(m, v, 0));
