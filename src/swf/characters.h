@@ -151,6 +151,7 @@ struct Sprite {
   std::uint16_t frame_count = 0;  // as declared
   std::vector<Frame> frames;      // as read; frames past these are empty
   bool complete = false;          // its tags end with ShowFrame and End: it loops
+  std::uint32_t byte_length = 0;  // of its tags as stored
 
   // Frames of the sprite's timeline: the declared count, or the frames read
   // when none is declared; at least one.

@@ -93,6 +93,8 @@ class Timeline : public std::enable_shared_from_this<Timeline> {
 
   std::shared_ptr<Timeline> parent() const { return parent_.lock(); }
   int depth() const { return depth_; }
+  // The movie loaded into this clip, if any.
+  const Movie* loadedMovie() const { return loaded_.get(); }
 
  private:
   friend class TimelineEngine;

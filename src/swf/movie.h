@@ -29,6 +29,7 @@ struct MovieHeader {
   std::string signature;  // "FWS", "CWS" or "ZWS"
   std::uint8_t version = 0;
   std::uint32_t file_length = 0;  // as declared
+  std::uint64_t stored_length = 0;  // the bytes of the file as read, compressed or not
   Rect frame_size;                // twips
   std::uint16_t frame_rate_raw = 0;  // 8.8 fixed point
   std::uint16_t frame_count = 0;  // as declared

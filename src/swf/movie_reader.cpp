@@ -85,6 +85,7 @@ void MovieReader::readFile(std::span<const std::uint8_t> file) {
   h.version = file[3];
   h.file_length = std::uint32_t{file[4]} | (std::uint32_t{file[5]} << 8) |
                   (std::uint32_t{file[6]} << 16) | (std::uint32_t{file[7]} << 24);
+  h.stored_length = file.size();
 
   std::vector<std::uint8_t> inflated;
   std::span<const std::uint8_t> body = file.subspan(8);
@@ -222,6 +223,7 @@ void MovieReader::readTag(std::uint16_t code, ByteReader& tag, TimelineBuilder& 
       Sprite sprite;
       sprite.id = tag.u16();
       sprite.frame_count = tag.u16();
+      sprite.byte_length = static_cast<std::uint32_t>(tag.remaining());
       TimelineBuilder frames;
       readTags(tag, frames, true);
       sprite.complete = frames.complete();

@@ -34,6 +34,12 @@ struct DrawState {
   std::int32_t start_x = 0, start_y = 0;  // where the open fill began
 };
 
+// What Sound objects set for the sounds of a clip (or of the whole movie).
+struct SoundSettings {
+  double volume = 100;
+  double transform[4] = {100, 0, 100, 0};  // ll, lr, rr, rl
+};
+
 class ClipObject : public Object {
  public:
   using Object::Object;
@@ -53,6 +59,7 @@ class ClipObject : public Object {
   // for the clip found there.
   std::string removed_path;
   DrawState draw;
+  SoundSettings sound;
 };
 
 // Forgets what scripts put on a clip's script object (a movie loaded into the clip).

@@ -1300,11 +1300,20 @@ Value Vm::execute(Activation& activation) {
   struct Restore {
     Vm& vm;
     std::vector<Value>* registers;
-    ~Restore() { vm.top_registers = registers; }
-  } restore{*this, outer};
+    Activation* running;
+    ~Restore() {
+      vm.top_registers = registers;
+      vm.running = running;
+    }
+  } restore{*this, outer, running};
+  running = &activation;
   Interpreter(*this, activation).run(0, activation.code.size());
   if (stack.size() > activation.stack_base && activation.callee) stack.resize(activation.stack_base);
   return activation.return_value;
+}
+
+std::shared_ptr<Timeline> Vm::currentTarget() {
+  return running ? running->target : engine().rootTimeline();
 }
 
 void runTopLevel(Vm& vm, Activation& activation) {

@@ -163,6 +163,11 @@ class Vm {
   std::vector<Value> stack;
   // The registers of the code running outside functions, if any.
   std::vector<Value>* top_registers = nullptr;
+  // The innermost script code running, if any (native functions ask for its clip).
+  Activation* running = nullptr;
+  // The clip that script code running now targets (null when tellTarget names
+  // nothing); the main timeline outside scripts.
+  std::shared_ptr<Timeline> currentTarget();
   // Pixels of the BitmapData objects alive, bounded per movie.
   std::int64_t bitmap_pixels = 0;
 

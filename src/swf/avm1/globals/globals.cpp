@@ -22,7 +22,10 @@ void installGlobals(Vm& vm) {
   installBroadcaster(vm);
   installStage(vm);
   installColor(vm);
-  if (vm.version() >= 8) installGeom(vm);
+  if (vm.version() >= 8) {
+    installGeom(vm);
+    installExternalInterface(vm);
+  }
   installXmlNode(vm);
   installXml(vm);
   installXmlSocket(vm);

@@ -1,6 +1,10 @@
 // The built-in classes and global functions, one file per class.
 #pragma once
 
+namespace tarnwick::swf {
+struct Rect;
+}
+
 namespace tarnwick::swf::avm1 {
 
 class Object;
@@ -21,6 +25,8 @@ void installMovieClip(Vm& vm);
 void installDrawing(Vm& vm);
 void installGlobalFunctions(Vm& vm);
 void installStage(Vm& vm);
+// Stage.width and Stage.height: the frame size (twips) of the movie in level 0.
+void setStageSize(Vm& vm, const Rect& size);
 void installBroadcaster(Vm& vm);
 void installError(Vm& vm);
 void installColor(Vm& vm);
@@ -29,6 +35,7 @@ void installGeom(Vm& vm);
 void installRectangle(Vm& vm);
 // The flash.geom package, made on first use (geom.cpp).
 Object* geomPackage(Vm& vm);
+void installExternalInterface(Vm& vm);
 void installXmlNode(Vm& vm);
 void installXml(Vm& vm);
 void installXmlSocket(Vm& vm);
@@ -36,6 +43,7 @@ void installSystem(Vm& vm);
 void installSound(Vm& vm);
 void installPrintJob(Vm& vm);
 void installNet(Vm& vm);
+void installNetStream(Vm& vm);
 void installContextMenu(Vm& vm);
 // Last: numbers the built-in functions installed before it.
 void installASnative(Vm& vm);

@@ -14,6 +14,9 @@
 namespace tarnwick::swf::avm1 {
 namespace {
 
+// The byte counts of a text load stay once set: delete leaves them.
+constexpr int kByteCounts = kDontEnum | kDontDelete;
+
 // The level a target such as "_level1" names: only the movie's own (0) is
 // there; -1 when `target` names no level.
 int levelNumber(const std::string& target) {
@@ -75,6 +78,7 @@ void completeMovieLoad(Vm& vm, const std::shared_ptr<Timeline>& clip, const std:
   }
   auto movie = movieFrom(vm, *bytes, url);
   const double size = movie ? static_cast<double>(bytes->size()) : 0.0;
+  if (movie && clip == vm.engine().rootTimeline()) setStageSize(vm, movie->header().frame_size);
   vm.engine().loadInto(clip, std::move(movie));
   Object* target = vm.clipObject(clip);
   decodeInto(vm, target, std::string(urlQuery(url)));
@@ -132,8 +136,8 @@ bool loadText(Vm& vm, Object* target, const std::string& url) {
   // Through a class's own `loaded` where it has one (XML), else hidden.
   if (vm.has(target, "loaded")) vm.set(target, "loaded", false);
   else target->put("loaded", false, kDontEnum);
-  target->put("_bytesLoaded", 0.0, kDontEnum);
-  target->put("_bytesTotal", Undefined{}, kDontEnum);
+  target->put("_bytesLoaded", 0.0, kByteCounts);
+  target->put("_bytesTotal", Undefined{}, kByteCounts);
   return vm.loader.schedule(vm, [target, url](Vm& machine) {
     const auto bytes = machine.loader.read(machine, url);
     if (!bytes) {
@@ -141,8 +145,8 @@ bool loadText(Vm& vm, Object* target, const std::string& url) {
       return;
     }
     const auto size = static_cast<double>(bytes->size());
-    target->put("_bytesLoaded", size, kDontEnum);
-    target->put("_bytesTotal", size, kDontEnum);
+    target->put("_bytesLoaded", size, kByteCounts);
+    target->put("_bytesTotal", size, kByteCounts);
     machine.callMethod(target, "onData", {decodeText(*bytes)});
   });
 }

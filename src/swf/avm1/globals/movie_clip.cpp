@@ -102,6 +102,17 @@ const Movie& movieOf(Vm& vm, Object* self) {
   return c ? vm.engine().dictionaryOf(*c) : vm.engine().movie();
 }
 
+// A clip's size: a movie (the player's or one loaded into the clip) counts
+// its declared length, a sprite its tags as stored, a clip made by script
+// nothing.
+double byteCount(Vm& vm, Object* self) {
+  auto c = clipOf(vm, self);
+  if (!c || c == vm.engine().rootTimeline()) return movieOf(vm, self).header().file_length;
+  if (const Movie* loaded = c->loadedMovie()) return loaded->header().file_length;
+  const Sprite* sprite = vm.engine().dictionaryOf(*c).find<Sprite>(vm.engine().characterOf(*c));
+  return sprite ? sprite->byte_length : 0;
+}
+
 }  // namespace
 
 void installMovieClip(Vm& vm) {
@@ -218,12 +229,8 @@ void installMovieClip(Vm& vm) {
     b.add(contentBounds(*other), stageMatrix(machine, other));
     return !a.empty && !b.empty && a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
   });
-  vm.method(p, "getBytesLoaded", [](Vm& machine, Object* self, const Args&) -> Value {
-    return static_cast<double>(movieOf(machine, self).header().file_length);
-  });
-  vm.method(p, "getBytesTotal", [](Vm& machine, Object* self, const Args&) -> Value {
-    return static_cast<double>(movieOf(machine, self).header().file_length);
-  });
+  vm.method(p, "getBytesLoaded", [](Vm& machine, Object* self, const Args&) -> Value { return byteCount(machine, self); });
+  vm.method(p, "getBytesTotal", [](Vm& machine, Object* self, const Args&) -> Value { return byteCount(machine, self); });
   if (vm.version() >= 6) vm.method(p, "setMask", [](Vm& machine, Object* self, const Args& args) -> Value {
     auto c = clipOf(machine, self);
     if (!c) return Undefined{};

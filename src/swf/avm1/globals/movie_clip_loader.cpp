@@ -37,7 +37,11 @@ Value getProgress(Vm& vm, Object*, const Args& args) {
   Object* progress = vm.newObject();
   const auto clip = loadTarget(vm, args[0]);
   Value loaded, total;
-  if (clip) {
+  // A movie counts the bytes of its file as they came, compressed or not.
+  const Movie* movie = !clip ? nullptr : clip == vm.engine().rootTimeline() ? &vm.engine().movie() : clip->loadedMovie();
+  if (movie) {
+    loaded = total = static_cast<double>(movie->header().stored_length);
+  } else if (clip) {
     Object* target = vm.clipObject(clip);
     loaded = vm.callMethod(target, "getBytesLoaded", {});
     total = vm.callMethod(target, "getBytesTotal", {});

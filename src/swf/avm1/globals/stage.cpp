@@ -67,15 +67,20 @@ class StageObject : public Object {
 
 }  // namespace
 
+void setStageSize(Vm& vm, const Rect& size) {
+  Object* stage = asObject(vm.global->findOwn("Stage") ? vm.global->findOwn("Stage")->value : Value());
+  if (!stage) return;
+  stage->put("width", size.width() / 20.0, kDontDelete | kReadOnly);
+  stage->put("height", size.height() / 20.0, kDontDelete | kReadOnly);
+}
+
 void installStage(Vm& vm) {
   auto initialize = [&vm](Object* o) {
     vm.callMethod(vm.get(vm.global, "AsBroadcaster"), "initialize", {o});
   };
   Object* stage = vm.make<StageObject>(vm.object_proto);
   vm.global->put("Stage", stage, kDontEnum);
-  const Rect size = vm.engine().movie().header().frame_size;
-  stage->put("width", size.width() / 20.0, kDontDelete | kReadOnly);
-  stage->put("height", size.height() / 20.0, kDontDelete | kReadOnly);
+  setStageSize(vm, vm.engine().movie().header().frame_size);
   initialize(stage);
   for (const char* name : {"Key", "Mouse"}) {
     Object* o = vm.newObject();

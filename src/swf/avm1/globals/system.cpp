@@ -2,6 +2,7 @@
 // without a screen reader, IME or clipboard reports.
 #include "swf/avm1/globals/globals.h"
 #include "swf/avm1/vm.h"
+#include "swf/timeline_engine.h"
 
 namespace tarnwick::swf::avm1 {
 
@@ -30,7 +31,9 @@ void installSystem(Vm& vm) {
 
   Object* security = vm.newObject();
   system->put("security", security);
-  security->put("sandboxType", std::string("localTrusted"));
+  // A movie read from a file may reach the network or other files, as its attributes ask.
+  const auto& attributes = vm.engine().movie().fileAttributes();
+  security->put("sandboxType", std::string(attributes && attributes->use_network ? "localWithNetwork" : "localWithFile"));
   for (const char* name : {"allowDomain", "allowInsecureDomain", "loadPolicyFile"}) {
     vm.method(security, name, [](Vm&, Object*, const Args&) -> Value { return Undefined{}; });
   }
