@@ -74,7 +74,9 @@ Rgba opaque(std::uint32_t rgb) {
 }
 
 // The border is a one-pixel line through the pixels at the field's edges,
-// the background inside it; either may be left out.
+// the background inside it; either may be left out. The background of an
+// upright field covers whole pixels from its top-left border pixel up to,
+// not including, its bottom-right one.
 void paintBorder(cairo_t* cr, const EditText& text, const Matrix& device, const ColorTransform& transform,
                  const PaintContext& context, std::optional<Rgba> fill, std::optional<Rgba> line) {
   // Flash puts the border of embedded text on the nearest pixels, that of
@@ -91,24 +93,21 @@ void paintBorder(cairo_t* cr, const EditText& text, const Matrix& device, const 
   corner(text.bounds.xmin, text.bounds.ymax, x[3], y[3]);
   cairo_identity_matrix(cr);
   cairo_new_path(cr);
-  cairo_move_to(cr, x[0], y[0]);
-  for (int i = 1; i < 4; ++i) cairo_line_to(cr, x[i], y[i]);
-  cairo_close_path(cr);
   const Rgba white = context.mask ? Rgba{0, 0, 0, 255} : transform.apply(fill.value_or(Rgba{0, 0, 0, 0}));
   const Rgba black = context.mask ? Rgba{0, 0, 0, 255} : transform.apply(line.value_or(Rgba{0, 0, 0, 0}));
   cairo_set_source_rgba(cr, white.r / 255.0, white.g / 255.0, white.b / 255.0, white.a / 255.0);
+  const bool upright = device.b == 0 && device.c == 0;
+  const double left = std::min(x[0], x[1]) - 0.5, right = std::max(x[0], x[1]) - 0.5;
+  const double top = std::min(y[0], y[3]) - 0.5, bottom = std::max(y[0], y[3]) - 0.5;
+  if (upright && fill) {
+    cairo_rectangle(cr, left, top, right - left, bottom - top);
+    cairo_fill(cr);
+  }
   const bool pixel_rows = !text.use_outlines || context.quality == Quality::Low;
-  if (device.b == 0 && device.c == 0 && pixel_rows) {
+  if (upright && pixel_rows) {
     // Upright fields of device text, and any at low quality: whole pixel
     // rows and columns, where Flash leaves out the bottom right corner pixel.
-    if (fill) {
-      cairo_fill(cr);
-    } else {
-      cairo_new_path(cr);
-    }
     if (!line) return;
-    const double left = std::min(x[0], x[1]) - 0.5, right = std::max(x[0], x[1]) - 0.5;
-    const double top = std::min(y[0], y[3]) - 0.5, bottom = std::max(y[0], y[3]) - 0.5;
     cairo_rectangle(cr, left, top, right - left + 1, 1);
     cairo_rectangle(cr, left, top, 1, bottom - top + 1);
     cairo_rectangle(cr, right, top, 1, bottom - top);
@@ -118,7 +117,10 @@ void paintBorder(cairo_t* cr, const EditText& text, const Matrix& device, const 
     cairo_fill(cr);
     return;
   }
-  if (fill) cairo_fill_preserve(cr);
+  cairo_move_to(cr, x[0], y[0]);
+  for (int i = 1; i < 4; ++i) cairo_line_to(cr, x[i], y[i]);
+  cairo_close_path(cr);
+  if (fill && !upright) cairo_fill_preserve(cr);
   if (!line) {
     cairo_new_path(cr);
     return;
@@ -265,6 +267,17 @@ class SystemGlyphs final : public GlyphSource {
   TextStyle base_;
 };
 
+// Flash draws fields of device text upright: from the device position of
+// the field's top-left corner to that of its bottom-right corner, and not at
+// all when the second is not below and right of the first.
+std::optional<Matrix> uprightPlacement(const Rect& bounds, const Matrix& m) {
+  const double x0 = m.a * bounds.xmin + m.c * bounds.ymin + m.tx, y0 = m.b * bounds.xmin + m.d * bounds.ymin + m.ty;
+  const double x1 = m.a * bounds.xmax + m.c * bounds.ymax + m.tx, y1 = m.b * bounds.xmax + m.d * bounds.ymax + m.ty;
+  if (!(x1 > x0 && y1 > y0) || bounds.width() <= 0 || bounds.height() <= 0) return std::nullopt;
+  const double sx = (x1 - x0) / bounds.width(), sy = (y1 - y0) / bounds.height();
+  return Matrix{sx, 0, 0, sy, x0 - sx * bounds.xmin, y0 - sy * bounds.ymin};
+}
+
 // Lays the characters out line by line inside the field and draws them.
 void layOut(const EditText& field, const StyledText& text, GlyphSource& glyphs) {
   auto advance = [&](std::size_t i) {
@@ -311,11 +324,17 @@ void paintText(cairo_t* cr, const Text& text, const Matrix& device, const ColorT
   }
 }
 
-void paintEditText(cairo_t* cr, const EditText& tag, const Matrix& device, const ColorTransform& transform,
+void paintEditText(cairo_t* cr, const EditText& tag, const Matrix& placed, const ColorTransform& transform,
                    const PaintContext& context, const TextFieldState* state) {
+  EditText text = state ? state->field : tag;
+  const bool outlines = state ? state->embed_fonts : text.use_outlines;
+  const Font* font = text.font_id ? fontOf(context, *text.font_id) : nullptr;
+  const bool embedded = font && outlines && !font->glyphs.empty();
+  const std::optional<Matrix> upright = embedded ? placed : uprightPlacement(text.bounds, placed);
+  if (!upright) return;
+  const Matrix& device = *upright;
   const double det = device.a * device.d - device.b * device.c;
   if (!std::isfinite(det) || std::abs(det) < 1e-12) return;
-  EditText text = state ? state->field : tag;
   cairo_save(cr);
   if (state) {
     if (state->border || state->background) {
@@ -335,10 +354,8 @@ void paintEditText(cairo_t* cr, const EditText& tag, const Matrix& device, const
   base.color = text.color.value_or(Rgba{0, 0, 0, 255});
   base.size = text.height;
   StyledText content;
-  bool outlines = text.use_outlines;
   if (state) {
     content = styledRuns(state->text, state->runs, text.password);
-    outlines = state->embed_fonts;
     // Paragraph settings come from the first character's format.
     if (!state->runs.empty()) {
       const TextFormat& f = state->runs.front().format;
@@ -352,9 +369,8 @@ void paintEditText(cairo_t* cr, const EditText& tag, const Matrix& device, const
   } else {
     content = text.html ? styledFromHtml(text.initial_text, base) : styledPlain(text.initial_text, base);
   }
-  const Font* font = text.font_id ? fontOf(context, *text.font_id) : nullptr;
   if (!content.text.empty()) {
-    if (font && outlines && !font->glyphs.empty()) {
+    if (embedded) {
       EmbeddedGlyphs glyphs(cr, content, *font, text.height, device, transform, context);
       layOut(text, content, glyphs);
     } else {

@@ -161,5 +161,67 @@ TEST(EditText, BorderLandsOnWholePixels) {
   }
 }
 
+// A field of 0..100 twips (5 px) with a border and a background, placed by
+// `matrix` on a 20 x 20 pixel stage; `script` runs on the first frame.
+Picture renderBox(bool outlines, const Matrix& matrix, Quality quality, const ActionWriter& script = {}) {
+  MovieWriter w(10, {0, 0, 400, 400});
+  EditTextSpec spec;
+  spec.bounds = {0, 0, 100, 100};
+  spec.outlines = outlines;
+  spec.border = true;
+  w.defineEditText(1, spec);
+  Placement field;
+  field.character_id = 1;
+  field.matrix = matrix;
+  field.name = "field";
+  w.place(1, field);
+  if (!script.bytes().empty()) w.doAction(script.bytes());
+  w.showFrame();
+  Player player;
+  player.LoadBytes(w.bytes(), "box.swf");
+  EXPECT_EQ(player.ReadyState(), Player::kReadyStateComplete) << player.LoadError();
+  Picture p;
+  render(player, p, 20, 20, {quality});
+  return p;
+}
+
+// Fields of device text are drawn upright between the device positions of
+// their top-left and bottom-right corners, and not at all when those are
+// the wrong way round (mirrored or turned fields).
+TEST(EditText, DeviceTextFieldsAreDrawnUpright) {
+  for (const Matrix& m : {Matrix{-1, 0, 0, 1, 200, 40}, Matrix{1, 0, 0, -1, 40, 200}, Matrix{-1, 0, 0, -1, 200, 200}}) {
+    const Picture p = renderBox(false, m, Quality::High);
+    for (int y = 0; y < 20; ++y) {
+      for (int x = 0; x < 20; ++x) ASSERT_EQ(p.colorAt(x, y).r, 255) << m.a << " " << m.d << " at " << x << "," << y;
+    }
+  }
+  // Sheared by x += y: the corners land on (2, 2) and (12, 7) px.
+  const Picture p = renderBox(false, Matrix{1, 0, 1, 1, 40, 40}, Quality::High);
+  EXPECT_EQ(p.colorAt(2, 6).r, 0);   // left border, where a sheared one would be at x = 6
+  EXPECT_EQ(p.colorAt(12, 3).r, 0);  // right border
+  EXPECT_EQ(p.colorAt(7, 2).r, 0);   // top
+  EXPECT_EQ(p.colorAt(7, 7).r, 0);   // bottom
+  EXPECT_EQ(p.colorAt(13, 4).r, 255);
+}
+
+// A background without a border covers whole pixels from the top-left
+// border pixel up to, not including, the bottom-right one.
+TEST(EditText, BackgroundCoversWholePixels) {
+  ActionWriter script;
+  script.pushString("field").raw(0x1C).pushString("border").raw(0x96, {5, 0}).raw(0x4F);
+  script.pushString("field").raw(0x1C).pushString("backgroundColor").pushInteger(0xFF0000).raw(0x4F);
+  for (const bool outlines : {false, true}) {
+    const Picture p = renderBox(outlines, Matrix{1, 0, 0, 1, 40, 40}, Quality::High, script);
+    for (int i = 2; i < 7; ++i) {
+      EXPECT_EQ(p.colorAt(i, 4), (Rgb{255, 0, 0})) << outlines << " column " << i;
+      EXPECT_EQ(p.colorAt(4, i), (Rgb{255, 0, 0})) << outlines << " row " << i;
+    }
+    for (const int edge : {1, 7}) {
+      EXPECT_EQ(p.colorAt(edge, 4), (Rgb{255, 255, 255})) << outlines << " column " << edge;
+      EXPECT_EQ(p.colorAt(4, edge), (Rgb{255, 255, 255})) << outlines << " row " << edge;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace tarnwick::swf::render
