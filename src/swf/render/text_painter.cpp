@@ -324,7 +324,7 @@ void paintText(cairo_t* cr, const Text& text, const Matrix& device, const ColorT
   }
 }
 
-void paintEditText(cairo_t* cr, const EditText& tag, const Matrix& placed, const ColorTransform& transform,
+void paintEditText(cairo_t* cr, const EditText& tag, const Matrix& placed, const ColorTransform& tint,
                    const PaintContext& context, const TextFieldState* state) {
   EditText text = state ? state->field : tag;
   const bool outlines = state ? state->embed_fonts : text.use_outlines;
@@ -333,6 +333,12 @@ void paintEditText(cairo_t* cr, const EditText& tag, const Matrix& placed, const
   const std::optional<Matrix> upright = embedded ? placed : uprightPlacement(text.bounds, placed);
   if (!upright) return;
   const Matrix& device = *upright;
+  // Device text is drawn opaque, whatever alpha the colour transform asks for.
+  ColorTransform transform = tint;
+  if (!embedded) {
+    transform.a_mult = 1;
+    transform.a_add = 0;
+  }
   const double det = device.a * device.d - device.b * device.c;
   if (!std::isfinite(det) || std::abs(det) < 1e-12) return;
   cairo_save(cr);

@@ -223,5 +223,13 @@ TEST(EditText, BackgroundCoversWholePixels) {
   }
 }
 
+// Device text is drawn opaque whatever its alpha; embedded text fades.
+TEST(EditText, OnlyEmbeddedTextTakesAlpha) {
+  ActionWriter script;
+  script.pushString("field").raw(0x1C).pushString("_alpha").pushInteger(0).raw(0x4F);
+  EXPECT_EQ(renderBox(false, Matrix{1, 0, 0, 1, 40, 40}, Quality::High, script).colorAt(2, 4), (Rgb{0, 0, 0}));
+  EXPECT_FALSE(ink(renderField("a", false, script.bytes()), 20));
+}
+
 }  // namespace
 }  // namespace tarnwick::swf::render
