@@ -1,7 +1,12 @@
 #include "swf/render/text_painter.h"
 
+#include <cairo-ft.h>
+#include <freetype/ftdriver.h>
+#include <freetype/ftmodapi.h>
+
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <variant>
@@ -32,9 +37,14 @@ std::ptrdiff_t glyphIndex(const Font& font, char32_t c) {
 }
 
 // The system family that stands in for a device font: the Liberation
-// fonts share the metrics of the fonts Flash uses for its generic names
+// fonts share the metrics of the fonts Flash uses for its generic names,
+// the DejaVu fonts those of the Bitstream Vera fonts they grew from
 // (fontconfig falls back to any sans, serif or monospace font).
 const char* systemFamily(const std::string& name) {
+  if (name.find("Vera") != std::string::npos) {
+    if (name.find("Mono") != std::string::npos) return "DejaVu Sans Mono";
+    return name.find("Serif") != std::string::npos ? "DejaVu Serif" : "DejaVu Sans";
+  }
   if (name == "_serif" || name.find("Times") != std::string::npos || name.find("Georgia") != std::string::npos) {
     return "Liberation Serif";
   }
@@ -44,13 +54,32 @@ const char* systemFamily(const std::string& name) {
   return "Liberation Sans";
 }
 
-void setFontOptions(cairo_t* cr, Quality quality) {
+// Flash hints device text fully, advances included (whole pixels); line
+// metrics are the font's own, unhinted.
+void setFontOptions(cairo_t* cr, Quality quality, bool hinted_metrics) {
   cairo_font_options_t* options = cairo_font_options_create();
   cairo_font_options_set_antialias(options, quality == Quality::Low ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GRAY);
-  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_FULL);
+  cairo_font_options_set_hint_metrics(options, hinted_metrics ? CAIRO_HINT_METRICS_ON : CAIRO_HINT_METRICS_OFF);
   cairo_set_font_options(cr, options);
   cairo_font_options_destroy(options);
+}
+
+// Flash's hinting snaps stems across as well as up and down, as FreeType's
+// classic TrueType interpreter (version 35) does; newer FreeType versions
+// hint only up and down by default. Cairo's FreeType library is switched
+// once, before it draws a glyph.
+void useClassicHinting(cairo_t* cr) {
+  static std::once_flag once;
+  std::call_once(once, [cr] {
+    cairo_scaled_font_t* font = cairo_get_scaled_font(cr);
+    if (cairo_scaled_font_get_type(font) != CAIRO_FONT_TYPE_FT) return;
+    if (FT_Face face = cairo_ft_scaled_font_lock_face(font)) {
+      FT_UInt version = TT_INTERPRETER_VERSION_35;
+      FT_Property_Set(face->glyph->library, "truetype", "interpreter-version", &version);
+    }
+    cairo_ft_scaled_font_unlock_face(font);
+  });
 }
 
 struct LineMetrics {
@@ -225,15 +254,19 @@ class SystemGlyphs final : public GlyphSource {
         context_(context) {
     const cairo_matrix_t m = toCairo(device);
     cairo_set_matrix(cr, &m);
-    setFontOptions(cr, context.quality);
+    setFontOptions(cr, context.quality, true);
     base_.bold = font && font->bold;
     base_.italic = font && font->italic;
     base_.size = height;
+    select(base_);
+    useClassicHinting(cr);
   }
   LineMetrics metrics() override {
     select(base_);
+    setFontOptions(cr_, context_.quality, false);
     cairo_font_extents_t extents;
     cairo_font_extents(cr_, &extents);
+    setFontOptions(cr_, context_.quality, true);
     return {extents.ascent, extents.descent};
   }
   double advance(char32_t c, const TextStyle& style) override {

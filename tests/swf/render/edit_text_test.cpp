@@ -1,6 +1,7 @@
 // Edit texts: where embedded glyphs land, and the border.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -229,6 +230,42 @@ TEST(EditText, OnlyEmbeddedTextTakesAlpha) {
   script.pushString("field").raw(0x1C).pushString("_alpha").pushInteger(0).raw(0x4F);
   EXPECT_EQ(renderBox(false, Matrix{1, 0, 0, 1, 40, 40}, Quality::High, script).colorAt(2, 4), (Rgb{0, 0, 0}));
   EXPECT_FALSE(ink(renderField("a", false, script.bytes()), 20));
+}
+
+// Device text in a font of the Vera family: DejaVu glyphs, hinted so that
+// stems fill whole pixels, at whole-pixel advances.
+TEST(EditText, DeviceTextIsHintedToWholePixels) {
+  MovieWriter w(10, {0, 0, 2000, 400});
+  w.defineFont3(1, "Bitstream Vera Sans", {}, 0);
+  EditTextSpec spec;
+  spec.bounds = {0, 0, 2000, 400};
+  spec.font_id = 1;
+  spec.outlines = false;
+  spec.text = "lmmmm";
+  w.defineEditText(2, spec);
+  Placement field;
+  field.character_id = 2;
+  field.matrix = Matrix{1, 0, 0, 1, 7, 0};  // a third of a pixel to the right
+  w.place(1, field);
+  w.showFrame();
+  Player player;
+  player.LoadBytes(w.bytes(), "device.swf");
+  ASSERT_EQ(player.ReadyState(), Player::kReadyStateComplete) << player.LoadError();
+  Picture p;
+  render(player, p, 100, 20, {Quality::High});
+  auto column = [&](int x) {
+    int darkest = 255;
+    for (int y = 0; y < 20; ++y) darkest = std::min<int>(darkest, p.colorAt(x, y).r);
+    return darkest;
+  };
+  int stem = 0;
+  while (stem < 100 && column(stem) > 128) ++stem;
+  EXPECT_EQ(column(stem), 0);  // the "l" stem is one black column
+  EXPECT_EQ(column(stem + 1), 255);
+  // The m's repeat every 11 pixels (Liberation Sans would place them 10 apart).
+  int first_m = stem + 1;
+  while (first_m < 100 && column(first_m) == 255) ++first_m;
+  for (int x = first_m; x < first_m + 22; ++x) EXPECT_EQ(column(x), column(x + 11)) << x;
 }
 
 }  // namespace
