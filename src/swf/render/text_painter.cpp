@@ -108,9 +108,9 @@ Rgba opaque(std::uint32_t rgb) {
 // not including, its bottom-right one.
 void paintBorder(cairo_t* cr, const EditText& text, const Matrix& device, const ColorTransform& transform,
                  const PaintContext& context, std::optional<Rgba> fill, std::optional<Rgba> line) {
-  // Flash puts the border of embedded text on the nearest pixels, that of
-  // device text on the pixels the corners fall in.
-  auto snap = [&](double v) { return (text.use_outlines ? std::round(v) : std::floor(v)) + 0.5; };
+  // Flash puts the border of embedded text on the nearest pixels; device
+  // text is placed on whole pixels already.
+  auto snap = [&](double v) { return std::round(v) + 0.5; };
   auto corner = [&](double x, double y, double& dx, double& dy) {
     dx = snap(device.a * x + device.c * y + device.tx);
     dy = snap(device.b * x + device.d * y + device.ty);
@@ -300,19 +300,23 @@ class SystemGlyphs final : public GlyphSource {
   TextStyle base_;
 };
 
-// Flash draws fields of device text upright: from the device position of
-// the field's top-left corner to that of its bottom-right corner, and not at
-// all when the second is not below and right of the first.
+// Flash draws fields of device text upright on whole pixels: from the
+// device position of the field's top-left corner, rounded (halves to even),
+// as far as the rounded distance to its bottom-right corner; not at all when
+// that corner is not below and right of the first.
 std::optional<Matrix> uprightPlacement(const Rect& bounds, const Matrix& m) {
   const double x0 = m.a * bounds.xmin + m.c * bounds.ymin + m.tx, y0 = m.b * bounds.xmin + m.d * bounds.ymin + m.ty;
   const double x1 = m.a * bounds.xmax + m.c * bounds.ymax + m.tx, y1 = m.b * bounds.xmax + m.d * bounds.ymax + m.ty;
   if (!(x1 > x0 && y1 > y0) || bounds.width() <= 0 || bounds.height() <= 0) return std::nullopt;
-  const double sx = (x1 - x0) / bounds.width(), sy = (y1 - y0) / bounds.height();
-  return Matrix{sx, 0, 0, sy, x0 - sx * bounds.xmin, y0 - sy * bounds.ymin};
+  const double left = std::nearbyint(x0), top = std::nearbyint(y0);
+  const double sx = std::nearbyint(x1 - x0) / bounds.width(), sy = std::nearbyint(y1 - y0) / bounds.height();
+  return Matrix{sx, 0, 0, sy, left - sx * bounds.xmin, top - sy * bounds.ymin};
 }
 
 // Lays the characters out line by line inside the field and draws them.
-void layOut(const EditText& field, const StyledText& text, GlyphSource& glyphs) {
+// With `whole_lines` a line below the first is drawn only when it fits
+// above the bottom gutter.
+void layOut(const EditText& field, const StyledText& text, GlyphSource& glyphs, bool whole_lines) {
   auto advance = [&](std::size_t i) {
     const TextStyle& style = text.styles[text.style[i]];
     double width = glyphs.advance(text.text[i], style);
@@ -325,7 +329,10 @@ void layOut(const EditText& field, const StyledText& text, GlyphSource& glyphs) 
   const double wrap = field.word_wrap ? field.bounds.width() - kGutter - field.left_margin - field.right_margin : 0;
   const LineMetrics metrics = glyphs.metrics();
   double baseline = field.bounds.ymin + kGutter + metrics.ascent;
+  bool first = true;
   for (const LineRange& line : breakLines(text.text, wrap, advance)) {
+    if (whole_lines && !first && baseline + metrics.descent > field.bounds.ymax - kGutter) break;
+    first = false;
     double width = 0;
     for (std::size_t i = line.begin; i < line.end; ++i) width += advance(i);
     double x = lineStart(field, width);
@@ -384,10 +391,12 @@ void paintEditText(cairo_t* cr, const EditText& tag, const Matrix& placed, const
   } else if (text.border) {
     paintBorder(cr, text, device, transform, context, Rgba{255, 255, 255, 255}, Rgba{0, 0, 0, 255});
   }
-  // Text stays inside the field.
+  // Text stays inside the field; device text inside its gutters.
   const cairo_matrix_t m = toCairo(device);
   cairo_set_matrix(cr, &m);
-  cairo_rectangle(cr, text.bounds.xmin, text.bounds.ymin, text.bounds.width(), text.bounds.height());
+  const double inset = embedded ? 0 : kGutter;
+  cairo_rectangle(cr, text.bounds.xmin + inset, text.bounds.ymin + inset, text.bounds.width() - 2 * inset,
+                  text.bounds.height() - 2 * inset);
   cairo_clip(cr);
   TextStyle base;
   base.color = text.color.value_or(Rgba{0, 0, 0, 255});
@@ -411,12 +420,12 @@ void paintEditText(cairo_t* cr, const EditText& tag, const Matrix& placed, const
   if (!content.text.empty()) {
     if (embedded) {
       EmbeddedGlyphs glyphs(cr, content, *font, text.height, device, transform, context);
-      layOut(text, content, glyphs);
+      layOut(text, content, glyphs, false);
     } else {
       std::string name = font ? font->name : std::string();
       if (state && !state->runs.empty() && !font) name = state->runs.front().format.font.value_or(name);
       SystemGlyphs glyphs(cr, font, name, text.height, device, transform, context);
-      layOut(text, content, glyphs);
+      layOut(text, content, glyphs, true);
     }
   }
   cairo_restore(cr);

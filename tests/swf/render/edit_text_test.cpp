@@ -110,22 +110,21 @@ TEST(EditText, ShowsWhatScriptsMadeOfIt) {
   EXPECT_EQ(p.colorAt(95, 140).r, 255);
 }
 
-// A field of 0..100 twips placed at x = 19 twips (0.95 px): Flash puts the
-// border of device text on the pixels the corners fall in and that of
-// embedded text on the nearest ones; it leaves out the bottom right corner
-// pixel, except around embedded text at high quality.
+// A field of 0..100 twips placed at x = `tx` twips: Flash puts the border on
+// the nearest pixels (device text rounds halves to even); it leaves out the
+// bottom right corner pixel, except around embedded text at high quality.
 TEST(EditText, BorderLandsOnWholePixels) {
   struct Case {
     bool outlines;
     Quality quality;
+    double tx;
     int left;  // px; the right column is 5 further
     bool corner;
   };
   const Case cases[] = {
-      {false, Quality::Low, 0, false},
-      {false, Quality::High, 0, false},
-      {true, Quality::Low, 1, false},
-      {true, Quality::High, 1, true},
+      {false, Quality::Low, 19, 1, false},  {false, Quality::High, 19, 1, false},
+      {false, Quality::High, 10, 0, false}, {false, Quality::High, 30, 2, false},
+      {true, Quality::Low, 19, 1, false},   {true, Quality::High, 19, 1, true},
   };
   for (const Case& c : cases) {
     MovieWriter w(10, {0, 0, 200, 200});
@@ -136,7 +135,7 @@ TEST(EditText, BorderLandsOnWholePixels) {
     w.defineEditText(1, spec);
     Placement field;
     field.character_id = 1;
-    field.matrix = Matrix{1, 0, 0, 1, 19, 0};
+    field.matrix = Matrix{1, 0, 0, 1, c.tx, 0};
     w.place(1, field);
     w.showFrame();
     Player player;
@@ -146,7 +145,7 @@ TEST(EditText, BorderLandsOnWholePixels) {
     render(player, p, 10, 10, {c.quality});
     const int l = c.left, r = c.left + 5;
     const std::string name = std::string(c.outlines ? "embedded" : "device") +
-                             (c.quality == Quality::Low ? " low" : " high");
+                             (c.quality == Quality::Low ? " low " : " high ") + std::to_string(c.tx);
     for (int i = 0; i < 5; ++i) {
       EXPECT_EQ(p.colorAt(l + i, 0).r, 0) << name << ": top " << i;
       EXPECT_EQ(p.colorAt(l, i).r, 0) << name << ": left " << i;
