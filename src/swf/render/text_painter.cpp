@@ -314,9 +314,9 @@ std::optional<Matrix> uprightPlacement(const Rect& bounds, const Matrix& m) {
 }
 
 // Lays the characters out line by line inside the field and draws them.
-// With `whole_lines` a line below the first is drawn only when it fits
-// above the bottom gutter.
-void layOut(const EditText& field, const StyledText& text, GlyphSource& glyphs, bool whole_lines) {
+// Lines of device text below the first are drawn only when they fit above
+// the bottom gutter, and they are aligned as if a pixel wider.
+void layOut(const EditText& field, const StyledText& text, GlyphSource& glyphs, bool device_text) {
   auto advance = [&](std::size_t i) {
     const TextStyle& style = text.styles[text.style[i]];
     double width = glyphs.advance(text.text[i], style);
@@ -331,11 +331,11 @@ void layOut(const EditText& field, const StyledText& text, GlyphSource& glyphs, 
   double baseline = field.bounds.ymin + kGutter + metrics.ascent;
   bool first = true;
   for (const LineRange& line : breakLines(text.text, wrap, advance)) {
-    if (whole_lines && !first && baseline + metrics.descent > field.bounds.ymax - kGutter) break;
+    if (device_text && !first && baseline + metrics.descent > field.bounds.ymax - kGutter) break;
     first = false;
     double width = 0;
     for (std::size_t i = line.begin; i < line.end; ++i) width += advance(i);
-    double x = lineStart(field, width);
+    double x = lineStart(field, device_text ? width + 20 : width);
     for (std::size_t i = line.begin; i < line.end; ++i) {
       const TextStyle& style = text.styles[text.style[i]];
       glyphs.draw(text.text[i], style, x, baseline);
