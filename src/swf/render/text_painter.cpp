@@ -424,7 +424,16 @@ void paintEditText(cairo_t* cr, const EditText& tag, const Matrix& placed, const
     } else {
       std::string name = font ? font->name : std::string();
       if (state && !state->runs.empty() && !font) name = state->runs.front().format.font.value_or(name);
-      SystemGlyphs glyphs(cr, font, name, text.height, device, transform, context);
+      // Device glyphs keep their proportions: they take the field's vertical
+      // scale both ways, between gutters that keep their places.
+      const double left = device.a * (text.bounds.xmin + kGutter) + device.tx;
+      const double right = device.a * (text.bounds.xmax - kGutter) + device.tx;
+      Matrix lettering = device;
+      lettering.a = device.d;
+      lettering.tx += (device.a - device.d) * text.bounds.xmin;
+      text.bounds.xmin = static_cast<std::int32_t>(std::lround((left - lettering.tx) / device.d - kGutter));
+      text.bounds.xmax = static_cast<std::int32_t>(std::lround((right - lettering.tx) / device.d + kGutter));
+      SystemGlyphs glyphs(cr, font, name, text.height, lettering, transform, context);
       layOut(text, content, glyphs, true);
     }
   }
