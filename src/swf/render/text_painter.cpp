@@ -87,9 +87,11 @@ struct LineMetrics {
   double descent = 0;
 };
 
-// Places lines inside the field by its alignment, margins and gutter.
-double lineStart(const EditText& text, double line_width) {
-  const double left = text.bounds.xmin + kGutter + text.left_margin;
+// Places lines inside the field by its alignment, margins and gutter; the
+// first line of a paragraph is indented, never left of the gutter.
+double lineStart(const EditText& text, double line_width, bool first_of_paragraph) {
+  const double indent = first_of_paragraph ? std::max<double>(text.indent, -text.left_margin) : 0.0;
+  const double left = text.bounds.xmin + kGutter + text.left_margin + indent;
   const double right = text.bounds.xmax - kGutter - text.right_margin;
   switch (text.align) {
     case TextAlign::Right: return right - line_width;
@@ -335,7 +337,8 @@ void layOut(const EditText& field, const StyledText& text, GlyphSource& glyphs, 
     first = false;
     double width = 0;
     for (std::size_t i = line.begin; i < line.end; ++i) width += advance(i);
-    double x = lineStart(field, device_text ? width + 20 : width);
+    const bool paragraph = line.begin == 0 || text.text[line.begin - 1] == U'\r' || text.text[line.begin - 1] == U'\n';
+    double x = lineStart(field, device_text ? width + 20 : width, paragraph);
     for (std::size_t i = line.begin; i < line.end; ++i) {
       const TextStyle& style = text.styles[text.style[i]];
       glyphs.draw(text.text[i], style, x, baseline);
@@ -412,6 +415,7 @@ void paintEditText(cairo_t* cr, const EditText& tag, const Matrix& placed, const
       text.left_margin = static_cast<std::uint16_t>(std::clamp(f.left_margin.value_or(0) * 20.0, 0.0, 65535.0));
       text.right_margin = static_cast<std::uint16_t>(std::clamp(f.right_margin.value_or(0) * 20.0, 0.0, 65535.0));
       text.leading = static_cast<std::int16_t>(std::clamp(f.leading.value_or(0) * 20.0, -32768.0, 32767.0));
+      text.indent = static_cast<std::int16_t>(std::clamp(f.indent.value_or(0) * 20.0, -32768.0, 32767.0));
       text.height = static_cast<std::uint16_t>(std::clamp(f.size.value_or(12) * 20.0, 0.0, 65535.0));
     }
   } else {
