@@ -111,7 +111,7 @@ struct EditText {
   std::optional<std::uint16_t> max_length;
   TextAlign align = TextAlign::Left;
   std::uint16_t left_margin = 0, right_margin = 0;
-  std::int16_t indent = 0;
+  std::int16_t indent = 0;  // the file says unsigned; Flash reads it signed
   std::int16_t leading = 0;
   std::string variable_name;
   std::string initial_text;

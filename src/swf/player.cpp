@@ -135,6 +135,8 @@ int Player::TickIntervalMs() const { return std::max(1, static_cast<int>(std::lr
 
 const Timeline* Player::root() const { return engine_ ? &engine_->root() : nullptr; }
 
+const DisplayObject* Player::rootObject() const { return engine_ ? &engine_->rootObject() : nullptr; }
+
 Rgba Player::stageColor() const {
   if (background_color_ >= 0) {
     const auto v = static_cast<std::uint32_t>(background_color_);

@@ -95,6 +95,8 @@ class Player {
   // the next call that loads, seeks or ticks (a seek back rebuilds it).
   const std::shared_ptr<const Movie>& movie() const { return movie_; }
   const Timeline* root() const;
+  // How the main timeline itself is placed (null without a movie).
+  const DisplayObject* rootObject() const;
   Rgba stageColor() const;
   Rect stageRect() const;
   StageView view(int width, int height) const;

@@ -169,7 +169,7 @@ EditText readEditText(ByteReader& in) {
     t.align = static_cast<TextAlign>(align <= 3 ? align : 0);
     t.left_margin = in.u16();
     t.right_margin = in.u16();
-    t.indent = static_cast<std::int16_t>(in.u16());
+    t.indent = in.s16();
     t.leading = in.s16();
   }
   t.variable_name = in.string();

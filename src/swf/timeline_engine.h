@@ -37,6 +37,8 @@ class TimelineEngine {
   ~TimelineEngine();
 
   const Timeline& root() const { return *root_; }
+  // The main timeline's own place: the matrix, colour and visibility scripts give _root.
+  const DisplayObject& rootObject() const { return root_object_; }
   void setRootPlaying(bool playing) { root_->playing_ = playing; }
 
   // One tick. With `force_root` the main timeline moves to its next frame

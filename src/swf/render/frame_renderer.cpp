@@ -60,9 +60,12 @@ void FrameRenderer::drawStage(const Player& player, int width, int height, const
   context.cache = &cache_;
   context.quality = options.quality;
   context.stage_scale = view.scale;
-  SceneDrawer drawer(context, layers_);
-  drawer.drawTimeline(cr, *root, Matrix{view.scale, 0, 0, view.scale, view.offset_x, view.offset_y},
-                      ColorTransform{});
+  const DisplayObject* placed = player.rootObject();
+  if (placed && placed->visible) {
+    SceneDrawer drawer(context, layers_);
+    drawer.drawTimeline(cr, *root, Matrix{view.scale, 0, 0, view.scale, view.offset_x, view.offset_y} * placed->matrix,
+                        placed->color_transform);
+  }
   cairo_reset_clip(cr);
 }
 

@@ -1,7 +1,12 @@
 #include "swf/render/text_painter.h"
 
+#include <cairo-ft.h>
+#include <freetype/ftdriver.h>
+#include <freetype/ftmodapi.h>
+
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <variant>
@@ -32,9 +37,14 @@ std::ptrdiff_t glyphIndex(const Font& font, char32_t c) {
 }
 
 // The system family that stands in for a device font: the Liberation
-// fonts share the metrics of the fonts Flash uses for its generic names
+// fonts share the metrics of the fonts Flash uses for its generic names,
+// the DejaVu fonts those of the Bitstream Vera fonts they grew from
 // (fontconfig falls back to any sans, serif or monospace font).
 const char* systemFamily(const std::string& name) {
+  if (name.find("Vera") != std::string::npos) {
+    if (name.find("Mono") != std::string::npos) return "DejaVu Sans Mono";
+    return name.find("Serif") != std::string::npos ? "DejaVu Serif" : "DejaVu Sans";
+  }
   if (name == "_serif" || name.find("Times") != std::string::npos || name.find("Georgia") != std::string::npos) {
     return "Liberation Serif";
   }
@@ -44,13 +54,32 @@ const char* systemFamily(const std::string& name) {
   return "Liberation Sans";
 }
 
-void setFontOptions(cairo_t* cr, Quality quality) {
+// Flash hints device text fully, advances included (whole pixels); line
+// metrics are the font's own, unhinted.
+void setFontOptions(cairo_t* cr, Quality quality, bool hinted_metrics) {
   cairo_font_options_t* options = cairo_font_options_create();
   cairo_font_options_set_antialias(options, quality == Quality::Low ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GRAY);
-  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_FULL);
+  cairo_font_options_set_hint_metrics(options, hinted_metrics ? CAIRO_HINT_METRICS_ON : CAIRO_HINT_METRICS_OFF);
   cairo_set_font_options(cr, options);
   cairo_font_options_destroy(options);
+}
+
+// Flash's hinting snaps stems across as well as up and down, as FreeType's
+// classic TrueType interpreter (version 35) does; newer FreeType versions
+// hint only up and down by default. Cairo's FreeType library is switched
+// once, before it draws a glyph.
+void useClassicHinting(cairo_t* cr) {
+  static std::once_flag once;
+  std::call_once(once, [cr] {
+    cairo_scaled_font_t* font = cairo_get_scaled_font(cr);
+    if (cairo_scaled_font_get_type(font) != CAIRO_FONT_TYPE_FT) return;
+    if (FT_Face face = cairo_ft_scaled_font_lock_face(font)) {
+      FT_UInt version = TT_INTERPRETER_VERSION_35;
+      FT_Property_Set(face->glyph->library, "truetype", "interpreter-version", &version);
+    }
+    cairo_ft_scaled_font_unlock_face(font);
+  });
 }
 
 struct LineMetrics {
@@ -58,9 +87,11 @@ struct LineMetrics {
   double descent = 0;
 };
 
-// Places lines inside the field by its alignment, margins and gutter.
-double lineStart(const EditText& text, double line_width) {
-  const double left = text.bounds.xmin + kGutter + text.left_margin;
+// Places lines inside the field by its alignment, margins and gutter; the
+// first line of a paragraph is indented, never left of the gutter.
+double lineStart(const EditText& text, double line_width, bool first_of_paragraph) {
+  const double indent = first_of_paragraph ? std::max<double>(text.indent, -text.left_margin) : 0.0;
+  const double left = text.bounds.xmin + kGutter + text.left_margin + indent;
   const double right = text.bounds.xmax - kGutter - text.right_margin;
   switch (text.align) {
     case TextAlign::Right: return right - line_width;
@@ -74,12 +105,14 @@ Rgba opaque(std::uint32_t rgb) {
 }
 
 // The border is a one-pixel line through the pixels at the field's edges,
-// the background inside it; either may be left out.
+// the background inside it; either may be left out. The background of an
+// upright field covers whole pixels from its top-left border pixel up to,
+// not including, its bottom-right one.
 void paintBorder(cairo_t* cr, const EditText& text, const Matrix& device, const ColorTransform& transform,
                  const PaintContext& context, std::optional<Rgba> fill, std::optional<Rgba> line) {
-  // Flash puts the border of embedded text on the nearest pixels, that of
-  // device text on the pixels the corners fall in.
-  auto snap = [&](double v) { return (text.use_outlines ? std::round(v) : std::floor(v)) + 0.5; };
+  // Flash puts the border of embedded text on the nearest pixels; device
+  // text is placed on whole pixels already.
+  auto snap = [&](double v) { return std::round(v) + 0.5; };
   auto corner = [&](double x, double y, double& dx, double& dy) {
     dx = snap(device.a * x + device.c * y + device.tx);
     dy = snap(device.b * x + device.d * y + device.ty);
@@ -91,24 +124,21 @@ void paintBorder(cairo_t* cr, const EditText& text, const Matrix& device, const 
   corner(text.bounds.xmin, text.bounds.ymax, x[3], y[3]);
   cairo_identity_matrix(cr);
   cairo_new_path(cr);
-  cairo_move_to(cr, x[0], y[0]);
-  for (int i = 1; i < 4; ++i) cairo_line_to(cr, x[i], y[i]);
-  cairo_close_path(cr);
   const Rgba white = context.mask ? Rgba{0, 0, 0, 255} : transform.apply(fill.value_or(Rgba{0, 0, 0, 0}));
   const Rgba black = context.mask ? Rgba{0, 0, 0, 255} : transform.apply(line.value_or(Rgba{0, 0, 0, 0}));
   cairo_set_source_rgba(cr, white.r / 255.0, white.g / 255.0, white.b / 255.0, white.a / 255.0);
+  const bool upright = device.b == 0 && device.c == 0;
+  const double left = std::min(x[0], x[1]) - 0.5, right = std::max(x[0], x[1]) - 0.5;
+  const double top = std::min(y[0], y[3]) - 0.5, bottom = std::max(y[0], y[3]) - 0.5;
+  if (upright && fill) {
+    cairo_rectangle(cr, left, top, right - left, bottom - top);
+    cairo_fill(cr);
+  }
   const bool pixel_rows = !text.use_outlines || context.quality == Quality::Low;
-  if (device.b == 0 && device.c == 0 && pixel_rows) {
+  if (upright && pixel_rows) {
     // Upright fields of device text, and any at low quality: whole pixel
     // rows and columns, where Flash leaves out the bottom right corner pixel.
-    if (fill) {
-      cairo_fill(cr);
-    } else {
-      cairo_new_path(cr);
-    }
     if (!line) return;
-    const double left = std::min(x[0], x[1]) - 0.5, right = std::max(x[0], x[1]) - 0.5;
-    const double top = std::min(y[0], y[3]) - 0.5, bottom = std::max(y[0], y[3]) - 0.5;
     cairo_rectangle(cr, left, top, right - left + 1, 1);
     cairo_rectangle(cr, left, top, 1, bottom - top + 1);
     cairo_rectangle(cr, right, top, 1, bottom - top);
@@ -118,7 +148,10 @@ void paintBorder(cairo_t* cr, const EditText& text, const Matrix& device, const 
     cairo_fill(cr);
     return;
   }
-  if (fill) cairo_fill_preserve(cr);
+  cairo_move_to(cr, x[0], y[0]);
+  for (int i = 1; i < 4; ++i) cairo_line_to(cr, x[i], y[i]);
+  cairo_close_path(cr);
+  if (fill && !upright) cairo_fill_preserve(cr);
   if (!line) {
     cairo_new_path(cr);
     return;
@@ -223,15 +256,19 @@ class SystemGlyphs final : public GlyphSource {
         context_(context) {
     const cairo_matrix_t m = toCairo(device);
     cairo_set_matrix(cr, &m);
-    setFontOptions(cr, context.quality);
+    setFontOptions(cr, context.quality, true);
     base_.bold = font && font->bold;
     base_.italic = font && font->italic;
     base_.size = height;
+    select(base_);
+    useClassicHinting(cr);
   }
   LineMetrics metrics() override {
     select(base_);
+    setFontOptions(cr_, context_.quality, false);
     cairo_font_extents_t extents;
     cairo_font_extents(cr_, &extents);
+    setFontOptions(cr_, context_.quality, true);
     return {extents.ascent, extents.descent};
   }
   double advance(char32_t c, const TextStyle& style) override {
@@ -265,8 +302,23 @@ class SystemGlyphs final : public GlyphSource {
   TextStyle base_;
 };
 
+// Flash draws fields of device text upright on whole pixels: from the
+// device position of the field's top-left corner, rounded (halves to even),
+// as far as the rounded distance to its bottom-right corner; not at all when
+// that corner is not below and right of the first.
+std::optional<Matrix> uprightPlacement(const Rect& bounds, const Matrix& m) {
+  const double x0 = m.a * bounds.xmin + m.c * bounds.ymin + m.tx, y0 = m.b * bounds.xmin + m.d * bounds.ymin + m.ty;
+  const double x1 = m.a * bounds.xmax + m.c * bounds.ymax + m.tx, y1 = m.b * bounds.xmax + m.d * bounds.ymax + m.ty;
+  if (!(x1 > x0 && y1 > y0) || bounds.width() <= 0 || bounds.height() <= 0) return std::nullopt;
+  const double left = std::nearbyint(x0), top = std::nearbyint(y0);
+  const double sx = std::nearbyint(x1 - x0) / bounds.width(), sy = std::nearbyint(y1 - y0) / bounds.height();
+  return Matrix{sx, 0, 0, sy, left - sx * bounds.xmin, top - sy * bounds.ymin};
+}
+
 // Lays the characters out line by line inside the field and draws them.
-void layOut(const EditText& field, const StyledText& text, GlyphSource& glyphs) {
+// Lines of device text below the first are drawn only when they fit above
+// the bottom gutter, and they are aligned as if a pixel wider.
+void layOut(const EditText& field, const StyledText& text, GlyphSource& glyphs, bool device_text) {
   auto advance = [&](std::size_t i) {
     const TextStyle& style = text.styles[text.style[i]];
     double width = glyphs.advance(text.text[i], style);
@@ -279,10 +331,14 @@ void layOut(const EditText& field, const StyledText& text, GlyphSource& glyphs) 
   const double wrap = field.word_wrap ? field.bounds.width() - kGutter - field.left_margin - field.right_margin : 0;
   const LineMetrics metrics = glyphs.metrics();
   double baseline = field.bounds.ymin + kGutter + metrics.ascent;
+  bool first = true;
   for (const LineRange& line : breakLines(text.text, wrap, advance)) {
+    if (device_text && !first && baseline + metrics.descent > field.bounds.ymax - kGutter) break;
+    first = false;
     double width = 0;
     for (std::size_t i = line.begin; i < line.end; ++i) width += advance(i);
-    double x = lineStart(field, width);
+    const bool paragraph = line.begin == 0 || text.text[line.begin - 1] == U'\r' || text.text[line.begin - 1] == U'\n';
+    double x = lineStart(field, device_text ? width + 20 : width, paragraph);
     for (std::size_t i = line.begin; i < line.end; ++i) {
       const TextStyle& style = text.styles[text.style[i]];
       glyphs.draw(text.text[i], style, x, baseline);
@@ -311,11 +367,23 @@ void paintText(cairo_t* cr, const Text& text, const Matrix& device, const ColorT
   }
 }
 
-void paintEditText(cairo_t* cr, const EditText& tag, const Matrix& device, const ColorTransform& transform,
+void paintEditText(cairo_t* cr, const EditText& tag, const Matrix& placed, const ColorTransform& tint,
                    const PaintContext& context, const TextFieldState* state) {
+  EditText text = state ? state->field : tag;
+  const bool outlines = state ? state->embed_fonts : text.use_outlines;
+  const Font* font = text.font_id ? fontOf(context, *text.font_id) : nullptr;
+  const bool embedded = font && outlines && !font->glyphs.empty();
+  const std::optional<Matrix> upright = embedded ? placed : uprightPlacement(text.bounds, placed);
+  if (!upright) return;
+  const Matrix& device = *upright;
+  // Device text is drawn opaque, whatever alpha the colour transform asks for.
+  ColorTransform transform = tint;
+  if (!embedded) {
+    transform.a_mult = 1;
+    transform.a_add = 0;
+  }
   const double det = device.a * device.d - device.b * device.c;
   if (!std::isfinite(det) || std::abs(det) < 1e-12) return;
-  EditText text = state ? state->field : tag;
   cairo_save(cr);
   if (state) {
     if (state->border || state->background) {
@@ -326,19 +394,19 @@ void paintEditText(cairo_t* cr, const EditText& tag, const Matrix& device, const
   } else if (text.border) {
     paintBorder(cr, text, device, transform, context, Rgba{255, 255, 255, 255}, Rgba{0, 0, 0, 255});
   }
-  // Text stays inside the field.
+  // Text stays inside the field; device text inside its gutters.
   const cairo_matrix_t m = toCairo(device);
   cairo_set_matrix(cr, &m);
-  cairo_rectangle(cr, text.bounds.xmin, text.bounds.ymin, text.bounds.width(), text.bounds.height());
+  const double inset = embedded ? 0 : kGutter;
+  cairo_rectangle(cr, text.bounds.xmin + inset, text.bounds.ymin + inset, text.bounds.width() - 2 * inset,
+                  text.bounds.height() - 2 * inset);
   cairo_clip(cr);
   TextStyle base;
   base.color = text.color.value_or(Rgba{0, 0, 0, 255});
   base.size = text.height;
   StyledText content;
-  bool outlines = text.use_outlines;
   if (state) {
     content = styledRuns(state->text, state->runs, text.password);
-    outlines = state->embed_fonts;
     // Paragraph settings come from the first character's format.
     if (!state->runs.empty()) {
       const TextFormat& f = state->runs.front().format;
@@ -347,21 +415,30 @@ void paintEditText(cairo_t* cr, const EditText& tag, const Matrix& device, const
       text.left_margin = static_cast<std::uint16_t>(std::clamp(f.left_margin.value_or(0) * 20.0, 0.0, 65535.0));
       text.right_margin = static_cast<std::uint16_t>(std::clamp(f.right_margin.value_or(0) * 20.0, 0.0, 65535.0));
       text.leading = static_cast<std::int16_t>(std::clamp(f.leading.value_or(0) * 20.0, -32768.0, 32767.0));
+      text.indent = static_cast<std::int16_t>(std::clamp(f.indent.value_or(0) * 20.0, -32768.0, 32767.0));
       text.height = static_cast<std::uint16_t>(std::clamp(f.size.value_or(12) * 20.0, 0.0, 65535.0));
     }
   } else {
     content = text.html ? styledFromHtml(text.initial_text, base) : styledPlain(text.initial_text, base);
   }
-  const Font* font = text.font_id ? fontOf(context, *text.font_id) : nullptr;
   if (!content.text.empty()) {
-    if (font && outlines && !font->glyphs.empty()) {
+    if (embedded) {
       EmbeddedGlyphs glyphs(cr, content, *font, text.height, device, transform, context);
-      layOut(text, content, glyphs);
+      layOut(text, content, glyphs, false);
     } else {
       std::string name = font ? font->name : std::string();
       if (state && !state->runs.empty() && !font) name = state->runs.front().format.font.value_or(name);
-      SystemGlyphs glyphs(cr, font, name, text.height, device, transform, context);
-      layOut(text, content, glyphs);
+      // Device glyphs keep their proportions: they take the field's vertical
+      // scale both ways, between gutters that keep their places.
+      const double left = device.a * (text.bounds.xmin + kGutter) + device.tx;
+      const double right = device.a * (text.bounds.xmax - kGutter) + device.tx;
+      Matrix lettering = device;
+      lettering.a = device.d;
+      lettering.tx += (device.a - device.d) * text.bounds.xmin;
+      text.bounds.xmin = static_cast<std::int32_t>(std::lround((left - lettering.tx) / device.d - kGutter));
+      text.bounds.xmax = static_cast<std::int32_t>(std::lround((right - lettering.tx) / device.d + kGutter));
+      SystemGlyphs glyphs(cr, font, name, text.height, lettering, transform, context);
+      layOut(text, content, glyphs, true);
     }
   }
   cairo_restore(cr);

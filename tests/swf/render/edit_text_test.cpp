@@ -1,6 +1,7 @@
 // Edit texts: where embedded glyphs land, and the border.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -109,22 +110,21 @@ TEST(EditText, ShowsWhatScriptsMadeOfIt) {
   EXPECT_EQ(p.colorAt(95, 140).r, 255);
 }
 
-// A field of 0..100 twips placed at x = 19 twips (0.95 px): Flash puts the
-// border of device text on the pixels the corners fall in and that of
-// embedded text on the nearest ones; it leaves out the bottom right corner
-// pixel, except around embedded text at high quality.
+// A field of 0..100 twips placed at x = `tx` twips: Flash puts the border on
+// the nearest pixels (device text rounds halves to even); it leaves out the
+// bottom right corner pixel, except around embedded text at high quality.
 TEST(EditText, BorderLandsOnWholePixels) {
   struct Case {
     bool outlines;
     Quality quality;
+    double tx;
     int left;  // px; the right column is 5 further
     bool corner;
   };
   const Case cases[] = {
-      {false, Quality::Low, 0, false},
-      {false, Quality::High, 0, false},
-      {true, Quality::Low, 1, false},
-      {true, Quality::High, 1, true},
+      {false, Quality::Low, 19, 1, false},  {false, Quality::High, 19, 1, false},
+      {false, Quality::High, 10, 0, false}, {false, Quality::High, 30, 2, false},
+      {true, Quality::Low, 19, 1, false},   {true, Quality::High, 19, 1, true},
   };
   for (const Case& c : cases) {
     MovieWriter w(10, {0, 0, 200, 200});
@@ -135,7 +135,7 @@ TEST(EditText, BorderLandsOnWholePixels) {
     w.defineEditText(1, spec);
     Placement field;
     field.character_id = 1;
-    field.matrix = Matrix{1, 0, 0, 1, 19, 0};
+    field.matrix = Matrix{1, 0, 0, 1, c.tx, 0};
     w.place(1, field);
     w.showFrame();
     Player player;
@@ -145,7 +145,7 @@ TEST(EditText, BorderLandsOnWholePixels) {
     render(player, p, 10, 10, {c.quality});
     const int l = c.left, r = c.left + 5;
     const std::string name = std::string(c.outlines ? "embedded" : "device") +
-                             (c.quality == Quality::Low ? " low" : " high");
+                             (c.quality == Quality::Low ? " low " : " high ") + std::to_string(c.tx);
     for (int i = 0; i < 5; ++i) {
       EXPECT_EQ(p.colorAt(l + i, 0).r, 0) << name << ": top " << i;
       EXPECT_EQ(p.colorAt(l, i).r, 0) << name << ": left " << i;
@@ -159,6 +159,112 @@ TEST(EditText, BorderLandsOnWholePixels) {
       EXPECT_EQ(p.colorAt(l - 1, 2).r, 255) << name;
     }
   }
+}
+
+// A field of 0..100 twips (5 px) with a border and a background, placed by
+// `matrix` on a 20 x 20 pixel stage; `script` runs on the first frame.
+Picture renderBox(bool outlines, const Matrix& matrix, Quality quality, const ActionWriter& script = {}) {
+  MovieWriter w(10, {0, 0, 400, 400});
+  EditTextSpec spec;
+  spec.bounds = {0, 0, 100, 100};
+  spec.outlines = outlines;
+  spec.border = true;
+  w.defineEditText(1, spec);
+  Placement field;
+  field.character_id = 1;
+  field.matrix = matrix;
+  field.name = "field";
+  w.place(1, field);
+  if (!script.bytes().empty()) w.doAction(script.bytes());
+  w.showFrame();
+  Player player;
+  player.LoadBytes(w.bytes(), "box.swf");
+  EXPECT_EQ(player.ReadyState(), Player::kReadyStateComplete) << player.LoadError();
+  Picture p;
+  render(player, p, 20, 20, {quality});
+  return p;
+}
+
+// Fields of device text are drawn upright between the device positions of
+// their top-left and bottom-right corners, and not at all when those are
+// the wrong way round (mirrored or turned fields).
+TEST(EditText, DeviceTextFieldsAreDrawnUpright) {
+  for (const Matrix& m : {Matrix{-1, 0, 0, 1, 200, 40}, Matrix{1, 0, 0, -1, 40, 200}, Matrix{-1, 0, 0, -1, 200, 200}}) {
+    const Picture p = renderBox(false, m, Quality::High);
+    for (int y = 0; y < 20; ++y) {
+      for (int x = 0; x < 20; ++x) ASSERT_EQ(p.colorAt(x, y).r, 255) << m.a << " " << m.d << " at " << x << "," << y;
+    }
+  }
+  // Sheared by x += y: the corners land on (2, 2) and (12, 7) px.
+  const Picture p = renderBox(false, Matrix{1, 0, 1, 1, 40, 40}, Quality::High);
+  EXPECT_EQ(p.colorAt(2, 6).r, 0);   // left border, where a sheared one would be at x = 6
+  EXPECT_EQ(p.colorAt(12, 3).r, 0);  // right border
+  EXPECT_EQ(p.colorAt(7, 2).r, 0);   // top
+  EXPECT_EQ(p.colorAt(7, 7).r, 0);   // bottom
+  EXPECT_EQ(p.colorAt(13, 4).r, 255);
+}
+
+// A background without a border covers whole pixels from the top-left
+// border pixel up to, not including, the bottom-right one.
+TEST(EditText, BackgroundCoversWholePixels) {
+  ActionWriter script;
+  script.pushString("field").raw(0x1C).pushString("border").raw(0x96, {5, 0}).raw(0x4F);
+  script.pushString("field").raw(0x1C).pushString("backgroundColor").pushInteger(0xFF0000).raw(0x4F);
+  for (const bool outlines : {false, true}) {
+    const Picture p = renderBox(outlines, Matrix{1, 0, 0, 1, 40, 40}, Quality::High, script);
+    for (int i = 2; i < 7; ++i) {
+      EXPECT_EQ(p.colorAt(i, 4), (Rgb{255, 0, 0})) << outlines << " column " << i;
+      EXPECT_EQ(p.colorAt(4, i), (Rgb{255, 0, 0})) << outlines << " row " << i;
+    }
+    for (const int edge : {1, 7}) {
+      EXPECT_EQ(p.colorAt(edge, 4), (Rgb{255, 255, 255})) << outlines << " column " << edge;
+      EXPECT_EQ(p.colorAt(4, edge), (Rgb{255, 255, 255})) << outlines << " row " << edge;
+    }
+  }
+}
+
+// Device text is drawn opaque whatever its alpha; embedded text fades.
+TEST(EditText, OnlyEmbeddedTextTakesAlpha) {
+  ActionWriter script;
+  script.pushString("field").raw(0x1C).pushString("_alpha").pushInteger(0).raw(0x4F);
+  EXPECT_EQ(renderBox(false, Matrix{1, 0, 0, 1, 40, 40}, Quality::High, script).colorAt(2, 4), (Rgb{0, 0, 0}));
+  EXPECT_FALSE(ink(renderField("a", false, script.bytes()), 20));
+}
+
+// Device text in a font of the Vera family: DejaVu glyphs, hinted so that
+// stems fill whole pixels, at whole-pixel advances.
+TEST(EditText, DeviceTextIsHintedToWholePixels) {
+  MovieWriter w(10, {0, 0, 2000, 400});
+  w.defineFont3(1, "Bitstream Vera Sans", {}, 0);
+  EditTextSpec spec;
+  spec.bounds = {0, 0, 2000, 400};
+  spec.font_id = 1;
+  spec.outlines = false;
+  spec.text = "lmmmm";
+  w.defineEditText(2, spec);
+  Placement field;
+  field.character_id = 2;
+  field.matrix = Matrix{1, 0, 0, 1, 7, 0};  // a third of a pixel to the right
+  w.place(1, field);
+  w.showFrame();
+  Player player;
+  player.LoadBytes(w.bytes(), "device.swf");
+  ASSERT_EQ(player.ReadyState(), Player::kReadyStateComplete) << player.LoadError();
+  Picture p;
+  render(player, p, 100, 20, {Quality::High});
+  auto column = [&](int x) {
+    int darkest = 255;
+    for (int y = 0; y < 20; ++y) darkest = std::min<int>(darkest, p.colorAt(x, y).r);
+    return darkest;
+  };
+  int stem = 0;
+  while (stem < 100 && column(stem) > 128) ++stem;
+  EXPECT_EQ(column(stem), 0);  // the "l" stem is one black column
+  EXPECT_EQ(column(stem + 1), 255);
+  // The m's repeat every 11 pixels (Liberation Sans would place them 10 apart).
+  int first_m = stem + 1;
+  while (first_m < 100 && column(first_m) == 255) ++first_m;
+  for (int x = first_m; x < first_m + 22; ++x) EXPECT_EQ(column(x), column(x + 11)) << x;
 }
 
 }  // namespace

@@ -4,11 +4,13 @@
 
 #include <string>
 
+#include "support/action_writer.h"
 #include "support/swf_writer.h"
 
 namespace tarnwick::swf::render {
 namespace {
 
+using swf_writer::ActionWriter;
 using swf_writer::MovieWriter;
 using swf_writer::Placement;
 using swf_writer::TimelineWriter;
@@ -135,6 +137,36 @@ TEST(Render, MatricesAndColourTransformsComposeThroughSprites) {
   EXPECT_EQ(pixel(picture, 4, 3), (Rgb{255, 255, 255}));
   EXPECT_EQ(pixel(picture, 6, 3), (Rgb{110, 50, 50}));
   EXPECT_EQ(pixel(picture, 6, 7), (Rgb{255, 255, 255}));
+}
+
+// _root._x = 5 and new Color(_root).setRGB(0x00FF00) move and tint the whole
+// main timeline; _root._visible = false hides it.
+TEST(Render, ScriptsPlaceAndTintTheMainTimeline) {
+  constexpr std::uint8_t kGetVariable = 0x1C, kSetVariable = 0x1D, kSetMember = 0x4F, kNew = 0x40,
+                         kCallMethod = 0x52, kPop = 0x17;
+  auto movie = [](const ActionWriter& script) {
+    MovieWriter w = smallStage();
+    w.background({255, 255, 255, 255});
+    w.defineRectangle(1, {0, 0, 100, 200}, kRed);
+    Placement shape;
+    shape.character_id = 1;
+    w.place(1, shape);
+    w.doAction(script.bytes());
+    w.showFrame();
+    return renderMovie(w, 10, 10, {Quality::Low});
+  };
+  ActionWriter placed;
+  placed.pushString("_root").raw(kGetVariable).pushString("_x").pushInteger(5).raw(kSetMember);
+  placed.pushString("c").pushString("_root").raw(kGetVariable).pushInteger(1).pushString("Color").raw(kNew);
+  placed.raw(kSetVariable);
+  placed.pushInteger(0x00FF00).pushInteger(1).pushString("c").raw(kGetVariable).pushString("setRGB");
+  placed.raw(kCallMethod).raw(kPop);
+  const Picture moved = movie(placed);
+  EXPECT_EQ(pixel(moved, 2, 5), (Rgb{255, 255, 255}));
+  EXPECT_EQ(pixel(moved, 7, 5), (Rgb{0, 255, 0}));
+  ActionWriter hidden;
+  hidden.pushString("_root").raw(kGetVariable).pushString("_visible").raw(0x96, {5, 0}).raw(kSetMember);
+  EXPECT_EQ(pixel(movie(hidden), 2, 5), (Rgb{255, 255, 255}));
 }
 
 TEST(Render, ClipDepthMasksTheDepthsItCovers) {

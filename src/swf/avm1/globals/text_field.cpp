@@ -781,7 +781,9 @@ void installTextField(Vm& vm) {
     auto number = [&](const Value& v) { return static_cast<double>(toInt32(machine.toNumber(v))); };
     EditText tag;
     const double w = number(args[4]), h = number(args[5]);
-    tag.bounds = Rect{0, 0, boxTwips(std::abs(w) * 20.0), boxTwips(std::abs(h) * 20.0)};
+    // A negative size reaches left of or above the field's position.
+    tag.bounds = Rect{boxTwips(std::min(w, 0.0) * 20.0), boxTwips(std::min(h, 0.0) * 20.0),
+                      boxTwips(std::max(w, 0.0) * 20.0), boxTwips(std::max(h, 0.0) * 20.0)};
     tag.read_only = true;
     tag.height = 240;
     tag.color = Rgba{0, 0, 0, 255};
