@@ -32,11 +32,11 @@ TEST(CorpusRender, FidelityRatesHoldTheirGround) {
   const Summary s = summarize(results);
   printSummary(s, std::cout);
   // Reached: script-free near 110 of 113 (97.3 %), strict 75 (66.4 %); all
-  // cases near 218 of 303 (71.9 %), strict 159 (52.5 %). One case of slack.
+  // cases near 255 of 303 (84.2 %), strict 190 (62.7 %). One case of slack.
   EXPECT_GE(s.script_free.nearRate(), 96.4);
   EXPECT_GE(s.script_free.strictRate(), 65.4);
-  EXPECT_GE(s.all.nearRate(), 71.6);
-  EXPECT_GE(s.all.strictRate(), 52.1);
+  EXPECT_GE(s.all.nearRate(), 83.8);
+  EXPECT_GE(s.all.strictRate(), 62.3);
 }
 
 TEST(CorpusRender, RobustnessMoviesRenderWithinBounds) {
