@@ -7,6 +7,7 @@
 
 #include "swf/avm1/globals/globals.h"
 #include "swf/avm1/vm.h"
+#include "swf/avm1/xml_parser.h"
 
 namespace tarnwick::swf::avm1 {
 namespace {
@@ -18,16 +19,7 @@ constexpr int kMaxNesting = 64;  // objects inside objects written out
 Value escapeXml(std::string_view text) {
   if (text.empty()) return Null{};
   std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      case '\'': out += "&apos;"; break;
-      default: out += c;
-    }
-  }
+  xmlEscapeTo(out, text);
   return out;
 }
 
