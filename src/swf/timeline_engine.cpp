@@ -466,6 +466,7 @@ void TimelineEngine::loadInto(const std::shared_ptr<Timeline>& clip, std::shared
   }
   t.list_.clear();
   t.drawing.reset();
+  t.bitmap.reset();
   // References to the clip stay valid; what scripts put on it goes.
   if (t.script_object) avm1::clearClipObject(*vm_, *t.script_object);
   t.loaded_ = std::move(movie);

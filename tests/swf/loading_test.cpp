@@ -20,7 +20,15 @@ namespace fs = std::filesystem;
 using swf_writer::ActionWriter;
 using swf_writer::MovieWriter;
 
-constexpr std::uint8_t kTrace = 0x26, kGetVariable = 0x1C, kGetUrl2 = 0x9A, kLoadVariables = 0x80;
+constexpr std::uint8_t kTrace = 0x26, kGetVariable = 0x1C, kGetUrl2 = 0x9A, kLoadVariables = 0x80,
+                       kLoadTarget = 0x40, kCallMethod = 0x52, kPop = 0x17, kGetProperty = 0x22;
+constexpr std::uint8_t kWidth = 8, kHeight = 9;
+
+// A GIF of 3 by 2 pixels.
+const std::string kSmallGif(
+    "GIF89a\x03\x00\x02\x00\x80\x00\x00\xFF\x00\x00\x00\x00\xFF\x2C\x00\x00\x00\x00\x03\x00\x02\x00\x00"
+    "\x02\x05\x0C\xC1\x10\x0C\x51\x00\x3B",
+    38);
 
 void writeFile(const fs::path& path, const std::string& text) {
   fs::create_directories(path.parent_path());
@@ -53,6 +61,11 @@ class LoadingFolder : public ::testing::Test {
     w.showFrame();
     w.doAction(ActionWriter().pushString("myVar").raw(kGetVariable).raw(kTrace).bytes());
     w.showFrame();
+    return run(w, log);
+  }
+
+  // Plays the movie `w` writes, from the movie's folder, for one tick.
+  std::vector<std::string> run(MovieWriter& w, std::vector<std::string>& log) {
     const auto bytes = w.bytes();
     std::ofstream(movie_ / "movie.swf", std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
@@ -113,6 +126,44 @@ TEST_F(LoadingFolder, AMissingFileIsLoggedAndChangesNothing) {
   EXPECT_EQ(play("absent.txt", log), (std::vector<std::string>{"undefined", "undefined"}));
   ASSERT_EQ(log.size(), 1u);
   EXPECT_NE(log[0].find("no such file"), std::string::npos) << log[0];
+}
+
+TEST_F(LoadingFolder, APictureBecomesTheClipsContent) {
+  writeFile(movie_ / "small.gif", kSmallGif);
+  writeFile(movie_ / "broken.gif", "GIF89a\x03\x00\x02\x00 not a picture");
+  const struct {
+    const char* url;
+    std::vector<std::string> traced;  // the clip's _width and _height
+    const char* logged;               // null: nothing
+  } cases[] = {
+      {"small.gif", {"3", "2"}, nullptr},
+      {"broken.gif", {"0", "0"}, "load failed"},
+      {"vars.txt", {"0", "0"}, nullptr},
+  };
+  for (const auto& c : cases) {
+    // Frame 1 makes the clip c and loads the file into it; frame 2 traces its size.
+    MovieWriter w(8);
+    ActionWriter load;
+    load.pushInteger(1).pushString("c").pushInteger(2).pushString("_root").raw(kGetVariable);
+    load.pushString("createEmptyMovieClip").raw(kCallMethod).raw(kPop);
+    load.pushString(c.url).pushString("c").raw(kGetUrl2, {kLoadTarget});
+    w.doAction(load.bytes());
+    w.showFrame();
+    ActionWriter size;
+    for (std::uint8_t property : {kWidth, kHeight}) {
+      size.pushString("c").pushInteger(property).raw(kGetProperty).raw(kTrace);
+    }
+    w.doAction(size.bytes());
+    w.showFrame();
+    std::vector<std::string> log;
+    EXPECT_EQ(run(w, log), c.traced) << c.url;
+    if (c.logged) {
+      ASSERT_EQ(log.size(), 1u) << c.url;
+      EXPECT_NE(log[0].find(c.logged), std::string::npos) << log[0];
+    } else {
+      EXPECT_TRUE(log.empty()) << c.url << ": " << (log.empty() ? "" : log[0]);
+    }
+  }
 }
 
 TEST(LoadedText, DecodesAsTheFileSays) {

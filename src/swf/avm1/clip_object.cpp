@@ -22,6 +22,12 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 
 Box rectBox(const Rect& r) { return {double(r.xmin), double(r.ymin), double(r.xmax), double(r.ymax), false}; }
 
+// What a clip shows itself, below its children: its drawing and its bitmap.
+void addOwnContent(Box& box, const Timeline& t) {
+  if (t.drawing) box.add(rectBox(t.drawing->bounds), Matrix{});
+  if (t.bitmap) box.add(Box{0, 0, t.bitmap->width * 20.0, t.bitmap->height * 20.0, false}, Matrix{});
+}
+
 Box characterBounds(const DisplayObject& object, int nesting) {
   Box box;
   if (const Timeline* t = object.children(); t && nesting < kMaxBoundsNesting) {
@@ -29,7 +35,7 @@ Box characterBounds(const DisplayObject& object, int nesting) {
       if (child.clip_depth > 0) continue;
       box.add(characterBounds(child, nesting + 1), child.matrix);
     }
-    if (t->drawing) box.add(rectBox(t->drawing->bounds), Matrix{});
+    addOwnContent(box, *t);
     return box;
   }
   const Character& c = *object.character;
@@ -93,7 +99,7 @@ Box contentBounds(const Timeline& timeline) {
     if (child.clip_depth > 0) continue;
     box.add(characterBounds(child, 1), child.matrix);
   }
-  if (timeline.drawing) box.add(rectBox(timeline.drawing->bounds), Matrix{});
+  addOwnContent(box, timeline);
   return box;
 }
 

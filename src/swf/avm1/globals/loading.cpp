@@ -8,7 +8,9 @@
 
 #include "swf/avm1/globals/globals.h"
 #include "swf/avm1/vm.h"
+#include "swf/bitmap_decoder.h"
 #include "swf/movie.h"
+#include "swf/runtime_bitmap.h"
 #include "swf/timeline_engine.h"
 
 namespace tarnwick::swf::avm1 {
@@ -52,8 +54,7 @@ void broadcast(Vm& vm, Object* loader, const char* event, const std::vector<Valu
   vm.callMethod(loader, "broadcastMessage", std::move(message));
 }
 
-// A movie from the bytes of a file; null for anything else (pictures are
-// not shown).
+// A movie from the bytes of a file; null for anything else.
 std::shared_ptr<const Movie> movieFrom(Vm& vm, const std::string& bytes, const std::string& url) {
   if (bytes.size() < 8 || bytes[1] != 'W' || bytes[2] != 'S') return nullptr;
   try {
@@ -62,6 +63,33 @@ std::shared_ptr<const Movie> movieFrom(Vm& vm, const std::string& bytes, const s
     vm.log("load failed (" + std::string(e.what()) + "): " + url);
     return nullptr;
   }
+}
+
+// The pixels of a JPEG, PNG or GIF file; null for anything else or a
+// picture that cannot be read or is too large.
+std::shared_ptr<RuntimeBitmap> pictureFrom(Vm& vm, const std::string& bytes, const std::string& url) {
+  const auto data = std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+  const bool jpeg = data.size() >= 2 && data[0] == 0xff && data[1] == 0xd8;
+  const bool png = bytes.starts_with("\x89PNG"), gif = bytes.starts_with("GIF8");
+  if (!jpeg && !png && !gif) return nullptr;
+  Picture picture;
+  try {
+    picture = decodeImageData(data, {}, kMaxBitmapPixels).toBgra32();
+  } catch (const std::exception& e) {
+    vm.log("load failed (" + std::string(e.what()) + "): " + url);
+    return nullptr;
+  }
+  auto bitmap = std::make_shared<RuntimeBitmap>(picture.width(), picture.height(), false, 0u);
+  for (int y = 0; y < picture.height(); ++y) {
+    const auto row = picture.row(y);
+    for (int x = 0; x < picture.width(); ++x) {
+      const std::uint8_t* p = &row[static_cast<std::size_t>(x) * 4];
+      const std::uint32_t argb = std::uint32_t{p[3]} << 24 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0];
+      if (p[3] != 255) bitmap->transparent = true;
+      bitmap->at(x, y) = RuntimeBitmap::premultiply(argb);
+    }
+  }
+  return bitmap;
 }
 
 void completeMovieLoad(Vm& vm, const std::shared_ptr<Timeline>& clip, const std::string& url, Object* loader) {
@@ -77,9 +105,11 @@ void completeMovieLoad(Vm& vm, const std::shared_ptr<Timeline>& clip, const std:
     return;
   }
   auto movie = movieFrom(vm, *bytes, url);
-  const double size = movie ? static_cast<double>(bytes->size()) : 0.0;
+  auto picture = movie ? nullptr : pictureFrom(vm, *bytes, url);
+  const double size = movie || picture ? static_cast<double>(bytes->size()) : 0.0;
   if (movie && clip == vm.engine().rootTimeline()) setStageSize(vm, movie->header().frame_size);
   vm.engine().loadInto(clip, std::move(movie));
+  clip->bitmap = std::move(picture);
   Object* target = vm.clipObject(clip);
   decodeInto(vm, target, std::string(urlQuery(url)));
   if (!loader) return;
