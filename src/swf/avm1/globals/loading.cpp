@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cmath>
 
+#include "swf/avm1/globals/bitmap_data.h"
 #include "swf/avm1/globals/globals.h"
 #include "swf/avm1/vm.h"
 #include "swf/bitmap_decoder.h"
@@ -66,7 +67,7 @@ std::shared_ptr<const Movie> movieFrom(Vm& vm, const std::string& bytes, const s
 }
 
 // The pixels of a JPEG, PNG or GIF file; null for anything else or a
-// picture that cannot be read or is too large.
+// picture that cannot be read, is too large or exceeds the run's pixels.
 std::shared_ptr<RuntimeBitmap> pictureFrom(Vm& vm, const std::string& bytes, const std::string& url) {
   const auto data = std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
   const bool jpeg = data.size() >= 2 && data[0] == 0xff && data[1] == 0xd8;
@@ -77,6 +78,10 @@ std::shared_ptr<RuntimeBitmap> pictureFrom(Vm& vm, const std::string& bytes, con
     picture = decodeImageData(data, {}, kMaxBitmapPixels).toBgra32();
   } catch (const std::exception& e) {
     vm.log("load failed (" + std::string(e.what()) + "): " + url);
+    return nullptr;
+  }
+  if (!reservePixels(vm, std::int64_t{picture.width()} * picture.height())) {
+    vm.log("load failed (too many bitmap pixels): " + url);
     return nullptr;
   }
   auto bitmap = std::make_shared<RuntimeBitmap>(picture.width(), picture.height(), false, 0u);
