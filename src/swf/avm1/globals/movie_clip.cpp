@@ -229,6 +229,11 @@ void installMovieClip(Vm& vm) {
     b.add(contentBounds(*other), stageMatrix(machine, other));
     return !a.empty && !b.empty && a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
   });
+  // The version of the movie the clip came from.
+  vm.method(p, "getSWFVersion", [](Vm& machine, Object* self, const Args&) -> Value {
+    if (!clipOf(machine, self)) return Undefined{};
+    return static_cast<double>(movieOf(machine, self).header().version);
+  });
   vm.method(p, "getBytesLoaded", [](Vm& machine, Object* self, const Args&) -> Value { return byteCount(machine, self); });
   vm.method(p, "getBytesTotal", [](Vm& machine, Object* self, const Args&) -> Value { return byteCount(machine, self); });
   if (vm.version() >= 6) vm.method(p, "setMask", [](Vm& machine, Object* self, const Args& args) -> Value {
@@ -239,7 +244,8 @@ void installMovieClip(Vm& vm) {
     machine.engine().setMask(*c, mask);
     return true;
   });
-  // Clips and buttons share it through the prototype until a script sets their own.
+  // Clips and buttons share these through the prototype until a script sets their own.
+  p->put("enabled", true, kDontEnum);
   if (vm.version() >= 6) p->put("useHandCursor", true, kDontEnum);
   // Present as Flash has them, and doing nothing here: there is no pointer to drag with.
   for (const char* name : {"startDrag", "stopDrag"}) {
