@@ -64,7 +64,24 @@ DisplayObject::Pose poseOf(const DisplayObject* o, const Matrix& m) {
           m};
 }
 
+bool isButton(Vm& vm, const Timeline& t) {
+  const DisplayObject* o = vm.engine().displayObjectOf(t);
+  return o && o->character && std::holds_alternative<Button>(*o->character);
+}
+
 }  // namespace
+
+bool isScriptless(Vm& vm, const Timeline& t) {
+  return isButton(vm, t) && vm.engine().dictionaryOf(t).header().version < 6;
+}
+
+std::shared_ptr<Timeline> scriptParentOf(Vm& vm, const Timeline& t) {
+  auto parent = vm.engine().parentOf(t);
+  for (int n = 0; parent && n < kMaxBoundsNesting && isScriptless(vm, *parent); ++n) {
+    parent = vm.engine().parentOf(*parent);
+  }
+  return parent;
+}
 
 void Box::add(double x, double y) {
   if (empty) {
@@ -170,7 +187,7 @@ bool getDisplayProperty(Vm& vm, const std::shared_ptr<Timeline>& clip, const std
   } else if (is("_target")) {
     out = engine.targetPath(*clip, true);
   } else if (leads("_parent")) {
-    auto parent = engine.parentOf(*clip);
+    auto parent = scriptParentOf(vm, *clip);
     out = parent ? Value(vm.clipObject(parent)) : Value(Undefined{});
   } else if (leads("_root") || leads("_level0")) {
     out = vm.clipObject(engine.rootTimeline());
@@ -288,7 +305,7 @@ bool ClipObject::getVirtual(Vm& vm, const std::string& name, Value& out) {
   auto t = timeline(vm);
   if (!t) return false;
   if (auto child = vm.engine().childNamed(*t, name, vm.version() >= 7)) {
-    out = vm.clipObject(child);
+    out = vm.clipObject(isScriptless(vm, *child) ? t : child);
     return true;
   }
   if (Object* field = textFieldNamed(vm, t, name)) {
@@ -303,15 +320,6 @@ bool ClipObject::getVirtual(Vm& vm, const std::string& name, Value& out) {
   }
   return false;
 }
-
-namespace {
-
-bool isButton(Vm& vm, const Timeline& t) {
-  const DisplayObject* o = vm.engine().displayObjectOf(t);
-  return o && o->character && std::holds_alternative<Button>(*o->character);
-}
-
-}  // namespace
 
 bool ClipObject::setVirtual(Vm& vm, const std::string& name, const Value& value) {
   auto t = timeline(vm);

@@ -847,7 +847,9 @@ Value Interpreter::walkPath(const std::string& path, Object* start, bool& found,
     auto* c = to_clip || end < path.size() ? dynamic_cast<ClipObject*>(o) : nullptr;
     auto t = c ? c->timeline(vm_) : nullptr;
     auto child = t ? engine.childNamed(*t, part, version_ >= 7) : nullptr;
-    if (!child && t && engine.hasPlainChildNamed(*t, part, version_ >= 7)) child = t;
+    if ((!child && t && engine.hasPlainChildNamed(*t, part, version_ >= 7)) || (child && isScriptless(vm_, *child))) {
+      child = t;
+    }
     return child ? vm_.clipObject(child) : nullptr;
   };
   while (at <= path.size()) {
@@ -865,7 +867,7 @@ Value Interpreter::walkPath(const std::string& path, Object* start, bool& found,
     if (part == "..") {
       auto* c = dynamic_cast<ClipObject*>(o);
       auto t = c ? c->timeline(vm_) : nullptr;
-      auto parent = t ? engine.parentOf(*t) : nullptr;
+      auto parent = t ? scriptParentOf(vm_, *t) : nullptr;
       if (!parent) return Undefined{};
       current = vm_.clipObject(parent);
     } else if (first && named(part, "this")) {
