@@ -987,6 +987,7 @@ bool Interpreter::leaveStage() {
   std::shared_ptr<Scope> global = a_.scope;
   while (global && global->parent) global = global->parent;
   a_.target = a_.base;
+  a_.target_lost = false;
   Object* root = vm_.clipObject(vm_.engine().rootTimeline());
   a_.base_scope = std::make_shared<Scope>(Scope{global, root, Scope::Kind::Target});
   a_.scope = a_.base_scope;
@@ -998,6 +999,7 @@ void Interpreter::setTarget(std::shared_ptr<Timeline> clip, bool reset) {
   if (left_stage_) clip = a_.base;
   // Timeline actions told to a clip that is not there act on the main timeline.
   a_.target = clip || reset ? clip : vm_.engine().rootTimeline();
+  a_.target_lost = !clip && !reset;
   if (reset) {
     a_.scope = a_.base_scope;
     return;
@@ -1144,7 +1146,8 @@ Value Interpreter::getProperty(const Value& target, int index) {
   if (index < 0 || index >= static_cast<int>(std::size(kPropertyNames))) return Undefined{};
   std::shared_ptr<Timeline> clip;
   if (std::holds_alternative<std::string>(target) && std::get<std::string>(target).empty()) {
-    clip = a_.target;
+    // The properties of a clip that is not there read as nothing.
+    clip = a_.target_lost ? nullptr : a_.target;
   } else {
     clip = vm_.clipOf(target, a_.target ? a_.target : a_.base);
   }
