@@ -86,7 +86,8 @@ Value transformPoint(Vm& vm, Object* self, const Args& args, bool to_global) {
     m = Matrix{m.d / det, -m.b / det, -m.c / det, m.a / det, (m.c * m.ty - m.d * m.tx) / det,
                (m.b * m.tx - m.a * m.ty) / det};
   }
-  // A point whose coordinates are not both numbers stays as it is.
+  // A point whose own coordinates are not both numbers stays as it is.
+  if (!vm.hasOwn(point, "x") || !vm.hasOwn(point, "y")) return Undefined{};
   const Value px = vm.get(point, "x"), py = vm.get(point, "y");
   if (!std::holds_alternative<double>(px) || !std::holds_alternative<double>(py)) return Undefined{};
   const double x = std::get<double>(px) * 20.0, y = std::get<double>(py) * 20.0;
