@@ -245,13 +245,16 @@ bool setDisplayProperty(Vm& vm, const std::shared_ptr<Timeline>& clip, const std
     return true;
   }
   if (is("_visible")) {
-    o->visible = vm.toBoolean(v);
+    // The value counts as a number; one that is not a number changes nothing.
+    const double d = vm.toNumber(v);
+    if (std::isnan(d)) return true;
+    o->visible = d != 0;
     engine.markScripted(*clip);
     if (!o->visible && hasFocus(vm, vm.clipObject(clip))) moveFocus(vm, nullptr);
     return true;
   }
   const double d = vm.toNumber(v);
-  if (std::isnan(d) && !is("_visible")) return true;
+  if (std::isnan(d)) return true;
   Matrix& m = o->matrix;
   const DisplayObject::Pose pose = poseOf(o, m);
   const double sx = pose.x_scale / 100.0, sy = pose.y_scale / 100.0, rot = pose.rotation;
