@@ -50,7 +50,8 @@ Value bounds(Vm& vm, Object* self, const Args& args) {
   auto clip = clipOf(vm, self);
   if (!clip) return Undefined{};
   Matrix to = stageMatrix(vm, clip);
-  const auto space = vm.clipOf(args[0], clip);
+  // Without a space the bounds are in the clip's own.
+  const auto space = isUndefined(args[0]) ? clip : vm.clipOf(args[0], clip);
   // 0x7FFFFFF twips, or that rounded to a float after a change of space.
   const bool rounded = vm.rounded_empty_bounds && space && space != clip;
   const double big = (rounded ? 134217728.0 : 134217727.0) / 20.0;
