@@ -50,8 +50,8 @@ Value bounds(Vm& vm, Object* self, const Args& args) {
   auto clip = clipOf(vm, self);
   if (!clip) return Undefined{};
   Matrix to = stageMatrix(vm, clip);
-  // Without a space the bounds are in the clip's own.
-  const auto space = isUndefined(args[0]) ? clip : vm.clipOf(args[0], clip);
+  // Without a space the bounds are in the clip's own; undefined names none.
+  const auto space = args.size() == 0 ? clip : vm.clipOf(args[0], clip);
   // 0x7FFFFFF twips, or that rounded to a float after a change of space.
   const bool rounded = vm.rounded_empty_bounds && space && space != clip;
   const double big = (rounded ? 134217728.0 : 134217727.0) / 20.0;
@@ -63,7 +63,7 @@ Value bounds(Vm& vm, Object* self, const Args& args) {
     const Matrix inv{s.d / det, -s.b / det, -s.c / det, s.a / det, (s.c * s.ty - s.d * s.tx) / det,
                      (s.b * s.tx - s.a * s.ty) / det};
     to = inv * to;
-  } else if (!isUndefined(args[0])) {
+  } else {
     return Undefined{};
   }
   Box box;
