@@ -67,7 +67,11 @@ Value bounds(Vm& vm, Object* self, const Args& args) {
     return Undefined{};
   }
   Box box;
+  // The matrix moves by whole twips, and the bounds are whole twips.
+  to.tx = std::round(to.tx);
+  to.ty = std::round(to.ty);
   box.add(contentBounds(*clip), to);
+  for (double* edge : {&box.x0, &box.y0, &box.x1, &box.y1}) *edge = std::round(*edge);
   Object* o = vm.newObject();
   vm.set(o, "xMin", box.empty ? big : box.x0 / 20.0);
   vm.set(o, "xMax", box.empty ? big : box.x1 / 20.0);
