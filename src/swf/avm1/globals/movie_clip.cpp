@@ -10,6 +10,8 @@
 namespace tarnwick::swf::avm1 {
 namespace {
 
+constexpr int kMaxNesting = 64;  // clips between a clip and the stage
+
 std::shared_ptr<Timeline> clipOf(Vm& vm, Object* self) {
   auto* c = dynamic_cast<ClipObject*>(self);
   return c ? c->timeline(vm) : nullptr;
@@ -84,12 +86,21 @@ Value transformPoint(Vm& vm, Object* self, const Args& args, bool to_global) {
   auto clip = clipOf(vm, self);
   Object* point = asObject(args[0]);
   if (!clip || !point) return Undefined{};
-  Matrix m = stageMatrix(vm, clip);
+  // The matrices, joined clip by clip up to the stage and turned round, move by whole twips.
+  Matrix m;
+  auto t = clip;
+  for (int n = 0; t && n < kMaxNesting; ++n, t = vm.engine().parentOf(*t)) {
+    const DisplayObject* o = vm.engine().displayObjectOf(*t);
+    if (!o) break;
+    m = o->matrix * m;
+    m.tx = std::round(m.tx);
+    m.ty = std::round(m.ty);
+  }
   if (!to_global) {
     const double det = m.a * m.d - m.b * m.c;
     if (det == 0) return Undefined{};
-    m = Matrix{m.d / det, -m.b / det, -m.c / det, m.a / det, (m.c * m.ty - m.d * m.tx) / det,
-               (m.b * m.tx - m.a * m.ty) / det};
+    m = Matrix{m.d / det, -m.b / det, -m.c / det, m.a / det, std::round((m.c * m.ty - m.d * m.tx) / det),
+               std::round((m.b * m.tx - m.a * m.ty) / det)};
   }
   // A point whose own coordinates are not both numbers stays as it is.
   if (!vm.hasOwn(point, "x") || !vm.hasOwn(point, "y")) return Undefined{};
