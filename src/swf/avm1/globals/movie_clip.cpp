@@ -48,10 +48,24 @@ void initialize(Vm& vm, const Value& clip, const Value& init) {
   for (const std::string& name : vm.enumerate(o)) vm.set(c, name, vm.get(o, name));
 }
 
+// The clip's matrix to the stage, joined clip by clip, each step moving by whole twips.
+Matrix wholeTwipMatrix(Vm& vm, const std::shared_ptr<Timeline>& clip) {
+  Matrix m;
+  auto t = clip;
+  for (int n = 0; t && n < kMaxNesting; ++n, t = vm.engine().parentOf(*t)) {
+    const DisplayObject* o = vm.engine().displayObjectOf(*t);
+    if (!o) break;
+    m = o->matrix * m;
+    m.tx = std::round(m.tx);
+    m.ty = std::round(m.ty);
+  }
+  return m;
+}
+
 Value bounds(Vm& vm, Object* self, const Args& args) {
   auto clip = clipOf(vm, self);
   if (!clip) return Undefined{};
-  Matrix to = stageMatrix(vm, clip);
+  Matrix to = wholeTwipMatrix(vm, clip);
   // Without a space the bounds are in the clip's own; undefined names none.
   const auto space = args.size() == 0 ? clip : vm.clipOf(args[0], clip);
   // 0x7FFFFFF twips, or that rounded to a float after a change of space.
@@ -59,7 +73,7 @@ Value bounds(Vm& vm, Object* self, const Args& args) {
   const double big = (rounded ? 134217728.0 : 134217727.0) / 20.0;
   if (vm.engine().dictionaryOf(*clip).header().version >= 8) vm.rounded_empty_bounds = true;
   if (space) {
-    const Matrix s = stageMatrix(vm, space);
+    const Matrix s = wholeTwipMatrix(vm, space);
     const double det = s.a * s.d - s.b * s.c;
     if (det == 0) return Undefined{};
     const Matrix inv{s.d / det, -s.b / det, -s.c / det, s.a / det, (s.c * s.ty - s.d * s.tx) / det,
@@ -86,16 +100,7 @@ Value transformPoint(Vm& vm, Object* self, const Args& args, bool to_global) {
   auto clip = clipOf(vm, self);
   Object* point = asObject(args[0]);
   if (!clip || !point) return Undefined{};
-  // The matrices, joined clip by clip up to the stage and turned round, move by whole twips.
-  Matrix m;
-  auto t = clip;
-  for (int n = 0; t && n < kMaxNesting; ++n, t = vm.engine().parentOf(*t)) {
-    const DisplayObject* o = vm.engine().displayObjectOf(*t);
-    if (!o) break;
-    m = o->matrix * m;
-    m.tx = std::round(m.tx);
-    m.ty = std::round(m.ty);
-  }
+  Matrix m = wholeTwipMatrix(vm, clip);
   if (!to_global) {
     const double det = m.a * m.d - m.b * m.c;
     if (det == 0) return Undefined{};
