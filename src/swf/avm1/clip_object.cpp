@@ -171,7 +171,10 @@ bool getDisplayProperty(Vm& vm, const std::shared_ptr<Timeline>& clip, const std
   } else if (is("_width") || is("_height")) {
     Box box;
     box.add(contentBounds(*clip), m);
-    const double size = box.empty ? 0.0 : (is("_width") ? box.x1 - box.x0 : box.y1 - box.y0);
+    // The size between the edges in whole twips.
+    const double size = box.empty ? 0.0
+                        : is("_width") ? std::round(box.x1) - std::round(box.x0)
+                                       : std::round(box.y1) - std::round(box.y0);
     out = round20(size);
   } else if (is("_currentframe")) {
     // A clip without frames (an empty one a script made) stands before its first.
