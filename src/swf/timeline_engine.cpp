@@ -402,14 +402,28 @@ void TimelineEngine::remove(Timeline& timeline, int depth) {
   auto it = timeline.list_.find(depth);
   if (it == timeline.list_.end()) return;
   if (const auto clip = it->second.timeline) {
-    queueEvent(*clip, kClipUnload, "onUnload");
-    if (hasUnloadHandler(*clip)) {
+    if (queueUnload(*clip)) {
       keepUntilNextTick(timeline, it);
       return;
     }
   }
   discard(it->second);
   timeline.list_.erase(it);
+}
+
+bool TimelineEngine::queueUnload(Timeline& clip) {
+  bool handled = false;
+  std::vector<Timeline*> pending{&clip};
+  while (!pending.empty()) {
+    Timeline* t = pending.back();
+    pending.pop_back();
+    queueEvent(*t, kClipUnload, "onUnload");
+    handled = handled || hasUnloadHandler(*t);
+    for (auto it = t->list_.rbegin(); it != t->list_.rend(); ++it) {
+      if (it->second.timeline && !it->second.timeline->removed_) pending.push_back(it->second.timeline.get());
+    }
+  }
+  return handled;
 }
 
 bool TimelineEngine::hasUnloadHandler(Timeline& clip) {
@@ -435,9 +449,21 @@ void TimelineEngine::keepUntilNextTick(Timeline& parent, DisplayList::iterator i
   markRemoved(node.mapped());
   const std::shared_ptr<Timeline> clip = node.mapped().timeline;
   clip->depth_ = depth;
-  clip->unloading_ = true;
+  setUnloading(*clip, true);
   parent.list_.insert(std::move(node));
   unloading_.push_back(clip);
+}
+
+void TimelineEngine::setUnloading(Timeline& clip, bool unloading) {
+  std::vector<Timeline*> pending{&clip};
+  while (!pending.empty()) {
+    Timeline* t = pending.back();
+    pending.pop_back();
+    t->unloading_ = unloading;
+    for (auto& [d, child] : t->list_) {
+      if (child.timeline) pending.push_back(child.timeline.get());
+    }
+  }
 }
 
 void TimelineEngine::dropUnloaded() {
@@ -486,7 +512,7 @@ void TimelineEngine::discard(DisplayObject& object) {
   live_objects_ -= 1;
   if (!object.timeline) return;
   live_objects_ -= countObjects(object.timeline->list_);
-  object.timeline->unloading_ = false;
+  setUnloading(*object.timeline, false);
   markRemoved(object);
 }
 
@@ -709,7 +735,10 @@ void TimelineEngine::removeScriptedClip(const std::shared_ptr<Timeline>& clip) {
   if (!parent || clip->depth_ < kDepthOffset || clip->depth_ - kDepthOffset > kMaxRemovableDepth) return;
   auto it = parent->list_.find(clip->depth_);
   if (it == parent->list_.end() || it->second.timeline != clip) return;
-  queueEvent(*clip, kClipUnload, "onUnload");
+  if (queueUnload(*clip)) {
+    keepUntilNextTick(*parent, it);
+    return;
+  }
   discard(it->second);
   parent->list_.erase(it);
 }

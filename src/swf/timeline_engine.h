@@ -121,7 +121,11 @@ class TimelineEngine {
   // A clip with an unload handler leaves the timeline but stays on its
   // parent's list until the next tick.
   bool hasUnloadHandler(Timeline& clip);
+  // Queues the unload events of a clip and the clips below it; true when one handles them.
+  bool queueUnload(Timeline& clip);
   void keepUntilNextTick(Timeline& parent, DisplayList::iterator it);
+  // The clip and those below it answer to their paths while their unload handlers run.
+  void setUnloading(Timeline& clip, bool unloading);
   void dropUnloaded();
   void nameInstance(DisplayObject& object);
   void discard(DisplayObject& object);

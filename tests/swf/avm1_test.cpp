@@ -163,5 +163,38 @@ TEST(InterpreterClips, ScalesAndAnglesReadBackAsAScriptSetThem) {
   EXPECT_EQ(tracedScript(w.bytes(), 8), (std::vector<std::string>{"-149", "-50", "100"}));
 }
 
+// _visible counts its value as a number, and one that is no number leaves it as it was.
+TEST(InterpreterClips, VisibilityTakesNumbersAndIgnoresWhatIsNoNumber) {
+  constexpr std::uint8_t kGetProperty = 0x22, kSetProperty = 0x23;
+  constexpr int kVisible = 7;
+  ActionWriter w;
+  auto setAndTrace = [&](auto push) {
+    w.pushString("").pushInteger(kVisible);
+    push();
+    w.raw(kSetProperty).pushString("").pushInteger(kVisible).raw(kGetProperty).raw(kTrace);
+  };
+  setAndTrace([&] { w.pushInteger(0); });
+  setAndTrace([&] { w.pushString("abc"); });
+  setAndTrace([&] { w.pushInteger(2); });
+  setAndTrace([&] { w.pushString("0"); });
+  setAndTrace([&] { w.pushUndefined(); });
+  EXPECT_EQ(tracedScript(w.bytes(), 8), (std::vector<std::string>{"false", "false", "true", "false", "false"}));
+}
+
+// After a tellTarget to a clip that is not there, the target's properties read as nothing;
+// ending the tellTarget brings back the script's own clip.
+TEST(InterpreterClips, ALostTargetHasNoProperties) {
+  constexpr std::uint8_t kGetProperty = 0x22;
+  constexpr int kName = 13, kTotalFrames = 5;
+  ActionWriter w;
+  auto trace = [&](int index) { w.pushString("").pushInteger(index).raw(kGetProperty).raw(kTrace); };
+  w.setTarget("nothere");
+  trace(kName);
+  trace(kTotalFrames);
+  w.setTarget("");
+  trace(kTotalFrames);
+  EXPECT_EQ(tracedScript(w.bytes(), 8), (std::vector<std::string>{"undefined", "undefined", "1"}));
+}
+
 }  // namespace
 }  // namespace tarnwick::swf

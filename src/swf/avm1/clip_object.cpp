@@ -70,7 +70,24 @@ DisplayObject::Pose poseOf(const DisplayObject* o, const Matrix& m) {
           m};
 }
 
+bool isButton(Vm& vm, const Timeline& t) {
+  const DisplayObject* o = vm.engine().displayObjectOf(t);
+  return o && o->character && std::holds_alternative<Button>(*o->character);
+}
+
 }  // namespace
+
+bool isScriptless(Vm& vm, const Timeline& t) {
+  return isButton(vm, t) && vm.engine().dictionaryOf(t).header().version < 6;
+}
+
+std::shared_ptr<Timeline> scriptParentOf(Vm& vm, const Timeline& t) {
+  auto parent = vm.engine().parentOf(t);
+  for (int n = 0; parent && n < kMaxBoundsNesting && isScriptless(vm, *parent); ++n) {
+    parent = vm.engine().parentOf(*parent);
+  }
+  return parent;
+}
 
 void Box::add(double x, double y) {
   if (empty) {
@@ -160,7 +177,10 @@ bool getDisplayProperty(Vm& vm, const std::shared_ptr<Timeline>& clip, const std
   } else if (is("_width") || is("_height")) {
     Box box;
     box.add(contentBounds(*clip), m);
-    const double size = box.empty ? 0.0 : (is("_width") ? box.x1 - box.x0 : box.y1 - box.y0);
+    // The size between the edges in whole twips.
+    const double size = box.empty ? 0.0
+                        : is("_width") ? std::round(box.x1) - std::round(box.x0)
+                                       : std::round(box.y1) - std::round(box.y0);
     out = round20(size);
   } else if (is("_currentframe")) {
     // A clip without frames (an empty one a script made) stands before its first.
@@ -176,7 +196,7 @@ bool getDisplayProperty(Vm& vm, const std::shared_ptr<Timeline>& clip, const std
   } else if (is("_target")) {
     out = engine.targetPath(*clip, true);
   } else if (leads("_parent")) {
-    auto parent = engine.parentOf(*clip);
+    auto parent = scriptParentOf(vm, *clip);
     out = parent ? Value(vm.clipObject(parent)) : Value(Undefined{});
   } else if (leads("_root") || leads("_level0")) {
     out = vm.clipObject(engine.rootTimeline());
@@ -234,13 +254,16 @@ bool setDisplayProperty(Vm& vm, const std::shared_ptr<Timeline>& clip, const std
     return true;
   }
   if (is("_visible")) {
-    o->visible = vm.toBoolean(v);
+    // The value counts as a number; one that is not a number changes nothing.
+    const double d = vm.toNumber(v);
+    if (std::isnan(d)) return true;
+    o->visible = d != 0;
     engine.markScripted(*clip);
     if (!o->visible && hasFocus(vm, vm.clipObject(clip))) moveFocus(vm, nullptr);
     return true;
   }
   const double d = vm.toNumber(v);
-  if (std::isnan(d) && !is("_visible")) return true;
+  if (std::isnan(d)) return true;
   Matrix& m = o->matrix;
   const DisplayObject::Pose pose = poseOf(o, m);
   const double sx = pose.x_scale / 100.0, sy = pose.y_scale / 100.0, rot = pose.rotation;
@@ -294,7 +317,7 @@ bool ClipObject::getVirtual(Vm& vm, const std::string& name, Value& out) {
   auto t = timeline(vm);
   if (!t) return false;
   if (auto child = vm.engine().childNamed(*t, name, vm.version() >= 7)) {
-    out = vm.clipObject(child);
+    out = vm.clipObject(isScriptless(vm, *child) ? t : child);
     return true;
   }
   if (Object* field = textFieldNamed(vm, t, name)) {
@@ -309,15 +332,6 @@ bool ClipObject::getVirtual(Vm& vm, const std::string& name, Value& out) {
   }
   return false;
 }
-
-namespace {
-
-bool isButton(Vm& vm, const Timeline& t) {
-  const DisplayObject* o = vm.engine().displayObjectOf(t);
-  return o && o->character && std::holds_alternative<Button>(*o->character);
-}
-
-}  // namespace
 
 bool ClipObject::setVirtual(Vm& vm, const std::string& name, const Value& value) {
   auto t = timeline(vm);

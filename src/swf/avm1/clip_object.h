@@ -62,6 +62,11 @@ class ClipObject : public Object {
   SoundSettings sound;
 };
 
+// A button of a movie before version 6: it has no script object, and its
+// name stands for its parent.
+bool isScriptless(Vm& vm, const Timeline& t);
+// The clip's parent as scripts see it: scriptless buttons are skipped.
+std::shared_ptr<Timeline> scriptParentOf(Vm& vm, const Timeline& t);
 // Forgets what scripts put on a clip's script object (a movie loaded into the clip).
 void clearClipObject(Vm& vm, Object& object);
 // The bounds of a clip's content in its own space.

@@ -847,7 +847,9 @@ Value Interpreter::walkPath(const std::string& path, Object* start, bool& found,
     auto* c = to_clip || end < path.size() ? dynamic_cast<ClipObject*>(o) : nullptr;
     auto t = c ? c->timeline(vm_) : nullptr;
     auto child = t ? engine.childNamed(*t, part, version_ >= 7) : nullptr;
-    if (!child && t && engine.hasPlainChildNamed(*t, part, version_ >= 7)) child = t;
+    if ((!child && t && engine.hasPlainChildNamed(*t, part, version_ >= 7)) || (child && isScriptless(vm_, *child))) {
+      child = t;
+    }
     return child ? vm_.clipObject(child) : nullptr;
   };
   while (at <= path.size()) {
@@ -865,7 +867,7 @@ Value Interpreter::walkPath(const std::string& path, Object* start, bool& found,
     if (part == "..") {
       auto* c = dynamic_cast<ClipObject*>(o);
       auto t = c ? c->timeline(vm_) : nullptr;
-      auto parent = t ? engine.parentOf(*t) : nullptr;
+      auto parent = t ? scriptParentOf(vm_, *t) : nullptr;
       if (!parent) return Undefined{};
       current = vm_.clipObject(parent);
     } else if (first && named(part, "this")) {
@@ -985,6 +987,7 @@ bool Interpreter::leaveStage() {
   std::shared_ptr<Scope> global = a_.scope;
   while (global && global->parent) global = global->parent;
   a_.target = a_.base;
+  a_.target_lost = false;
   Object* root = vm_.clipObject(vm_.engine().rootTimeline());
   a_.base_scope = std::make_shared<Scope>(Scope{global, root, Scope::Kind::Target});
   a_.scope = a_.base_scope;
@@ -996,6 +999,7 @@ void Interpreter::setTarget(std::shared_ptr<Timeline> clip, bool reset) {
   if (left_stage_) clip = a_.base;
   // Timeline actions told to a clip that is not there act on the main timeline.
   a_.target = clip || reset ? clip : vm_.engine().rootTimeline();
+  a_.target_lost = !clip && !reset;
   if (reset) {
     a_.scope = a_.base_scope;
     return;
@@ -1142,7 +1146,8 @@ Value Interpreter::getProperty(const Value& target, int index) {
   if (index < 0 || index >= static_cast<int>(std::size(kPropertyNames))) return Undefined{};
   std::shared_ptr<Timeline> clip;
   if (std::holds_alternative<std::string>(target) && std::get<std::string>(target).empty()) {
-    clip = a_.target;
+    // The properties of a clip that is not there read as nothing.
+    clip = a_.target_lost ? nullptr : a_.target;
   } else {
     clip = vm_.clipOf(target, a_.target ? a_.target : a_.base);
   }

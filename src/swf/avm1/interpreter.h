@@ -30,6 +30,7 @@ struct Activation {
   std::shared_ptr<Timeline> base;    // the clip the code belongs to
   std::shared_ptr<Timeline> target;  // tellTarget's clip; null when it names nothing
   std::shared_ptr<Scope> base_scope;  // the chain before tellTarget changed it
+  bool target_lost = false;           // tellTarget named a clip that is not there
   FunctionObject* callee = nullptr;
   std::size_t stack_base = 0;
   bool unloading = false;  // an unload handler runs on after its clip left

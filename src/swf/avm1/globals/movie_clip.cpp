@@ -10,6 +10,8 @@
 namespace tarnwick::swf::avm1 {
 namespace {
 
+constexpr int kMaxNesting = 64;  // clips between a clip and the stage
+
 std::shared_ptr<Timeline> clipOf(Vm& vm, Object* self) {
   auto* c = dynamic_cast<ClipObject*>(self);
   return c ? c->timeline(vm) : nullptr;
@@ -46,27 +48,46 @@ void initialize(Vm& vm, const Value& clip, const Value& init) {
   for (const std::string& name : vm.enumerate(o)) vm.set(c, name, vm.get(o, name));
 }
 
+// The clip's matrix to the stage, joined clip by clip, each step moving by whole twips.
+Matrix wholeTwipMatrix(Vm& vm, const std::shared_ptr<Timeline>& clip) {
+  Matrix m;
+  auto t = clip;
+  for (int n = 0; t && n < kMaxNesting; ++n, t = vm.engine().parentOf(*t)) {
+    const DisplayObject* o = vm.engine().displayObjectOf(*t);
+    if (!o) break;
+    m = o->matrix * m;
+    m.tx = std::round(m.tx);
+    m.ty = std::round(m.ty);
+  }
+  return m;
+}
+
 Value bounds(Vm& vm, Object* self, const Args& args) {
   auto clip = clipOf(vm, self);
   if (!clip) return Undefined{};
-  Matrix to = stageMatrix(vm, clip);
-  const auto space = vm.clipOf(args[0], clip);
+  Matrix to = wholeTwipMatrix(vm, clip);
+  // Without a space the bounds are in the clip's own; undefined names none.
+  const auto space = args.size() == 0 ? clip : vm.clipOf(args[0], clip);
   // 0x7FFFFFF twips, or that rounded to a float after a change of space.
   const bool rounded = vm.rounded_empty_bounds && space && space != clip;
   const double big = (rounded ? 134217728.0 : 134217727.0) / 20.0;
   if (vm.engine().dictionaryOf(*clip).header().version >= 8) vm.rounded_empty_bounds = true;
   if (space) {
-    const Matrix s = stageMatrix(vm, space);
+    const Matrix s = wholeTwipMatrix(vm, space);
     const double det = s.a * s.d - s.b * s.c;
     if (det == 0) return Undefined{};
     const Matrix inv{s.d / det, -s.b / det, -s.c / det, s.a / det, (s.c * s.ty - s.d * s.tx) / det,
                      (s.b * s.tx - s.a * s.ty) / det};
     to = inv * to;
-  } else if (!isUndefined(args[0])) {
+  } else {
     return Undefined{};
   }
   Box box;
+  // The matrix moves by whole twips, and the bounds are whole twips.
+  to.tx = std::round(to.tx);
+  to.ty = std::round(to.ty);
   box.add(contentBounds(*clip), to);
+  for (double* edge : {&box.x0, &box.y0, &box.x1, &box.y1}) *edge = std::round(*edge);
   Object* o = vm.newObject();
   vm.set(o, "xMin", box.empty ? big : box.x0 / 20.0);
   vm.set(o, "xMax", box.empty ? big : box.x1 / 20.0);
@@ -79,14 +100,15 @@ Value transformPoint(Vm& vm, Object* self, const Args& args, bool to_global) {
   auto clip = clipOf(vm, self);
   Object* point = asObject(args[0]);
   if (!clip || !point) return Undefined{};
-  Matrix m = stageMatrix(vm, clip);
+  Matrix m = wholeTwipMatrix(vm, clip);
   if (!to_global) {
     const double det = m.a * m.d - m.b * m.c;
     if (det == 0) return Undefined{};
-    m = Matrix{m.d / det, -m.b / det, -m.c / det, m.a / det, (m.c * m.ty - m.d * m.tx) / det,
-               (m.b * m.tx - m.a * m.ty) / det};
+    m = Matrix{m.d / det, -m.b / det, -m.c / det, m.a / det, std::round((m.c * m.ty - m.d * m.tx) / det),
+               std::round((m.b * m.tx - m.a * m.ty) / det)};
   }
-  // A point whose coordinates are not both numbers stays as it is.
+  // A point whose own coordinates are not both numbers stays as it is.
+  if (!vm.hasOwn(point, "x") || !vm.hasOwn(point, "y")) return Undefined{};
   const Value px = vm.get(point, "x"), py = vm.get(point, "y");
   if (!std::holds_alternative<double>(px) || !std::holds_alternative<double>(py)) return Undefined{};
   const double x = std::get<double>(px) * 20.0, y = std::get<double>(py) * 20.0;
@@ -229,6 +251,11 @@ void installMovieClip(Vm& vm) {
     b.add(contentBounds(*other), stageMatrix(machine, other));
     return !a.empty && !b.empty && a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
   });
+  // The version of the movie the clip came from.
+  vm.method(p, "getSWFVersion", [](Vm& machine, Object* self, const Args&) -> Value {
+    if (!clipOf(machine, self)) return Undefined{};
+    return static_cast<double>(movieOf(machine, self).header().version);
+  });
   vm.method(p, "getBytesLoaded", [](Vm& machine, Object* self, const Args&) -> Value { return byteCount(machine, self); });
   vm.method(p, "getBytesTotal", [](Vm& machine, Object* self, const Args&) -> Value { return byteCount(machine, self); });
   if (vm.version() >= 6) vm.method(p, "setMask", [](Vm& machine, Object* self, const Args& args) -> Value {
@@ -239,7 +266,8 @@ void installMovieClip(Vm& vm) {
     machine.engine().setMask(*c, mask);
     return true;
   });
-  // Clips and buttons share it through the prototype until a script sets their own.
+  // Clips and buttons share these through the prototype until a script sets their own.
+  p->put("enabled", true, kDontEnum);
   if (vm.version() >= 6) p->put("useHandCursor", true, kDontEnum);
   // Present as Flash has them, and doing nothing here: there is no pointer to drag with.
   for (const char* name : {"startDrag", "stopDrag"}) {
