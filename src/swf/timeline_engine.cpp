@@ -515,7 +515,7 @@ DisplayObject* TimelineEngine::displayObjectOf(const Timeline& timeline) {
 }
 
 const DisplayObject* TimelineEngine::focused(Matrix& to_root) const {
-  const auto clip = focus_.lock();
+  const auto clip = focus_rect_ ? focus_.lock() : nullptr;
   if (!clip) return nullptr;
   const DisplayObject* entry = nullptr;
   to_root = Matrix{};

@@ -1,5 +1,6 @@
 // The focus rectangle: yellow, 3 pixels wide inside the bounds of the clip
-// with the keyboard focus, over everything else on the stage.
+// with the keyboard focus, over everything else on the stage, unless the
+// main timeline's _focusrect is false.
 #include <gtest/gtest.h>
 
 #include "support/action_writer.h"
@@ -14,7 +15,7 @@ using swf_writer::MovieWriter;
 using swf_writer::Placement;
 using swf_writer::TimelineWriter;
 
-constexpr std::uint8_t kGetVariable = 0x1C, kCallMethod = 0x52, kPop = 0x17;
+constexpr std::uint8_t kGetVariable = 0x1C, kSetVariable = 0x1D, kCallMethod = 0x52, kPop = 0x17;
 
 // A 40 x 40 pixel white stage: clip "a" (pixels 5 to 25 square) under a
 // green clip over the whole stage; the frame's script runs `script`.
@@ -56,18 +57,20 @@ TEST(FocusRect, FramesTheFocusedClipOverEverythingUntilTheFocusLeaves) {
   const Rgb yellow{255, 255, 0}, green{0, 255, 0};
   struct Case {
     const char* name;
-    bool focus_leaves;
+    bool focus_leaves, rect_off;
     Rgb edge, inside_width, past_width;
   };
   const Case cases[] = {
-      {"focused", false, yellow, yellow, green},
-      {"focus moved to nothing", true, green, green, green},
+      {"focused", false, false, yellow, yellow, green},
+      {"focus moved to nothing", true, false, green, green, green},
+      {"_focusrect false", false, true, green, green, green},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ActionWriter script;
     setFocus(script.pushString("a").raw(kGetVariable));
     if (c.focus_leaves) setFocus(script.pushUndefined());
+    if (c.rect_off) script.pushString("_focusrect").raw(0x96, {5, 0}).raw(kSetVariable);  // push false
     const Picture p = renderWithScript(script);
     EXPECT_EQ(p.colorAt(4, 15), green);
     EXPECT_EQ(p.colorAt(5, 15), c.edge);
