@@ -137,6 +137,8 @@ const Timeline* Player::root() const { return engine_ ? &engine_->root() : nullp
 
 const DisplayObject* Player::rootObject() const { return engine_ ? &engine_->rootObject() : nullptr; }
 
+const DisplayObject* Player::focused(Matrix& to_root) const { return engine_ ? engine_->focused(to_root) : nullptr; }
+
 Rgba Player::stageColor() const {
   if (background_color_ >= 0) {
     const auto v = static_cast<std::uint32_t>(background_color_);

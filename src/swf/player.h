@@ -97,6 +97,8 @@ class Player {
   const Timeline* root() const;
   // How the main timeline itself is placed (null without a movie).
   const DisplayObject* rootObject() const;
+  // The clip with the keyboard focus and the matrix from its parent's space to the main timeline's.
+  const DisplayObject* focused(Matrix& to_root) const;
   Rgba stageColor() const;
   Rect stageRect() const;
   StageView view(int width, int height) const;

@@ -541,6 +541,23 @@ DisplayObject* TimelineEngine::displayObjectOf(const Timeline& timeline) {
   return &it->second;
 }
 
+const DisplayObject* TimelineEngine::focused(Matrix& to_root) const {
+  const auto clip = focus_rect_ ? focus_.lock() : nullptr;
+  if (!clip) return nullptr;
+  const DisplayObject* entry = nullptr;
+  to_root = Matrix{};
+  const Timeline* t = clip.get();
+  // Bounded: every step goes up one parent on a chain of list entries.
+  while (auto parent = t->parent_.lock()) {
+    const auto it = parent->list_.find(t->depth_);
+    if (it == parent->list_.end() || it->second.timeline.get() != t || !it->second.visible) return nullptr;
+    if (entry) to_root = it->second.matrix * to_root;
+    else entry = &it->second;
+    t = parent.get();
+  }
+  return t == root_.get() ? entry : nullptr;
+}
+
 void TimelineEngine::markScripted(const Timeline& timeline) {
   if (DisplayObject* o = displayObjectOf(timeline)) o->scripted = true;
 }

@@ -67,6 +67,15 @@ class TimelineEngine {
   void gotoFrame(Timeline& timeline, std::uint32_t frame);
   std::vector<std::span<const std::uint8_t>> frameScripts(const Timeline& timeline, std::uint32_t frame) const;
   void markScripted(const Timeline& timeline);
+  // The clip or button with the keyboard focus (null: none or not a clip).
+  void setFocus(const std::shared_ptr<Timeline>& clip) { focus_ = clip; }
+  // Whether the focused clip shows the focus rectangle (the main timeline's _focusrect).
+  void setFocusRect(bool shown) { focus_rect_ = shown; }
+  bool focusRect() const { return focus_rect_; }
+  // The focused clip's entry on its parent's list and, in `to_root`, the matrix from its parent's
+  // space to the main timeline's; null when no clip has the focus, it is not on the stage or the
+  // focus rectangle is off.
+  const DisplayObject* focused(Matrix& to_root) const;
 
   // Script depths: the list key is depth + kDepthOffset.
   static constexpr int kDepthOffset = 16384;
@@ -150,6 +159,8 @@ class TimelineEngine {
   std::deque<QueuedScript> queue_;
   std::vector<std::weak_ptr<Timeline>> unloading_;  // kept until the next tick
   DisplayObject root_object_;
+  std::weak_ptr<Timeline> focus_;
+  bool focus_rect_ = true;
   bool forcing_root_ = false;
   // While a script makes a clip: where the constructions of it and its
   // children go, to run once it is on its parent's list.

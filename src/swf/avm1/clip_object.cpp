@@ -207,7 +207,8 @@ bool getDisplayProperty(Vm& vm, const std::shared_ptr<Timeline>& clip, const std
   } else if (is("_quality")) {
     out = std::string("HIGH");
   } else if (is("_focusrect")) {
-    out = Null{};
+    // The main timeline's is the player's switch; a clip has none of its own.
+    out = clip == engine.rootTimeline() ? Value(engine.focusRect()) : Value(Null{});
   } else if (is("_soundbuftime")) {
     out = 5.0;
   } else if (is("_xmouse") || is("_ymouse")) {
@@ -264,6 +265,10 @@ bool setDisplayProperty(Vm& vm, const std::shared_ptr<Timeline>& clip, const std
   }
   const double d = vm.toNumber(v);
   if (std::isnan(d)) return true;
+  if (is("_focusrect")) {
+    if (clip == engine.rootTimeline()) engine.setFocusRect(d != 0);
+    return true;
+  }
   Matrix& m = o->matrix;
   const DisplayObject::Pose pose = poseOf(o, m);
   const double sx = pose.x_scale / 100.0, sy = pose.y_scale / 100.0, rot = pose.rotation;

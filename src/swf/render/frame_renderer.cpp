@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "swf/render/fill_paint.h"
+#include "swf/render/focus_rect.h"
 #include "swf/render/scene_drawer.h"
 
 namespace tarnwick::swf::render {
@@ -62,9 +63,10 @@ void FrameRenderer::drawStage(const Player& player, int width, int height, const
   context.stage_scale = view.scale;
   const DisplayObject* placed = player.rootObject();
   if (placed && placed->visible) {
+    const Matrix stage_matrix = Matrix{view.scale, 0, 0, view.scale, view.offset_x, view.offset_y} * placed->matrix;
     SceneDrawer drawer(context, layers_);
-    drawer.drawTimeline(cr, *root, Matrix{view.scale, 0, 0, view.scale, view.offset_x, view.offset_y} * placed->matrix,
-                        placed->color_transform);
+    drawer.drawTimeline(cr, *root, stage_matrix, placed->color_transform);
+    drawFocusRect(cr, player, stage_matrix);
   }
   cairo_reset_clip(cr);
 }

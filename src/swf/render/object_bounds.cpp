@@ -51,6 +51,7 @@ void addObject(std::optional<DeviceBox>& box, const DisplayObject& object, const
   } else if (const auto* video = std::get_if<VideoStream>(&character)) {
     addRect(box, 0, 0, video->width * 20.0, video->height * 20.0, device);
   } else if (const Timeline* children = object.children(); children && nesting < kMaxNesting) {
+    if (children->drawing) addRect(box, children->drawing->bounds, device);
     for (const auto& [depth, child] : children->displayList()) {
       if (child.visible || child.clip_depth > 0) addObject(box, child, device * child.matrix, nesting + 1);
     }

@@ -45,6 +45,8 @@ void moveFocus(Vm& vm, Object* next) {
   }
   if (old == next) return;
   s.focus = next;
+  auto* clip = dynamic_cast<ClipObject*>(next);
+  vm.engine().setFocus(clip ? clip->timeline(vm) : nullptr);
   const Value old_value = orNull(old), next_value = orNull(next);
   if (old) vm.callMethod(old, "onKillFocus", std::vector<Value>(1, next_value));
   if (next) vm.callMethod(next, "onSetFocus", std::vector<Value>(1, old_value));
