@@ -32,11 +32,11 @@ TEST(CorpusRender, FidelityRatesHoldTheirGround) {
   const Summary s = summarize(results);
   printSummary(s, std::cout);
   // Reached: script-free near 110 of 113 (97.3 %), strict 75 (66.4 %); all
-  // cases near 255 of 303 (84.2 %), strict 190 (62.7 %). One case of slack.
+  // cases near 265 of 303 (87.5 %), strict 197 (65.0 %). One case of slack.
   EXPECT_GE(s.script_free.nearRate(), 96.4);
   EXPECT_GE(s.script_free.strictRate(), 65.4);
-  EXPECT_GE(s.all.nearRate(), 83.8);
-  EXPECT_GE(s.all.strictRate(), 62.3);
+  EXPECT_GE(s.all.nearRate(), 87.1);
+  EXPECT_GE(s.all.strictRate(), 64.6);
 }
 
 TEST(CorpusRender, RobustnessMoviesRenderWithinBounds) {
