@@ -118,8 +118,8 @@ class Interpreter {
   // False when there was no object to call a method of.
   bool callMethodOnStack();
   bool newMethod();
-  // A function whose clip went away during a call it made stops after that
-  // call (frame scripts stop at the next action).
+  // A script whose clip went away during a call it made stops after that
+  // call; one whose clip a timeline action took off runs on.
   bool callerRemoved() const;
   Value add2(const Value& a, const Value& b);
   Value less(const Value& a, const Value& b);
@@ -1214,7 +1214,7 @@ bool Interpreter::newMethod() {
 }
 
 bool Interpreter::callerRemoved() const {
-  return a_.callee && a_.base && a_.base->removed() && !a_.unloading;
+  return a_.base && a_.base->removed() && !a_.unloading;
 }
 
 Value Interpreter::add2(const Value& x, const Value& b) {
