@@ -9,6 +9,10 @@
 #include "support/swf_writer.h"
 #include "swf/render/render.h"
 
+// Fontconfig, which Cairo uses for system fonts, keeps its configuration
+// until the process ends; the leak checker is told so.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig\n"; }
+
 namespace tarnwick::swf::render {
 namespace {
 
