@@ -155,6 +155,13 @@ void TimelineWriter::place(std::uint16_t depth, std::uint16_t character_id) {
   place(depth, p);
 }
 
+void TimelineWriter::placeNamed(std::uint16_t depth, std::uint16_t character_id, const std::string& name) {
+  Placement p;
+  p.character_id = character_id;
+  p.name = name;
+  place(depth, p);
+}
+
 void TimelineWriter::place(std::uint16_t depth, const Placement& p) {
   const bool v3 = p.blend_mode.has_value() || p.visible.has_value();
   BitWriter w;
@@ -331,6 +338,15 @@ void MovieWriter::defineEditText(std::uint16_t id, const EditTextSpec& spec) {
   w.string("");  // variable name
   w.string(spec.text);
   tag(37, w.data());
+}
+
+void MovieWriter::defineRectangleClip(std::uint16_t sprite_id, std::uint16_t shape_id, const swf::Rect& rect,
+                                      const swf::Rgba& color) {
+  defineRectangle(shape_id, rect, color);
+  TimelineWriter sprite;
+  sprite.place(1, shape_id);
+  sprite.showFrame();
+  defineSprite(sprite_id, sprite);
 }
 
 void MovieWriter::defineSprite(std::uint16_t id, const TimelineWriter& sprite) {

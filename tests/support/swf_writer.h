@@ -67,6 +67,8 @@ class TimelineWriter {
  public:
   void place(std::uint16_t depth, std::uint16_t character_id);
   void place(std::uint16_t depth, const Placement& placement);
+  // Places `character_id` with an instance name.
+  void placeNamed(std::uint16_t depth, std::uint16_t character_id, const std::string& name);
   void placeObject1(std::uint16_t depth, std::uint16_t character_id, const swf::Matrix& matrix);
   void move(std::uint16_t depth, const swf::Matrix& matrix);
   void remove(std::uint16_t depth);
@@ -119,6 +121,9 @@ class MovieWriter : public TimelineWriter {
   // A rectangle filled with one colour (DefineShape, or DefineShape3 when the
   // colour is not opaque).
   void defineRectangle(std::uint16_t id, const swf::Rect& rect, const swf::Rgba& color);
+  // A one-frame sprite `sprite_id` showing the rectangle `shape_id` (both defined here).
+  void defineRectangleClip(std::uint16_t sprite_id, std::uint16_t shape_id, const swf::Rect& rect,
+                           const swf::Rgba& color);
   // DefineShape: a rectangle filled with a clipped bitmap, mapped by
   // `bitmap_matrix` (bitmap pixels to twips).
   void defineBitmapRectangle(std::uint16_t id, const swf::Rect& rect, std::uint16_t bitmap_id,

@@ -12,8 +12,6 @@ namespace {
 
 using swf_writer::ActionWriter;
 using swf_writer::MovieWriter;
-using swf_writer::Placement;
-using swf_writer::TimelineWriter;
 
 constexpr std::uint8_t kGetVariable = 0x1C, kSetVariable = 0x1D, kCallMethod = 0x52, kPop = 0x17;
 
@@ -22,22 +20,10 @@ constexpr std::uint8_t kGetVariable = 0x1C, kSetVariable = 0x1D, kCallMethod = 0
 Picture renderWithScript(const ActionWriter& script) {
   MovieWriter w(8, {0, 0, 800, 800});
   w.background({255, 255, 255, 255});
-  w.defineRectangle(1, {100, 100, 500, 500}, {0, 0, 255, 255});
-  w.defineRectangle(2, {0, 0, 800, 800}, {0, 255, 0, 255});
-  TimelineWriter blue, green;
-  blue.place(1, 1);
-  blue.showFrame();
-  green.place(1, 2);
-  green.showFrame();
-  w.defineSprite(3, blue);
-  w.defineSprite(4, green);
-  Placement a;
-  a.character_id = 3;
-  a.name = "a";
-  Placement cover;
-  cover.character_id = 4;
-  w.place(1, a);
-  w.place(2, cover);
+  w.defineRectangleClip(3, 1, {100, 100, 500, 500}, {0, 0, 255, 255});
+  w.defineRectangleClip(4, 2, {0, 0, 800, 800}, {0, 255, 0, 255});
+  w.placeNamed(1, 3, "a");
+  w.place(2, 4);
   w.doAction(script.bytes());
   w.showFrame();
   Player player;

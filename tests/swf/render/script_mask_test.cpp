@@ -11,8 +11,6 @@ namespace {
 
 using swf_writer::ActionWriter;
 using swf_writer::MovieWriter;
-using swf_writer::Placement;
-using swf_writer::TimelineWriter;
 
 constexpr std::uint8_t kGetVariable = 0x1C, kCallMethod = 0x52, kPop = 0x17;
 
@@ -21,23 +19,10 @@ constexpr std::uint8_t kGetVariable = 0x1C, kCallMethod = 0x52, kPop = 0x17;
 Picture renderWithScript(const ActionWriter& script, int version = 8) {
   MovieWriter w(version, {0, 0, 200, 200});
   w.background({255, 255, 255, 255});
-  w.defineRectangle(1, {0, 0, 200, 200}, {255, 0, 0, 255});
-  w.defineRectangle(2, {0, 0, 100, 200}, {0, 0, 255, 255});
-  TimelineWriter red, blue;
-  red.place(1, 1);
-  red.showFrame();
-  blue.place(1, 2);
-  blue.showFrame();
-  w.defineSprite(3, red);
-  w.defineSprite(4, blue);
-  Placement a;
-  a.character_id = 3;
-  a.name = "a";
-  Placement m;
-  m.character_id = 4;
-  m.name = "m";
-  w.place(1, a);
-  w.place(2, m);
+  w.defineRectangleClip(3, 1, {0, 0, 200, 200}, {255, 0, 0, 255});
+  w.defineRectangleClip(4, 2, {0, 0, 100, 200}, {0, 0, 255, 255});
+  w.placeNamed(1, 3, "a");
+  w.placeNamed(2, 4, "m");
   w.doAction(script.bytes());
   w.showFrame();
   Player player;
