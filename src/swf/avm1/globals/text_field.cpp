@@ -686,7 +686,13 @@ void addFieldProperties(Vm& vm, Object* proto, std::index_sequence<I...>) {
 
 void installTextField(Vm& vm) {
   Object* proto = vm.newObject();
-  FunctionObject* ctor = vm.nativeClass("TextField", [](Vm&, Object* self, const Args&) -> Value { return self ? Value(self) : Value(Undefined{}); }, proto);
+  FunctionObject* ctor = vm.nativeClass("TextField", [](Vm& machine, Object* self, const Args&) -> Value {
+    if (!self) return Undefined{};
+    // Before SWF 6 the class shows no prototype: an object it makes gets the field properties as its own.
+    if (machine.version() < 6) addFieldProperties(machine, self, std::make_index_sequence<std::size(kFieldProperties)>());
+    return self;
+  }, proto);
+  if (vm.version() < 6) ctor->put("prototype", proto, kDontEnum | kDontDelete | 0x80);
   vm.method(ctor, "getFontList", [](Vm& machine, Object*, const Args&) -> Value {
     std::vector<Value> names;
     for (const char* n : {"_sans", "_serif", "_typewriter", "Times New Roman", "Arial", "Courier New"}) names.emplace_back(std::string(n));
