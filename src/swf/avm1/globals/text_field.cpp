@@ -618,12 +618,13 @@ std::shared_ptr<Timeline> clipOfSelf(Vm& vm, Object* self) {
   return c ? c->timeline(vm) : nullptr;
 }
 
-// A format as a field keeps it: no negative margins, indents or leading.
+// A format as a field keeps it: no negative margins or leading; the indent in whole pixels, halves to even.
 TextFormat fieldFormat(Vm& vm, Object* format) {
   TextFormat f = textFormatFrom(vm, format);
-  for (std::optional<double>* part : {&f.left_margin, &f.right_margin, &f.indent, &f.block_indent, &f.leading}) {
+  for (std::optional<double>* part : {&f.left_margin, &f.right_margin, &f.block_indent, &f.leading}) {
     if (*part) **part = std::max(0.0, **part);
   }
+  if (f.indent) f.indent = std::nearbyint(*f.indent);
   return f;
 }
 

@@ -32,6 +32,14 @@ std::optional<double> positive(Vm& vm, const Value& v) {
   return d;
 }
 
+// From SWF 8 an indent keeps its sign and fraction until a field rounds it.
+std::optional<double> exact(Vm& vm, const Value& v) {
+  if (isNullish(v)) return std::nullopt;
+  const double d = vm.toNumber(v);
+  if (std::isnan(d)) return std::nullopt;
+  return d;
+}
+
 std::optional<bool> flag(Vm& vm, const Value& v) {
   if (isNullish(v)) return std::nullopt;
   return vm.toBoolean(v);
@@ -114,7 +122,7 @@ constexpr Part kParts[] = {
     {"rightMargin", [](Vm&, const TextFormat& f) { return number(f.right_margin); },
      [](Vm& vm, TextFormat& f, const Value& v) { f.right_margin = positive(vm, v); }},
     {"indent", [](Vm&, const TextFormat& f) { return number(f.indent); },
-     [](Vm& vm, TextFormat& f, const Value& v) { f.indent = positive(vm, v); }},
+     [](Vm& vm, TextFormat& f, const Value& v) { f.indent = vm.version() >= 8 ? exact(vm, v) : positive(vm, v); }},
     {"leading", [](Vm&, const TextFormat& f) { return number(f.leading); },
      [](Vm& vm, TextFormat& f, const Value& v) { f.leading = positive(vm, v); }},
     {"blockIndent", [](Vm&, const TextFormat& f) { return number(f.block_indent); },
