@@ -550,7 +550,9 @@ void TextFieldObject::setProperty(Vm& vm, const std::string& name, const Value& 
     s->style_sheet = asObject(v);
   } else if (is("scroll")) {
     const double d = vm.toNumber(v);
-    if (!std::isnan(d)) s->scroll = std::clamp(toInt32(d), 1, maxScroll(*s, layOutLines(vm, *s)));
+    // The player keeps the line index from 0 in 32 bits: the lowest whole number wraps to the highest.
+    const auto index = static_cast<std::int32_t>(static_cast<std::uint32_t>(toInt32(d)) - 1u);
+    if (!std::isnan(d)) s->scroll = std::clamp(index, 0, maxScroll(*s, layOutLines(vm, *s)) - 1) + 1;
   } else if (is("hscroll")) {
     const double d = vm.toNumber(v);
     if (!std::isnan(d)) s->hscroll = std::clamp(toInt32(d), 0, maxHScroll(vm, *s));
