@@ -8,6 +8,7 @@
 
 #include "swf/avm1/array_object.h"
 #include "swf/avm1/clip_object.h"
+#include "swf/avm1/globals/filters.h"
 #include "swf/avm1/globals/globals.h"
 #include "swf/avm1/vm.h"
 #include "swf/html_text.h"
@@ -130,7 +131,7 @@ Lines layOutLines(Vm& vm, const TextFieldState& s) {
   std::size_t start = 0;
   for (const TextRun& run : s.runs) {
     const std::size_t end = std::min(run.end, t.size());
-    const double h = measureAdvances(vm, t.substr(start, end > start ? end - start : 0), run.format, run_advances);
+    const double h = measureAdvances(vm, t.substr(start, end > start ? end - start : 0), run.format, run_advances, s.embed_fonts);
     for (std::size_t i = start; i < end; ++i) {
       advance[i] = run_advances[i - start];
       height[i] = h;
@@ -232,12 +233,17 @@ Value colorValue(std::uint32_t c) { return static_cast<double>(c & 0xFFFFFF); }
 
 Value optionalNumber(const std::optional<int>& v) { return v ? Value(static_cast<double>(*v)) : Value(Null{}); }
 
-void changed(Vm& vm, TextFieldObject& field, TextFieldState& s) {
+// Fits the box to the text again and moves the field by what that asks.
+void fitToText(Vm& vm, TextFieldObject& field, TextFieldState& s) {
   const double shift = applyAutoSize(vm, s);
   if (DisplayObject* o = field.displayObject(vm); o && shift != 0) {
     o->matrix.tx += o->matrix.a * shift;
     o->matrix.ty += o->matrix.b * shift;
   }
+}
+
+void changed(Vm& vm, TextFieldObject& field, TextFieldState& s) {
+  fitToText(vm, field, s);
   s.html_source.clear();
 }
 
@@ -368,7 +374,7 @@ bool TextFieldObject::property(Vm& vm, const std::string& name, Value& out) {
   } else if (is("styleSheet")) {
     out = s->style_sheet ? Value(s->style_sheet) : Value(Undefined{});
   } else if (is("filters") && vm.version() >= 8) {
-    out = vm.newArray();
+    out = scriptFilters(vm, o->filters);
   } else if (is("textWidth") || is("textHeight")) {
     const Lines lines = layOutLines(vm, *s);
     double w = 0, h = 0;
@@ -443,13 +449,16 @@ bool TextFieldObject::setVirtual(Vm& vm, const std::string& name, const Value& v
     } else if (dis("_rotation")) {
       rebuild(sx, sy, std::fmod(d, 360.0) * 3.14159265358979323846 / 180.0);
     } else if (dis("_alpha")) {
-      o->color_transform.a_mult = d / 100.0;
+      // Kept in 1/256 steps.
+      o->color_transform.a_mult = std::trunc(d / 100.0 * 256.0) / 256.0;
     } else if (dis("_width")) {
       // A field's box changes size; its text keeps its scale.
       b.xmax = b.xmin + boxTwips(std::trunc(std::max(0.0, d) * 20.0 / std::max(sx, 1e-9)));
     } else if (dis("_height")) {
       b.ymax = b.ymin + boxTwips(std::trunc(std::max(0.0, d) * 20.0 / std::max(sy, 1e-9)));
     }
+    // A field that sizes itself takes the text's size again.
+    if (dis("_width") || dis("_height")) fitToText(vm, *this, *s);
     o->scripted = true;
     return true;
   }
@@ -548,6 +557,9 @@ void TextFieldObject::setProperty(Vm& vm, const std::string& name, const Value& 
     }
   } else if (is("styleSheet")) {
     s->style_sheet = asObject(v);
+  } else if (is("filters") && vm.version() >= 8) {
+    o->filters = filtersFromScript(v);
+    o->scripted = true;
   } else if (is("scroll")) {
     const double d = vm.toNumber(v);
     // The player keeps the line index from 0 in 32 bits: the lowest whole number wraps to the highest.

@@ -65,7 +65,9 @@ TextFormat textFormatFrom(Vm& vm, Object* object);
 // Width and height in twips of `text` laid out in `format`, for the movie's embedded font of that name or
 // the device font standing in for it.
 void measureText(Vm& vm, const std::u32string& text, const TextFormat& format, double& width, double& height);
-// The advance of each character in twips; returns the line height.
-double measureAdvances(Vm& vm, const std::u32string& text, const TextFormat& format, std::vector<double>& advances);
+// The advance of each character in twips; returns the line height. A field that embeds its fonts
+// (`embedded_only`) shows nothing of a font the movie does not embed: every advance and the height are 0.
+double measureAdvances(Vm& vm, const std::u32string& text, const TextFormat& format, std::vector<double>& advances,
+                       bool embedded_only = false);
 
 }  // namespace tarnwick::swf::avm1

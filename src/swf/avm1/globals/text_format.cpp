@@ -224,7 +224,8 @@ const Font* embeddedFont(Vm& vm, const TextFormat& format) {
 
 }  // namespace
 
-double measureAdvances(Vm& vm, const std::u32string& chars, const TextFormat& format, std::vector<double>& advances) {
+double measureAdvances(Vm& vm, const std::u32string& chars, const TextFormat& format, std::vector<double>& advances,
+                       bool embedded_only) {
   const double size = std::clamp(format.size.value_or(12), 0.0, 3000.0) * 20.0;  // twips
   double spacing = format.letter_spacing.value_or(0) * 20.0;
   if (!std::isfinite(spacing)) spacing = 0;
@@ -240,6 +241,10 @@ double measureAdvances(Vm& vm, const std::u32string& chars, const TextFormat& fo
       advances.push_back((it == widths.end() ? 0.0 : it->second) + spacing);
     }
     return std::floor((font->ascent + font->descent) * scale) + leading;
+  }
+  if (embedded_only) {
+    advances.assign(chars.size(), 0.0);
+    return 0;
   }
   // Device text: the average widths of a proportional font.
   for (char32_t c : chars) {
