@@ -305,7 +305,12 @@ Exit Interpreter::step(const Action& action, std::size_t& pc) {
       // The depth counts from the bottom of the list, not from the first script depth.
       const std::int32_t depth = toInt32(popNumber());
       const std::string name = popString();
-      const auto source = vm_.clipOf(pop(), a_.target ? a_.target : a_.base);
+      const Value source_value = pop();
+      if (Object* o = asObject(source_value); o && o->kind() == ObjectKind::TextField) {
+        if (depth >= 0) duplicateTextFieldObject(vm_, o, name, depth);
+        break;
+      }
+      const auto source = vm_.clipOf(source_value, a_.target ? a_.target : a_.base);
       if (source && depth >= 0) engine.duplicateClip(source, name, depth - TimelineEngine::kDepthOffset);
       break;
     }

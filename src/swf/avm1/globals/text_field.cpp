@@ -236,6 +236,7 @@ Value optionalNumber(const std::optional<int>& v) { return v ? Value(static_cast
 // Fits the box to the text again and moves the field by what that asks.
 void fitToText(Vm& vm, TextFieldObject& field, TextFieldState& s) {
   const double shift = applyAutoSize(vm, s);
+  s.auto_size_shift += shift;
   if (DisplayObject* o = field.displayObject(vm); o && shift != 0) {
     o->matrix.tx += o->matrix.a * shift;
     o->matrix.ty += o->matrix.b * shift;
@@ -600,6 +601,29 @@ void removeTextFieldObject(Vm& vm, Object* field, bool any_depth) {
   auto p = f ? f->parent.lock() : nullptr;
   auto s = f ? f->state.lock() : nullptr;
   if (p && s) vm.engine().removeTextField(*p, s.get(), any_depth);
+}
+
+void duplicateTextFieldObject(Vm& vm, Object* field, const std::string& name, int depth) {
+  auto* f = fieldOf(field);
+  auto p = f ? f->parent.lock() : nullptr;
+  DisplayObject* o = f ? f->displayObject(vm) : nullptr;
+  const auto* definition = o && o->text ? std::get_if<EditText>(o->character) : nullptr;
+  if (!definition) return;
+  EditText tag = *definition;
+  // A script gave its field the size, not the definition; the type travels with the definition.
+  if (o->text->own_character) tag.bounds = Rect{};
+  tag.read_only = !o->text->input;
+  const Font* font = tag.font_id ? vm.engine().movie().find<Font>(*tag.font_id) : nullptr;
+  auto state = std::make_shared<TextFieldState>(makeTextFieldState(tag, font ? font->name : std::string()));
+  state->own_character = std::make_shared<const Character>(tag);
+  Matrix m = o->matrix;
+  m.tx -= m.a * o->text->auto_size_shift;
+  m.ty -= m.b * o->text->auto_size_shift;
+  const ColorTransform color = o->color_transform;
+  DisplayObject* copy = vm.engine().createTextField(*p, name, depth - TimelineEngine::kDepthOffset, state);
+  if (!copy) return;
+  copy->matrix = m;
+  copy->color_transform = color;
 }
 
 std::string textFieldPath(Vm& vm, Object* field) {

@@ -44,6 +44,9 @@ Object* textFieldNamed(Vm& vm, const std::shared_ptr<Timeline>& parent, const st
 // Takes a field off the stage: removeTextField only one a script placed, removeMovieClip
 // (`any_depth`) any field.
 void removeTextFieldObject(Vm& vm, Object* field, bool any_depth = false);
+// duplicateMovieClip of a field: a new field of its definition where autoSize had not moved it, with its
+// transform, colour and type; `depth` counts from the bottom of the list.
+void duplicateTextFieldObject(Vm& vm, Object* field, const std::string& name, int depth);
 // "_level0.clip.field"
 std::string textFieldPath(Vm& vm, Object* field);
 // Brings a field bound to a variable on `parent` up to date with it; with `fill_unset` a field
