@@ -341,14 +341,14 @@ bool ClipObject::getVirtual(Vm& vm, const std::string& name, Value& out) {
 bool ClipObject::setVirtual(Vm& vm, const std::string& name, const Value& value) {
   auto t = timeline(vm);
   if (!t) return false;
-  if (name == "tabIndex") {
-    // A whole number (the lowest for NaN), or nothing; a clip's hides from for-in, a button's not.
+  if (name == "tabIndex" && isButton(vm, *t)) {
+    // A button keeps a whole number (the lowest for NaN), or nothing.
     Value index = Undefined{};
     if (!isUndefined(value)) {
       const double d = vm.toNumber(value);
       index = std::isnan(d) ? -2147483648.0 : static_cast<double>(toInt32(d));
     }
-    put(name, index, isButton(vm, *t) ? 0 : kDontEnum);
+    put(name, index, 0);
     return true;
   }
   return setDisplayProperty(vm, t, name, value) || setLookProperty(vm, t, name, value);
