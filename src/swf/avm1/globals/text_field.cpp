@@ -323,7 +323,12 @@ bool TextFieldObject::property(Vm& vm, const std::string& name, Value& out) {
   if (is("text")) {
     out = toUtf8(s->text);
   } else if (is("htmlText")) {
-    out = s->html ? htmlTextOf(s->text, s->runs) : toUtf8(s->text);
+    // A styled field shows its markup as last set.
+    if (s->style_sheet && !s->html_source.empty()) {
+      out = s->html_source;
+    } else {
+      out = s->html || s->style_sheet ? htmlTextOf(s->text, s->runs) : toUtf8(s->text);
+    }
   } else if (is("length")) {
     out = static_cast<double>(s->text.size());
   } else if (is("html")) {
@@ -473,8 +478,10 @@ void TextFieldObject::setProperty(Vm& vm, const std::string& name, const Value& 
   auto is = [&](const char* n) { return name == n; };
   if (is("text") || is("htmlText")) {
     const std::string value = vm.toString(v);
-    setContent(*s, value, is("htmlText") && s->html);
+    // A field with a style sheet reads both as markup.
+    setContent(*s, value, s->style_sheet || (is("htmlText") && s->html));
     changed(vm, *this, *s);
+    if (s->style_sheet) s->html_source = value;
     storeVariable(vm, *this, *s);
   } else if (is("html")) {
     s->html = vm.toBoolean(v);
@@ -557,7 +564,9 @@ void TextFieldObject::setProperty(Vm& vm, const std::string& name, const Value& 
       s->tab_index = toUint32(vm.toNumber(v));
     }
   } else if (is("styleSheet")) {
-    s->style_sheet = asObject(v);
+    // Any object but a display object.
+    Object* sheet = asObject(v);
+    s->style_sheet = sheet && sheet->kind() != ObjectKind::Clip && sheet->kind() != ObjectKind::TextField ? sheet : nullptr;
   } else if (is("filters") && vm.version() >= 8) {
     o->filters = filtersFromScript(v);
     o->scripted = true;
