@@ -80,13 +80,9 @@ void setContent(TextFieldState& s, const std::string& value, bool as_html) {
     s.text = std::move(c.text);
     s.runs = std::move(c.runs);
   } else {
-    // "\r\n" is one line break; "\n" alone is "\r".
-    const std::u32string text = toUtf32(value);
-    std::u32string joined;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      if (text[i] == U'\r' && i + 1 < text.size() && text[i + 1] == U'\n') ++i;
-      joined.push_back(text[i] == U'\n' ? U'\r' : text[i]);
-    }
+    // Every "\n" is a line break of its own, "\r\n" two.
+    std::u32string joined = toUtf32(value);
+    std::replace(joined.begin(), joined.end(), U'\n', U'\r');
     s.setText(joined, s.new_format);
   }
 }
@@ -116,7 +112,8 @@ namespace {
 
 struct Lines {
   std::vector<double> widths;  // twips, per line
-  std::vector<double> heights;
+  std::vector<double> heights;  // with the line's leading
+  double last_leading = 0;     // the leading of the last line
 };
 
 // Where the field's text breaks into lines and how wide they are: at line
@@ -126,29 +123,39 @@ Lines layOutLines(Vm& vm, const TextFieldState& s) {
   Lines out;
   const double wrap = s.field.word_wrap ? std::max(0.0, s.field.bounds.width() - 2 * kGutter) : 0.0;
   const std::u32string& t = s.text;
-  std::vector<double> advance(t.size(), 0.0), height(t.size() + 1, 0.0);
+  std::vector<double> advance(t.size(), 0.0), height(t.size() + 1, 0.0), leading(t.size() + 1, 0.0);
   std::vector<double> run_advances;
   std::size_t start = 0;
   for (const TextRun& run : s.runs) {
     const std::size_t end = std::min(run.end, t.size());
     const double h = measureAdvances(vm, t.substr(start, end > start ? end - start : 0), run.format, run_advances, s.embed_fonts);
+    const double run_leading = std::clamp(run.format.leading.value_or(0), -3000.0, 3000.0) * 20.0;
     for (std::size_t i = start; i < end; ++i) {
       advance[i] = run_advances[i - start];
       height[i] = h;
+      leading[i] = run_leading;
     }
-    if (end >= t.size()) height[t.size()] = h;
+    if (end >= t.size()) {
+      height[t.size()] = h;
+      leading[t.size()] = run_leading;
+    }
     start = std::max(start, end);
   }
   std::size_t line = 0, last_space = std::u32string::npos;
   double width = 0;
   auto finish = [&](std::size_t end) {
     double w = 0, h = 0;
+    std::size_t tallest = std::min(line, t.size());
     for (std::size_t i = line; i < end; ++i) {
       w += advance[i];
-      h = std::max(h, height[i]);
+      if (height[i] > h) {
+        h = height[i];
+        tallest = i;
+      }
     }
     out.widths.push_back(w);
-    out.heights.push_back(h > 0 ? h : height[std::min(line, t.size())]);
+    out.heights.push_back(h > 0 ? h : height[tallest]);
+    out.last_leading = leading[tallest];
   };
   for (std::size_t i = 0; i < t.size(); ++i) {
     if (t[i] == U'\r') {
@@ -386,6 +393,7 @@ bool TextFieldObject::property(Vm& vm, const std::string& name, Value& out) {
     double w = 0, h = 0;
     for (double x : lines.widths) w = std::max(w, x);
     for (double y : lines.heights) h += y;
+    if (lines.heights.size() > 1) h -= lines.last_leading;  // leading only between lines of several
     if (s->text.empty()) w = h = 0;
     out = std::floor(is("textWidth") ? w / 20.0 : h / 20.0);
   } else if (is("scroll") || is("maxscroll") || is("bottomScroll")) {
