@@ -110,6 +110,9 @@ void loadVariable(Vm& vm, const std::shared_ptr<Timeline>& parent, TextFieldStat
 
 namespace {
 
+// Default tab stops, in twips.
+constexpr double kDefaultTabStop = 648.0;
+
 struct Lines {
   std::vector<double> widths;  // twips, per line
   std::vector<double> heights;  // with the line's leading
@@ -124,6 +127,7 @@ Lines layOutLines(Vm& vm, const TextFieldState& s) {
   const double wrap = s.field.word_wrap ? std::max(0.0, s.field.bounds.width() - 2 * kGutter) : 0.0;
   const std::u32string& t = s.text;
   std::vector<double> advance(t.size(), 0.0), height(t.size() + 1, 0.0), leading(t.size() + 1, 0.0);
+  std::vector<const std::optional<std::vector<double>>*> stops(t.size(), nullptr);
   std::vector<double> run_advances;
   std::size_t start = 0;
   for (const TextRun& run : s.runs) {
@@ -134,6 +138,7 @@ Lines layOutLines(Vm& vm, const TextFieldState& s) {
       advance[i] = run_advances[i - start];
       height[i] = h;
       leading[i] = run_leading;
+      stops[i] = &run.format.tab_stops;
     }
     if (end >= t.size()) {
       height[t.size()] = h;
@@ -141,6 +146,16 @@ Lines layOutLines(Vm& vm, const TextFieldState& s) {
     }
     start = std::max(start, end);
   }
+  // A tab reaches the next of its format's stops (none past the last), or the next default stop.
+  auto tab = [&](std::size_t i, double x) {
+    if (stops[i] && *stops[i] && !(*stops[i])->empty()) {
+      for (double stop : **stops[i]) {
+        if (stop * 20.0 > x) return stop * 20.0 - x;
+      }
+      return 0.0;
+    }
+    return kDefaultTabStop - std::fmod(std::max(0.0, x), kDefaultTabStop);
+  };
   std::size_t line = 0, last_space = std::u32string::npos;
   double width = 0;
   auto finish = [&](std::size_t end) {
@@ -165,12 +180,16 @@ Lines layOutLines(Vm& vm, const TextFieldState& s) {
       last_space = std::u32string::npos;
       continue;
     }
+    if (t[i] == U'\t') advance[i] = tab(i, width);
     if (wrap > 0 && width + advance[i] > wrap && i > line && t[i] != U' ') {
       const std::size_t stop = last_space != std::u32string::npos && last_space > line ? last_space : i;
       finish(stop);
       line = stop == i ? i : stop + 1;
       width = 0;
-      for (std::size_t k = line; k < i; ++k) width += advance[k];
+      for (std::size_t k = line; k <= i; ++k) {
+        if (t[k] == U'\t') advance[k] = tab(k, width);
+        if (k < i) width += advance[k];
+      }
       last_space = std::u32string::npos;
     }
     if (t[i] == U' ') last_space = i;
