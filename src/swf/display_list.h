@@ -87,9 +87,6 @@ class Timeline : public std::enable_shared_from_this<Timeline> {
   // that masks another (`script_masking`) is not drawn itself.
   std::weak_ptr<Timeline> script_mask;
   std::weak_ptr<Timeline> script_masking;
-  // A duplicated clip hands the snapshot of its static texts to the copy:
-  // TextSnapshots made of it afterwards find no text.
-  bool static_text_taken = false;
 
   std::shared_ptr<Timeline> parent() const { return parent_.lock(); }
   int depth() const { return depth_; }

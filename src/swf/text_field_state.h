@@ -70,6 +70,7 @@ struct TextFieldState {
   std::size_t selection_begin = 0, selection_end = 0;  // kept while the field is not focused
   int scroll = 1;
   int hscroll = 0;
+  double auto_size_shift = 0;  // twips autoSize moved the field along its own x axis
   bool removed = false;
   std::optional<std::uint32_t> tab_index;
   // The script object made for the field when a script first reaches it.

@@ -721,10 +721,6 @@ std::shared_ptr<Timeline> TimelineEngine::duplicateClip(const std::shared_ptr<Ti
   const std::shared_ptr<const Shape> drawing = clip->drawing;
   auto copy = putConstructed(*parent, std::move(object), depth, clip->clip_actions_);
   if (copy && drawing) copy->drawing = std::make_shared<const Shape>(*drawing);
-  if (copy) {
-    copy->static_text_taken = clip->static_text_taken;
-    clip->static_text_taken = true;
-  }
   return copy;
 }
 

@@ -164,6 +164,15 @@ TEST(Values, StringsCountUtf16Units) {
   units.pushString(emoji).raw(kCharToAscii).raw(kTrace);
   units.pushString("ab").pushNumber(4294967298.0).pushInteger(1).raw(kStringExtract).raw(kTrace);
 
+  // Halves of a pair split apart and joined again, in order and not.
+  ActionWriter halves;
+  auto half = [&](int unit) -> ActionWriter& { return halves.pushString(emoji).pushInteger(unit).pushInteger(1).raw(kStringExtract); };
+  half(1).raw(kTrace);
+  half(1);
+  half(2).raw(kAdd2).raw(kTrace);
+  half(2);
+  half(1).raw(kAdd2).raw(kTrace);
+
   ActionWriter methods;
   methods.pushInteger(82).pushInteger(0).pushInteger(80).pushInteger(3);
   get(methods, "String").pushString("fromCharCode").raw(kCallMethod).raw(kTrace);
@@ -182,6 +191,8 @@ TEST(Values, StringsCountUtf16Units) {
 
   check({
       {"lengths, extracts and codes by units", units, 6, {"4", emoji, "a", "65533", "b"}},
+      {"a half alone shows as U+FFFD; halves joined in order make the character again", halves, 6,
+       {"\xEF\xBF\xBD", emoji, "\xEF\xBF\xBD\xEF\xBF\xBD"}},
       {"fromCharCode stops at zero; argument-less forms; 32-bit positions", methods, 7,
        {"P", "undefined", "undefined", "b"}},
       {"SWF 5 splits at commas by default and not at an empty separator", split5, 5, {"3", "1"}},

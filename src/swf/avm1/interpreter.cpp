@@ -238,7 +238,7 @@ Exit Interpreter::step(const Action& action, std::size_t& pc) {
       break;
     case kStringAdd: {
       const std::string b = popString(), x = popString();
-      push(limit(x + b));
+      push(limit(joinText(x, b)));
       break;
     }
     case kStringExtract:
@@ -305,7 +305,12 @@ Exit Interpreter::step(const Action& action, std::size_t& pc) {
       // The depth counts from the bottom of the list, not from the first script depth.
       const std::int32_t depth = toInt32(popNumber());
       const std::string name = popString();
-      const auto source = vm_.clipOf(pop(), a_.target ? a_.target : a_.base);
+      const Value source_value = pop();
+      if (Object* o = asObject(source_value); o && o->kind() == ObjectKind::TextField) {
+        if (depth >= 0) duplicateTextFieldObject(vm_, o, name, depth);
+        break;
+      }
+      const auto source = vm_.clipOf(source_value, a_.target ? a_.target : a_.base);
       if (source && depth >= 0) engine.duplicateClip(source, name, depth - TimelineEngine::kDepthOffset);
       break;
     }
@@ -323,7 +328,7 @@ Exit Interpreter::step(const Action& action, std::size_t& pc) {
       if (vm_.trace_sink) {
         std::string line = isUndefined(v) ? std::string("undefined") : text(v);
         std::replace(line.begin(), line.end(), '\r', '\n');
-        vm_.trace_sink(line);
+        vm_.trace_sink(wellFormed(line));
       }
       break;
     }
@@ -1232,7 +1237,7 @@ Value Interpreter::add2(const Value& x, const Value& b) {
   if (is_text(px) || is_text(pb)) {
     std::string left = plain(px) ? text(px) : vm_.objectToString(asObject(x));
     std::string right = plain(pb) ? text(pb) : vm_.objectToString(asObject(b));
-    return limit(left + right);
+    return limit(joinText(left, right));
   }
   const double dx = plain(px) ? vm_.toNumber(px) : std::nan("");
   const double db = plain(pb) ? vm_.toNumber(pb) : std::nan("");

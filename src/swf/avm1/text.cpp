@@ -45,7 +45,6 @@ std::vector<std::uint32_t> decodeUtf8(const std::string& s) {
 }
 
 std::string utf8FromCode(std::uint32_t code) {
-  if (code >= 0xD800 && code < 0xE000) code = 0xFFFD;
   std::string s;
   if (code < 0x80) {
     s.push_back(static_cast<char>(code));
@@ -117,6 +116,51 @@ std::string encodeUtf8(const std::vector<std::uint32_t>& codes, std::size_t from
   to = std::min(to, codes.size());
   for (std::size_t i = from; i < to; ++i) s += utf8FromCode(codes[i]);
   return s;
+}
+
+namespace {
+
+// The surrogate whose three bytes start at `at`, or 0.
+std::uint32_t surrogateAt(const std::string& s, std::size_t at) {
+  if (at + 3 > s.size() || static_cast<unsigned char>(s[at]) != 0xED) return 0;
+  const auto b1 = static_cast<unsigned char>(s[at + 1]), b2 = static_cast<unsigned char>(s[at + 2]);
+  if (b1 < 0xA0 || b1 > 0xBF || (b2 & 0xC0) != 0x80) return 0;
+  return 0xD000u | ((b1 & 0x3Fu) << 6) | (b2 & 0x3Fu);
+}
+
+std::uint32_t paired(std::uint32_t high, std::uint32_t low) { return 0x10000 + ((high - 0xD800) << 10) + (low - 0xDC00); }
+
+}  // namespace
+
+std::string joinText(const std::string& a, const std::string& b) {
+  const std::uint32_t high = a.size() >= 3 ? surrogateAt(a, a.size() - 3) : 0;
+  const std::uint32_t low = surrogateAt(b, 0);
+  if (!high || !low || !isHigh(static_cast<char16_t>(high)) || !isLow(static_cast<char16_t>(low))) return a + b;
+  std::string out = a.substr(0, a.size() - 3);
+  out += utf8FromCode(paired(high, low));
+  out.append(b, 3);
+  return out;
+}
+
+std::string wellFormed(const std::string& s) {
+  if (s.find('\xED') == std::string::npos) return s;
+  std::string out;
+  for (std::size_t i = 0; i < s.size();) {
+    const std::uint32_t u = surrogateAt(s, i);
+    if (!u) {
+      out.push_back(s[i++]);
+      continue;
+    }
+    const std::uint32_t next = surrogateAt(s, i + 3);
+    if (isHigh(static_cast<char16_t>(u)) && next && isLow(static_cast<char16_t>(next))) {
+      out += utf8FromCode(paired(u, next));
+      i += 6;
+    } else {
+      out += "\xEF\xBF\xBD";
+      i += 3;
+    }
+  }
+  return out;
 }
 
 std::size_t utf8Length(const std::string& s) { return isAscii(s) ? s.size() : toUnits(s).size(); }

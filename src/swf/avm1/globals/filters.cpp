@@ -491,6 +491,24 @@ Value filterToScript(Vm& vm, const Filter& filter) {
   return Undefined{};
 }
 
+Value scriptFilters(Vm& vm, const std::vector<Filter>& filters) {
+  std::vector<Value> out;
+  for (const Filter& f : filters) out.push_back(filterToScript(vm, f));
+  return vm.newArray(std::move(out));
+}
+
+std::vector<Filter> filtersFromScript(const Value& list) {
+  std::vector<Filter> filters;
+  if (auto* array = dynamic_cast<ArrayObject*>(asObject(list))) {
+    for (const Value& v : array->elements) {
+      auto* f = dynamic_cast<FilterObject*>(asObject(v));
+      if (!f) continue;
+      if (auto converted = f->toFilter()) filters.push_back(std::move(*converted));
+    }
+  }
+  return filters;
+}
+
 void installFilters(Vm& vm) {
   Object* package = filtersPackage(vm);
   Object* base = vm.newObject();
@@ -559,27 +577,14 @@ void installFilters(Vm& vm) {
     auto* clip = dynamic_cast<ClipObject*>(self);
     auto t = clip ? clip->timeline(machine) : nullptr;
     DisplayObject* o = t ? machine.engine().displayObjectOf(*t) : nullptr;
-    std::vector<Value> out;
-    if (o) {
-      for (const Filter& f : o->filters) out.push_back(filterToScript(machine, f));
-    }
-    return machine.newArray(std::move(out));
+    return scriptFilters(machine, o ? o->filters : std::vector<Filter>());
   });
   p.setter = vm.newNative([](Vm& machine, Object* self, const Args& args) -> Value {
     auto* clip = dynamic_cast<ClipObject*>(self);
     auto t = clip ? clip->timeline(machine) : nullptr;
     DisplayObject* o = t ? machine.engine().displayObjectOf(*t) : nullptr;
-    auto* list = dynamic_cast<ArrayObject*>(asObject(args[0]));
     if (!o) return Undefined{};
-    std::vector<Filter> filters;
-    if (list) {
-      for (const Value& v : list->elements) {
-        auto* f = dynamic_cast<FilterObject*>(asObject(v));
-        if (!f) continue;
-        if (auto converted = f->toFilter()) filters.push_back(std::move(*converted));
-      }
-    }
-    o->filters = std::move(filters);
+    o->filters = filtersFromScript(args[0]);
     machine.engine().markScripted(*t);
     return Undefined{};
   });

@@ -63,5 +63,8 @@ class FilterObject : public Object {
 
 // A new script object for a filter of a display object.
 Value filterToScript(Vm& vm, const Filter& filter);
+// `filters` of a clip or a field: copies of what it is drawn with; a list of filter objects sets them.
+Value scriptFilters(Vm& vm, const std::vector<Filter>& filters);
+std::vector<Filter> filtersFromScript(const Value& list);
 
 }  // namespace tarnwick::swf::avm1

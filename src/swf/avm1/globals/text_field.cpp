@@ -8,6 +8,7 @@
 
 #include "swf/avm1/array_object.h"
 #include "swf/avm1/clip_object.h"
+#include "swf/avm1/globals/filters.h"
 #include "swf/avm1/globals/globals.h"
 #include "swf/avm1/vm.h"
 #include "swf/html_text.h"
@@ -79,13 +80,9 @@ void setContent(TextFieldState& s, const std::string& value, bool as_html) {
     s.text = std::move(c.text);
     s.runs = std::move(c.runs);
   } else {
-    // "\r\n" is one line break; "\n" alone is "\r".
-    const std::u32string text = toUtf32(value);
-    std::u32string joined;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      if (text[i] == U'\r' && i + 1 < text.size() && text[i + 1] == U'\n') ++i;
-      joined.push_back(text[i] == U'\n' ? U'\r' : text[i]);
-    }
+    // Every "\n" is a line break of its own, "\r\n" two.
+    std::u32string joined = toUtf32(value);
+    std::replace(joined.begin(), joined.end(), U'\n', U'\r');
     s.setText(joined, s.new_format);
   }
 }
@@ -113,9 +110,13 @@ void loadVariable(Vm& vm, const std::shared_ptr<Timeline>& parent, TextFieldStat
 
 namespace {
 
+// Default tab stops, in twips.
+constexpr double kDefaultTabStop = 648.0;
+
 struct Lines {
   std::vector<double> widths;  // twips, per line
-  std::vector<double> heights;
+  std::vector<double> heights;  // with the line's leading
+  double last_leading = 0;     // the leading of the last line
 };
 
 // Where the field's text breaks into lines and how wide they are: at line
@@ -125,29 +126,51 @@ Lines layOutLines(Vm& vm, const TextFieldState& s) {
   Lines out;
   const double wrap = s.field.word_wrap ? std::max(0.0, s.field.bounds.width() - 2 * kGutter) : 0.0;
   const std::u32string& t = s.text;
-  std::vector<double> advance(t.size(), 0.0), height(t.size() + 1, 0.0);
+  std::vector<double> advance(t.size(), 0.0), height(t.size() + 1, 0.0), leading(t.size() + 1, 0.0);
+  std::vector<const std::optional<std::vector<double>>*> stops(t.size(), nullptr);
   std::vector<double> run_advances;
   std::size_t start = 0;
   for (const TextRun& run : s.runs) {
     const std::size_t end = std::min(run.end, t.size());
-    const double h = measureAdvances(vm, t.substr(start, end > start ? end - start : 0), run.format, run_advances);
+    const double h = measureAdvances(vm, t.substr(start, end > start ? end - start : 0), run.format, run_advances, s.embed_fonts);
+    const double run_leading = std::clamp(run.format.leading.value_or(0), -3000.0, 3000.0) * 20.0;
     for (std::size_t i = start; i < end; ++i) {
       advance[i] = run_advances[i - start];
       height[i] = h;
+      leading[i] = run_leading;
+      stops[i] = &run.format.tab_stops;
     }
-    if (end >= t.size()) height[t.size()] = h;
+    if (end >= t.size()) {
+      height[t.size()] = h;
+      leading[t.size()] = run_leading;
+    }
     start = std::max(start, end);
   }
+  // A tab reaches the next of its format's stops (none past the last), or the next default stop.
+  auto tab = [&](std::size_t i, double x) {
+    if (stops[i] && *stops[i] && !(*stops[i])->empty()) {
+      for (double stop : **stops[i]) {
+        if (stop * 20.0 > x) return stop * 20.0 - x;
+      }
+      return 0.0;
+    }
+    return kDefaultTabStop - std::fmod(std::max(0.0, x), kDefaultTabStop);
+  };
   std::size_t line = 0, last_space = std::u32string::npos;
   double width = 0;
   auto finish = [&](std::size_t end) {
     double w = 0, h = 0;
+    std::size_t tallest = std::min(line, t.size());
     for (std::size_t i = line; i < end; ++i) {
       w += advance[i];
-      h = std::max(h, height[i]);
+      if (height[i] > h) {
+        h = height[i];
+        tallest = i;
+      }
     }
     out.widths.push_back(w);
-    out.heights.push_back(h > 0 ? h : height[std::min(line, t.size())]);
+    out.heights.push_back(h > 0 ? h : height[tallest]);
+    out.last_leading = leading[tallest];
   };
   for (std::size_t i = 0; i < t.size(); ++i) {
     if (t[i] == U'\r') {
@@ -157,12 +180,16 @@ Lines layOutLines(Vm& vm, const TextFieldState& s) {
       last_space = std::u32string::npos;
       continue;
     }
+    if (t[i] == U'\t') advance[i] = tab(i, width);
     if (wrap > 0 && width + advance[i] > wrap && i > line && t[i] != U' ') {
       const std::size_t stop = last_space != std::u32string::npos && last_space > line ? last_space : i;
       finish(stop);
       line = stop == i ? i : stop + 1;
       width = 0;
-      for (std::size_t k = line; k < i; ++k) width += advance[k];
+      for (std::size_t k = line; k <= i; ++k) {
+        if (t[k] == U'\t') advance[k] = tab(k, width);
+        if (k < i) width += advance[k];
+      }
       last_space = std::u32string::npos;
     }
     if (t[i] == U' ') last_space = i;
@@ -232,12 +259,18 @@ Value colorValue(std::uint32_t c) { return static_cast<double>(c & 0xFFFFFF); }
 
 Value optionalNumber(const std::optional<int>& v) { return v ? Value(static_cast<double>(*v)) : Value(Null{}); }
 
-void changed(Vm& vm, TextFieldObject& field, TextFieldState& s) {
+// Fits the box to the text again and moves the field by what that asks.
+void fitToText(Vm& vm, TextFieldObject& field, TextFieldState& s) {
   const double shift = applyAutoSize(vm, s);
+  s.auto_size_shift += shift;
   if (DisplayObject* o = field.displayObject(vm); o && shift != 0) {
     o->matrix.tx += o->matrix.a * shift;
     o->matrix.ty += o->matrix.b * shift;
   }
+}
+
+void changed(Vm& vm, TextFieldObject& field, TextFieldState& s) {
+  fitToText(vm, field, s);
   s.html_source.clear();
 }
 
@@ -316,7 +349,12 @@ bool TextFieldObject::property(Vm& vm, const std::string& name, Value& out) {
   if (is("text")) {
     out = toUtf8(s->text);
   } else if (is("htmlText")) {
-    out = s->html ? htmlTextOf(s->text, s->runs) : toUtf8(s->text);
+    // A styled field shows its markup as last set.
+    if (s->style_sheet && !s->html_source.empty()) {
+      out = s->html_source;
+    } else {
+      out = s->html || s->style_sheet ? htmlTextOf(s->text, s->runs) : toUtf8(s->text);
+    }
   } else if (is("length")) {
     out = static_cast<double>(s->text.size());
   } else if (is("html")) {
@@ -368,12 +406,13 @@ bool TextFieldObject::property(Vm& vm, const std::string& name, Value& out) {
   } else if (is("styleSheet")) {
     out = s->style_sheet ? Value(s->style_sheet) : Value(Undefined{});
   } else if (is("filters") && vm.version() >= 8) {
-    out = vm.newArray();
+    out = scriptFilters(vm, o->filters);
   } else if (is("textWidth") || is("textHeight")) {
     const Lines lines = layOutLines(vm, *s);
     double w = 0, h = 0;
     for (double x : lines.widths) w = std::max(w, x);
     for (double y : lines.heights) h += y;
+    if (lines.heights.size() > 1) h -= lines.last_leading;  // leading only between lines of several
     if (s->text.empty()) w = h = 0;
     out = std::floor(is("textWidth") ? w / 20.0 : h / 20.0);
   } else if (is("scroll") || is("maxscroll") || is("bottomScroll")) {
@@ -443,13 +482,16 @@ bool TextFieldObject::setVirtual(Vm& vm, const std::string& name, const Value& v
     } else if (dis("_rotation")) {
       rebuild(sx, sy, std::fmod(d, 360.0) * 3.14159265358979323846 / 180.0);
     } else if (dis("_alpha")) {
-      o->color_transform.a_mult = d / 100.0;
+      // Kept in 1/256 steps.
+      o->color_transform.a_mult = std::trunc(d / 100.0 * 256.0) / 256.0;
     } else if (dis("_width")) {
       // A field's box changes size; its text keeps its scale.
       b.xmax = b.xmin + boxTwips(std::trunc(std::max(0.0, d) * 20.0 / std::max(sx, 1e-9)));
     } else if (dis("_height")) {
       b.ymax = b.ymin + boxTwips(std::trunc(std::max(0.0, d) * 20.0 / std::max(sy, 1e-9)));
     }
+    // A field that sizes itself takes the text's size again.
+    if (dis("_width") || dis("_height")) fitToText(vm, *this, *s);
     o->scripted = true;
     return true;
   }
@@ -463,8 +505,10 @@ void TextFieldObject::setProperty(Vm& vm, const std::string& name, const Value& 
   auto is = [&](const char* n) { return name == n; };
   if (is("text") || is("htmlText")) {
     const std::string value = vm.toString(v);
-    setContent(*s, value, is("htmlText") && s->html);
+    // A field with a style sheet reads both as markup.
+    setContent(*s, value, s->style_sheet || (is("htmlText") && s->html));
     changed(vm, *this, *s);
+    if (s->style_sheet) s->html_source = value;
     storeVariable(vm, *this, *s);
   } else if (is("html")) {
     s->html = vm.toBoolean(v);
@@ -547,10 +591,17 @@ void TextFieldObject::setProperty(Vm& vm, const std::string& name, const Value& 
       s->tab_index = toUint32(vm.toNumber(v));
     }
   } else if (is("styleSheet")) {
-    s->style_sheet = asObject(v);
+    // Any object but a display object.
+    Object* sheet = asObject(v);
+    s->style_sheet = sheet && sheet->kind() != ObjectKind::Clip && sheet->kind() != ObjectKind::TextField ? sheet : nullptr;
+  } else if (is("filters") && vm.version() >= 8) {
+    o->filters = filtersFromScript(v);
+    o->scripted = true;
   } else if (is("scroll")) {
     const double d = vm.toNumber(v);
-    if (!std::isnan(d)) s->scroll = std::clamp(toInt32(d), 1, maxScroll(*s, layOutLines(vm, *s)));
+    // The player keeps the line index from 0 in 32 bits: the lowest whole number wraps to the highest.
+    const auto index = static_cast<std::int32_t>(static_cast<std::uint32_t>(toInt32(d)) - 1u);
+    if (!std::isnan(d)) s->scroll = std::clamp(index, 0, maxScroll(*s, layOutLines(vm, *s)) - 1) + 1;
   } else if (is("hscroll")) {
     const double d = vm.toNumber(v);
     if (!std::isnan(d)) s->hscroll = std::clamp(toInt32(d), 0, maxHScroll(vm, *s));
@@ -588,6 +639,29 @@ void removeTextFieldObject(Vm& vm, Object* field, bool any_depth) {
   if (p && s) vm.engine().removeTextField(*p, s.get(), any_depth);
 }
 
+void duplicateTextFieldObject(Vm& vm, Object* field, const std::string& name, int depth) {
+  auto* f = fieldOf(field);
+  auto p = f ? f->parent.lock() : nullptr;
+  DisplayObject* o = f ? f->displayObject(vm) : nullptr;
+  const auto* definition = o && o->text ? std::get_if<EditText>(o->character) : nullptr;
+  if (!definition) return;
+  EditText tag = *definition;
+  // A script gave its field the size, not the definition; the type travels with the definition.
+  if (o->text->own_character) tag.bounds = Rect{};
+  tag.read_only = !o->text->input;
+  const Font* font = tag.font_id ? vm.engine().movie().find<Font>(*tag.font_id) : nullptr;
+  auto state = std::make_shared<TextFieldState>(makeTextFieldState(tag, font ? font->name : std::string()));
+  state->own_character = std::make_shared<const Character>(tag);
+  Matrix m = o->matrix;
+  m.tx -= m.a * o->text->auto_size_shift;
+  m.ty -= m.b * o->text->auto_size_shift;
+  const ColorTransform color = o->color_transform;
+  DisplayObject* copy = vm.engine().createTextField(*p, name, depth - TimelineEngine::kDepthOffset, state);
+  if (!copy) return;
+  copy->matrix = m;
+  copy->color_transform = color;
+}
+
 std::string textFieldPath(Vm& vm, Object* field) {
   auto* f = fieldOf(field);
   if (!f) return {};
@@ -618,12 +692,13 @@ std::shared_ptr<Timeline> clipOfSelf(Vm& vm, Object* self) {
   return c ? c->timeline(vm) : nullptr;
 }
 
-// A format as a field keeps it: no negative margins, indents or leading.
+// A format as a field keeps it: no negative margins or leading; the indent in whole pixels, halves to even.
 TextFormat fieldFormat(Vm& vm, Object* format) {
   TextFormat f = textFormatFrom(vm, format);
-  for (std::optional<double>* part : {&f.left_margin, &f.right_margin, &f.indent, &f.block_indent, &f.leading}) {
+  for (std::optional<double>* part : {&f.left_margin, &f.right_margin, &f.block_indent, &f.leading}) {
     if (*part) **part = std::max(0.0, **part);
   }
+  if (f.indent) f.indent = std::nearbyint(*f.indent);
   return f;
 }
 
@@ -686,7 +761,13 @@ void addFieldProperties(Vm& vm, Object* proto, std::index_sequence<I...>) {
 
 void installTextField(Vm& vm) {
   Object* proto = vm.newObject();
-  FunctionObject* ctor = vm.nativeClass("TextField", [](Vm&, Object* self, const Args&) -> Value { return self ? Value(self) : Value(Undefined{}); }, proto);
+  FunctionObject* ctor = vm.nativeClass("TextField", [](Vm& machine, Object* self, const Args&) -> Value {
+    if (!self) return Undefined{};
+    // Before SWF 6 the class shows no prototype: an object it makes gets the field properties as its own.
+    if (machine.version() < 6) addFieldProperties(machine, self, std::make_index_sequence<std::size(kFieldProperties)>());
+    return self;
+  }, proto);
+  if (vm.version() < 6) ctor->put("prototype", proto, kDontEnum | kDontDelete | 0x80);
   vm.method(ctor, "getFontList", [](Vm& machine, Object*, const Args&) -> Value {
     std::vector<Value> names;
     for (const char* n : {"_sans", "_serif", "_typewriter", "Times New Roman", "Arial", "Courier New"}) names.emplace_back(std::string(n));

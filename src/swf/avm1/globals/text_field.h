@@ -44,6 +44,9 @@ Object* textFieldNamed(Vm& vm, const std::shared_ptr<Timeline>& parent, const st
 // Takes a field off the stage: removeTextField only one a script placed, removeMovieClip
 // (`any_depth`) any field.
 void removeTextFieldObject(Vm& vm, Object* field, bool any_depth = false);
+// duplicateMovieClip of a field: a new field of its definition where autoSize had not moved it, with its
+// transform, colour and type; `depth` counts from the bottom of the list.
+void duplicateTextFieldObject(Vm& vm, Object* field, const std::string& name, int depth);
 // "_level0.clip.field"
 std::string textFieldPath(Vm& vm, Object* field);
 // Brings a field bound to a variable on `parent` up to date with it; with `fill_unset` a field
@@ -65,7 +68,9 @@ TextFormat textFormatFrom(Vm& vm, Object* object);
 // Width and height in twips of `text` laid out in `format`, for the movie's embedded font of that name or
 // the device font standing in for it.
 void measureText(Vm& vm, const std::u32string& text, const TextFormat& format, double& width, double& height);
-// The advance of each character in twips; returns the line height.
-double measureAdvances(Vm& vm, const std::u32string& text, const TextFormat& format, std::vector<double>& advances);
+// The advance of each character in twips; returns the line height. A field that embeds its fonts
+// (`embedded_only`) shows nothing of a font the movie does not embed: every advance and the height are 0.
+double measureAdvances(Vm& vm, const std::u32string& text, const TextFormat& format, std::vector<double>& advances,
+                       bool embedded_only = false);
 
 }  // namespace tarnwick::swf::avm1

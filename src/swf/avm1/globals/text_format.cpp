@@ -32,6 +32,14 @@ std::optional<double> positive(Vm& vm, const Value& v) {
   return d;
 }
 
+// From SWF 8 an indent keeps its sign and fraction until a field rounds it.
+std::optional<double> exact(Vm& vm, const Value& v) {
+  if (isNullish(v)) return std::nullopt;
+  const double d = vm.toNumber(v);
+  if (std::isnan(d)) return std::nullopt;
+  return d;
+}
+
 std::optional<bool> flag(Vm& vm, const Value& v) {
   if (isNullish(v)) return std::nullopt;
   return vm.toBoolean(v);
@@ -114,7 +122,7 @@ constexpr Part kParts[] = {
     {"rightMargin", [](Vm&, const TextFormat& f) { return number(f.right_margin); },
      [](Vm& vm, TextFormat& f, const Value& v) { f.right_margin = positive(vm, v); }},
     {"indent", [](Vm&, const TextFormat& f) { return number(f.indent); },
-     [](Vm& vm, TextFormat& f, const Value& v) { f.indent = positive(vm, v); }},
+     [](Vm& vm, TextFormat& f, const Value& v) { f.indent = vm.version() >= 8 ? exact(vm, v) : positive(vm, v); }},
     {"leading", [](Vm&, const TextFormat& f) { return number(f.leading); },
      [](Vm& vm, TextFormat& f, const Value& v) { f.leading = positive(vm, v); }},
     {"blockIndent", [](Vm&, const TextFormat& f) { return number(f.block_indent); },
@@ -216,7 +224,8 @@ const Font* embeddedFont(Vm& vm, const TextFormat& format) {
 
 }  // namespace
 
-double measureAdvances(Vm& vm, const std::u32string& chars, const TextFormat& format, std::vector<double>& advances) {
+double measureAdvances(Vm& vm, const std::u32string& chars, const TextFormat& format, std::vector<double>& advances,
+                       bool embedded_only) {
   const double size = std::clamp(format.size.value_or(12), 0.0, 3000.0) * 20.0;  // twips
   double spacing = format.letter_spacing.value_or(0) * 20.0;
   if (!std::isfinite(spacing)) spacing = 0;
@@ -232,6 +241,10 @@ double measureAdvances(Vm& vm, const std::u32string& chars, const TextFormat& fo
       advances.push_back((it == widths.end() ? 0.0 : it->second) + spacing);
     }
     return std::floor((font->ascent + font->descent) * scale) + leading;
+  }
+  if (embedded_only) {
+    advances.assign(chars.size(), 0.0);
+    return 0;
   }
   // Device text: the average widths of a proportional font.
   for (char32_t c : chars) {

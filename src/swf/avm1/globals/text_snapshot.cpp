@@ -14,10 +14,22 @@
 namespace tarnwick::swf::avm1 {
 namespace {
 
+// A snapshot reads the clip it was made of, even after the clip left the display list.
+class SnapshotObject : public Object {
+ public:
+  using Object::Object;
+  std::shared_ptr<const Timeline> clip;
+};
+
+std::shared_ptr<const Timeline> clipOfSnapshot(Object* self) {
+  auto* snapshot = dynamic_cast<SnapshotObject*>(self);
+  return snapshot ? snapshot->clip : nullptr;
+}
+
 // The characters of the clip's static texts in depth order; each text record ends a line.
 std::u32string snapshotText(Vm& vm, Object* self, std::vector<std::size_t>* line_ends = nullptr) {
   std::u32string out;
-  auto clip = vm.clipOf(vm.get(self, "__clip"), nullptr);
+  auto clip = clipOfSnapshot(self);
   if (!clip) return out;
   for (const auto& [depth, object] : clip->displayList()) {
     const auto* text = std::get_if<Text>(object.character);
@@ -40,18 +52,17 @@ char32_t folded(char32_t c) { return c < 128 ? static_cast<char32_t>(std::tolowe
 
 void installTextSnapshot(Vm& vm) {
   Object* proto = vm.newObject();
-  vm.nativeClass("TextSnapshot", [](Vm& machine, Object* self, const Args& args) -> Value {
+  FunctionObject* ctor = vm.nativeClass("TextSnapshot", [](Vm& machine, Object* self, const Args& args) -> Value {
     if (!self) return Undefined{};
-    // A clip whose static texts went to its duplicate gives a snapshot without text.
-    auto clip = machine.clipOf(args[0], nullptr);
-    if (clip && asObject(args[0]) && !clip->static_text_taken) self->put("__clip", args[0], kDontEnum);
+    if (auto* snapshot = dynamic_cast<SnapshotObject*>(self)) snapshot->clip = machine.clipOf(args[0], nullptr);
     return self;
   }, proto);
+  ctor->allocate = [](Vm& machine, Object* p) -> Object* { return machine.make<SnapshotObject>(p); };
   vm.method(proto, "getCount", [](Vm& machine, Object* self, const Args&) -> Value {
     return static_cast<double>(snapshotText(machine, self).size());
   });
   vm.method(proto, "getText", [](Vm& machine, Object* self, const Args& args) -> Value {
-    if (args.size() < 2 || !self || !self->findOwn("__clip")) return Undefined{};
+    if (args.size() < 2 || !clipOfSnapshot(self)) return Undefined{};
     std::vector<std::size_t> ends;
     const std::u32string text = snapshotText(machine, self, &ends);
     if (text.empty()) return std::string();
