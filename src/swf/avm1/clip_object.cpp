@@ -254,17 +254,18 @@ bool setDisplayProperty(Vm& vm, const std::shared_ptr<Timeline>& clip, const std
     o->name = vm.toString(v);
     return true;
   }
+  // The value counts as a number; one that is not a number changes nothing,
+  // and text that reads as no number is none in every version.
+  const double d = std::holds_alternative<std::string>(v)
+                       ? stringToNumber(std::get<std::string>(v), std::max(vm.version(), 5))
+                       : vm.toNumber(v);
+  if (std::isnan(d)) return true;
   if (is("_visible")) {
-    // The value counts as a number; one that is not a number changes nothing.
-    const double d = vm.toNumber(v);
-    if (std::isnan(d)) return true;
     o->visible = d != 0;
     engine.markScripted(*clip);
     if (!o->visible && hasFocus(vm, vm.clipObject(clip))) moveFocus(vm, nullptr);
     return true;
   }
-  const double d = vm.toNumber(v);
-  if (std::isnan(d)) return true;
   if (is("_focusrect")) {
     if (clip == engine.rootTimeline()) engine.setFocusRect(d != 0);
     return true;
