@@ -1,4 +1,5 @@
 #include <cmath>
+#include <utility>
 
 #include "swf/avm1/clip_object.h"
 #include "swf/avm1/globals/globals.h"
@@ -43,9 +44,10 @@ Value newClip(Vm& vm, const std::shared_ptr<Timeline>& clip) {
 // Makes a clip whose construction first copies the init object onto it.
 template <typename Make>
 Value makeWithInit(Vm& vm, const Args& args, std::size_t init_at, Make make) {
-  vm.pending_init = init_at < args.size() ? asObject(args[init_at]) : nullptr;
+  // One a script of the making (an initialize event) starts waits for its own clip.
+  Object* outer = std::exchange(vm.pending_init, init_at < args.size() ? asObject(args[init_at]) : nullptr);
   const Value clip = newClip(vm, make());
-  vm.pending_init = nullptr;
+  vm.pending_init = outer;
   return clip;
 }
 
