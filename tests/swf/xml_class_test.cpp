@@ -112,5 +112,23 @@ TEST(XmlClass, DefaultOnDataParsesMarksLoadedAndCallsOnLoad) {
   EXPECT_EQ(traced(script), (std::vector<std::string>{"true", "true", "<a />", "false", "true"}));
 }
 
+// ExternalInterface._toAS turns the elements its own XML uses back into values.
+TEST(XmlClass, ExternalInterfaceReadsArraysAndObjectsBack) {
+  ActionWriter w;
+  w.pushString("x").pushString(
+      "<array><property id=\"1\"><string>b</string></property>"
+      "<property id=\"0\"><object><property id=\"k\"><number> -2.5</number></property></object></property>"
+      "</array>");
+  newXmlFromStack(w);
+  // r = flash.external.ExternalInterface._toAS(x.firstChild)
+  w.pushString("r").pushString("x").raw(kGetVariable).pushString("firstChild").raw(kGetMember).pushInteger(1);
+  w.pushString("flash").raw(kGetVariable).pushString("external").raw(kGetMember);
+  w.pushString("ExternalInterface").raw(kGetMember).pushString("_toAS").raw(kCallMethod).raw(kSetVariable);
+  traceMember(w, "r", "length");
+  traceMember(w, "r", "1");
+  w.pushString("r").raw(kGetVariable).pushString("0").raw(kGetMember).pushString("k").raw(kGetMember).raw(kTrace);
+  EXPECT_EQ(traced(w), (std::vector<std::string>{"2", "b", "-2.5"}));
+}
+
 }  // namespace
 }  // namespace tarnwick::swf

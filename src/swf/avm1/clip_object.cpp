@@ -254,17 +254,18 @@ bool setDisplayProperty(Vm& vm, const std::shared_ptr<Timeline>& clip, const std
     o->name = vm.toString(v);
     return true;
   }
+  // The value counts as a number; one that is not a number changes nothing,
+  // and text that reads as no number is none in every version.
+  const double d = std::holds_alternative<std::string>(v)
+                       ? stringToNumber(std::get<std::string>(v), std::max(vm.version(), 5))
+                       : vm.toNumber(v);
+  if (std::isnan(d)) return true;
   if (is("_visible")) {
-    // The value counts as a number; one that is not a number changes nothing.
-    const double d = vm.toNumber(v);
-    if (std::isnan(d)) return true;
     o->visible = d != 0;
     engine.markScripted(*clip);
     if (!o->visible && hasFocus(vm, vm.clipObject(clip))) moveFocus(vm, nullptr);
     return true;
   }
-  const double d = vm.toNumber(v);
-  if (std::isnan(d)) return true;
   if (is("_focusrect")) {
     if (clip == engine.rootTimeline()) engine.setFocusRect(d != 0);
     return true;
@@ -300,18 +301,26 @@ bool setDisplayProperty(Vm& vm, const std::shared_ptr<Timeline>& clip, const std
     o->color_transform.a_mult = d / 100.0;
   } else if (is("_width") || is("_height")) {
     const Box local = contentBounds(*clip);
-    if (local.empty) return true;
     Box box;
-    box.add(local, m);
+    if (!local.empty) box.add(local, m);
     const bool width = is("_width");
-    const double current = width ? box.x1 - box.x0 : box.y1 - box.y0;
-    const double wanted = d * 20.0;
-    if (current <= 0) return true;
-    const double f = wanted / current;
-    if (width) {
-      rebuild(sx * f, sy, rot);
+    const double current = local.empty ? 0.0 : width ? box.x1 - box.x0 : box.y1 - box.y0;
+    if (current <= 0) {
+      // Scaled to nothing, or with no content: the size comes from the content
+      // alone, and an axis with nothing to measure (both, without content)
+      // scales to nothing.
+      const double along = local.empty ? 0.0 : width ? local.x1 - local.x0 : local.y1 - local.y0;
+      const double across = local.empty ? 0.0 : width ? local.y1 - local.y0 : local.x1 - local.x0;
+      const double scale = along > 0 ? d * 20.0 / along : 0.0;
+      if (width) {
+        rebuild(scale, along > 0 && across > 0 ? sy : 0.0, rot);
+      } else {
+        rebuild(along > 0 && across > 0 ? sx : 0.0, scale, rot);
+      }
+    } else if (width) {
+      rebuild(sx * d * 20.0 / current, sy, rot);
     } else {
-      rebuild(sx, sy * f, rot);
+      rebuild(sx, sy * d * 20.0 / current, rot);
     }
   }
   engine.markScripted(*clip);

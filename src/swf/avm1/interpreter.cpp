@@ -334,9 +334,10 @@ Exit Interpreter::step(const Action& action, std::size_t& pc) {
     }
     case kStartDrag: {
       // Nothing is dragged, but the operands convert as the player's do.
+      // Only an integer 1 turns the lock or the constraint on.
       vm_.toString(pop());
       popNumber();  // lock to the centre
-      if (const double constrain = popNumber(); constrain != 0 && !std::isnan(constrain)) {
+      if (toInt32(popNumber()) == 1) {
         for (int i = 0; i < 4; ++i) popNumber();
       }
       break;
@@ -1169,11 +1170,12 @@ void Interpreter::setProperty(const Value& target, int index, const Value& value
     clip = vm_.clipOf(target, a_.target ? a_.target : a_.base);
   }
   // The value takes the property's type first, found clip or not; the
-  // read-only texts are left as they are.
+  // read-only texts are left as they are, and so is other text (the clip
+  // reads text that is no number as none, whatever the version).
   Value typed = value;
   if (index == 13 || index == 19) {
     typed = vm_.toString(value);
-  } else if (index != 11 && index != 14 && index != 15) {
+  } else if (index != 11 && index != 14 && index != 15 && !std::holds_alternative<std::string>(value)) {
     typed = vm_.toNumber(value);
   }
   if (clip) vm_.set(vm_.clipObject(clip), kPropertyNames[index], typed);

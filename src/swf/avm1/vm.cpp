@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <utility>
 
 #include "swf/avm1/array_object.h"
 #include "swf/avm1/clip_object.h"
@@ -22,17 +23,28 @@ constexpr std::int64_t kActionsPerTick = 10'000'000;
 constexpr int kMaxCallDepth = 256;
 constexpr int kMaxProtoChain = 256;
 constexpr std::size_t kMaxTimers = 1000;
-// Getters, setters and watchers nest this deep; a deeper one is skipped.
+// The getters, setters and watchers of one property nest this deep; a
+// deeper one is skipped.
 constexpr int kMaxAccessorDepth = 65;
 
-// Counts one accessor or watcher call for as long as it runs.
-struct AccessorCall {
-  int& depth;
-  explicit AccessorCall(int& d) : depth(++d) {}
-  ~AccessorCall() { --depth; }
+// Counts one accessor or watcher call of a property for as long as it runs.
+class AccessorCall {
+ public:
+  using Depths = std::map<std::pair<const Object*, std::string>, int>;
+  AccessorCall(Depths& depths, const Object* object, const std::string& name)
+      : depths_(depths), at_(depths.try_emplace({object, object->key(name)}, 0).first) {
+    ++at_->second;
+  }
+  ~AccessorCall() {
+    if (--at_->second == 0) depths_.erase(at_);
+  }
   AccessorCall(const AccessorCall&) = delete;
   AccessorCall& operator=(const AccessorCall&) = delete;
-  bool allowed() const { return depth <= kMaxAccessorDepth; }
+  bool allowed() const { return at_->second <= kMaxAccessorDepth; }
+
+ private:
+  Depths& depths_;
+  Depths::iterator at_;
 };
 constexpr const char* kProtoLoop = "a prototype chain too long or circular stopped the script";
 
@@ -100,8 +112,10 @@ Property* Vm::findVisible(Object* object, const std::string& name) {
 bool Vm::getOwn(Object* object, Object* receiver, const std::string& name, Value& out) {
   Property* p = findVisible(object, name);
   if (p && p->accessor()) {
-    out = Undefined{};
-    if (AccessorCall guard{accessor_depth_}; guard.allowed()) {
+    // Too deep for the getter: the value the last set stored reads instead.
+    out = p->value;
+    if (AccessorCall guard{accessor_depths_, object, name}; guard.allowed()) {
+      out = Undefined{};
       pending_holder = object;  // `super` in the getter starts above it
       try {
         out = call(p->getter, receiver, {});
@@ -167,19 +181,22 @@ void Vm::set(Object* object, const std::string& name, const Value& value) {
   if (const Object::Watcher* w = object->findWatcher(name)) {
     Object* callback = w->callback;
     const Value data = w->user_data;
-    if (AccessorCall guard{accessor_depth_}; guard.allowed()) {
+    if (AccessorCall guard{accessor_depths_, object, name}; guard.allowed()) {
       v = call(callback, object, {name, p ? p->value : Value(Undefined{}), v, data});
     }
     p = findVisible(object, name);
   }
   if (p) {
     if (p->accessor()) {
-      p->value = v;
-      AccessorCall guard{accessor_depth_};
+      // The value is kept too, once the setter is done (a getter too deep
+      // to run reads it).
+      AccessorCall guard{accessor_depths_, object, name};
       if (Object* setter = p->setter; setter && guard.allowed()) {
         pending_holder = object;
         call(setter, object, {v});
+        p = findVisible(object, name);
       }
+      if (p && p->accessor()) p->value = v;
       return;
     }
     if (p->flags & kReadOnly) return;
@@ -188,7 +205,7 @@ void Vm::set(Object* object, const std::string& name, const Value& value) {
   }
   Object* holder = nullptr;
   if (Property* accessor = findAccessor(object->proto(), name, holder)) {
-    AccessorCall guard{accessor_depth_};
+    AccessorCall guard{accessor_depths_, holder, name};
     if (Object* setter = accessor->setter; setter && guard.allowed()) {
       pending_holder = holder;
       call(setter, object, {v});
@@ -510,6 +527,14 @@ void Vm::constructClip(const std::shared_ptr<Timeline>& clip, const std::functio
   if (ctor) {
     o->setProto(asObject(get(ctor, "prototype")));
     initInstance(o, ctor);
+  }
+  if (Object* init = std::exchange(pending_init, nullptr)) {
+    // Oldest first: the reverse of the order a for-in loop gives.
+    std::vector<std::string> names = enumerate(init);
+    std::reverse(names.begin(), names.end());
+    runTopLevel(*this, [&] {
+      for (const std::string& name : names) set(o, name, get(init, name));
+    });
   }
   if (before) before();
   if (clip->removed()) return;

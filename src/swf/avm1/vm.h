@@ -116,6 +116,9 @@ class Vm {
   // or its onConstruct method when no class is registered; `before` runs
   // once the instance has its class's prototype.
   void constructClip(const std::shared_ptr<Timeline>& clip, const std::function<void()>& before = {});
+  // The init object of the clip attachMovie or duplicateMovieClip is making:
+  // copied onto it once it has its prototype, before its constructor runs.
+  Object* pending_init = nullptr;
   // ASnative's numbered built-in functions.
   std::map<std::pair<int, int>, Object*> native_table;
   // Object.registerClass: symbol name (lower case) to constructor.
@@ -200,7 +203,8 @@ class Vm {
   };
   std::vector<Timer> timers_;
   int next_timer_ = 1;
-  int accessor_depth_ = 0;  // getters, setters and watchers running
+  // Getters, setters and watchers running, by the object and name of their property.
+  std::map<std::pair<const Object*, std::string>, int> accessor_depths_;
 };
 
 }  // namespace tarnwick::swf::avm1

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "swf/avm1/array_object.h"
 #include "swf/avm1/globals/globals.h"
 #include "swf/avm1/vm.h"
 #include "swf/avm1/xml_parser.h"
@@ -108,6 +110,52 @@ std::string toXml(Vm& vm, const Value& value, int depth) {
   return objectToXml(vm, value, depth);
 }
 
+Value toAs(Vm& vm, const Value& node, int depth);
+
+// Each child of an XML node, in order.
+template <class Take>
+void eachChild(Vm& vm, const Value& node, int depth, Take take) {
+  if (depth > kMaxNesting) return;
+  Object* children = asObject(vm.getOf(node, "childNodes"));
+  if (!children) return;
+  const double length = vm.toNumber(vm.get(children, "length"));
+  if (!(length > 0)) return;
+  const auto count = static_cast<std::size_t>(std::min(length, 1e6));
+  for (std::size_t i = 0; i < count; ++i) {
+    vm.spend();
+    take(vm.get(children, std::to_string(i)));
+  }
+}
+
+// <property id="..."> children, each holding one value, onto `into`.
+Value propertiesToAs(Vm& vm, Object* into, const Value& node, int depth) {
+  eachChild(vm, node, depth, [&](const Value& child) {
+    const Value id = vm.getOf(vm.getOf(child, "attributes"), "id");
+    vm.set(into, vm.toString(id), toAs(vm, vm.getOf(child, "firstChild"), depth + 1));
+  });
+  return into;
+}
+
+Value argumentsToAs(Vm& vm, const Value& node, int depth) {
+  std::vector<Value> values;
+  eachChild(vm, node, depth, [&](const Value& child) { values.push_back(toAs(vm, child, depth + 1)); });
+  return vm.newArray(std::move(values));
+}
+
+// A value from the element that stands for it; undefined for any other node.
+Value toAs(Vm& vm, const Value& node, int depth) {
+  const Value name = vm.getOf(node, "nodeName");
+  const auto is = [&](const char* n) { return vm.looseEquals(name, std::string(n)); };
+  if (is("null")) return Null{};
+  if (is("true")) return true;
+  if (is("false")) return false;
+  if (is("string")) return vm.toString(vm.getOf(node, "firstChild"));
+  if (is("number")) return vm.toNumber(vm.toString(vm.getOf(node, "firstChild")));
+  if (is("array")) return propertiesToAs(vm, vm.newArray({}), node, depth);
+  if (is("object")) return propertiesToAs(vm, vm.newObject(), node, depth);
+  return Undefined{};
+}
+
 Value arg(const Args& args, std::size_t i) { return i < args.size() ? args[i] : Value(Undefined{}); }
 
 // A helper over the text of its first argument; null without one.
@@ -151,6 +199,16 @@ void installExternalInterface(Vm& vm) {
   });
   vm.method(ei, "_objectToXML", [](Vm& machine, Object*, const Args& args) -> Value {
     return objectToXml(machine, arg(args, 0), 0);
+  });
+  vm.method(ei, "_toAS", [](Vm& machine, Object*, const Args& args) -> Value { return toAs(machine, arg(args, 0), 0); });
+  vm.method(ei, "_arrayToAS", [](Vm& machine, Object*, const Args& args) -> Value {
+    return propertiesToAs(machine, machine.newArray({}), arg(args, 0), 0);
+  });
+  vm.method(ei, "_argumentsToAS", [](Vm& machine, Object*, const Args& args) -> Value {
+    return argumentsToAs(machine, arg(args, 0), 0);
+  });
+  vm.method(ei, "_objectToAS", [](Vm& machine, Object*, const Args& args) -> Value {
+    return propertiesToAs(machine, machine.newObject(), arg(args, 0), 0);
   });
 }
 

@@ -46,6 +46,8 @@ void installGlobals(Vm& vm) {
   if (vm.version() >= 7) installMovieClipLoader(vm);
   installLoading(vm);
   installASnative(vm);
+  // The player's own set-up leaves this helper variable behind as null.
+  vm.global->put("o", Null{}, kDontEnum);
 }
 
 }  // namespace tarnwick::swf::avm1

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <utility>
 
 #include "swf/avm1/clip_object.h"
 #include "swf/avm1/globals/globals.h"
@@ -40,12 +41,14 @@ Value newClip(Vm& vm, const std::shared_ptr<Timeline>& clip) {
   return clip ? Value(vm.clipObject(clip)) : Value(Undefined{});
 }
 
-// Copies the properties of an init object onto a new clip.
-void initialize(Vm& vm, const Value& clip, const Value& init) {
-  Object* c = asObject(clip);
-  Object* o = asObject(init);
-  if (!c || !o) return;
-  for (const std::string& name : vm.enumerate(o)) vm.set(c, name, vm.get(o, name));
+// Makes a clip whose construction first copies the init object onto it.
+template <typename Make>
+Value makeWithInit(Vm& vm, const Args& args, std::size_t init_at, Make make) {
+  // One a script of the making (an initialize event) starts waits for its own clip.
+  Object* outer = std::exchange(vm.pending_init, init_at < args.size() ? asObject(args[init_at]) : nullptr);
+  const Value clip = newClip(vm, make());
+  vm.pending_init = outer;
+  return clip;
 }
 
 // The clip's matrix to the stage, joined clip by clip, each step moving by whole twips.
@@ -177,19 +180,16 @@ void installMovieClip(Vm& vm) {
     if (!c || args.size() < 3) return Undefined{};
     const double depth = machine.toNumber(args[2]);
     if (std::isnan(depth)) return Undefined{};
-    const Value clip = newClip(machine, machine.engine().attachClip(*c, machine.toString(args[0]), machine.toString(args[1]),
-                                                          static_cast<int>(depth)));
-    initialize(machine, clip, args[3]);
-    return clip;
+    return makeWithInit(machine, args, 3, [&] {
+      return machine.engine().attachClip(*c, machine.toString(args[0]), machine.toString(args[1]), static_cast<int>(depth));
+    });
   });
   vm.method(p, "duplicateMovieClip", [](Vm& machine, Object* self, const Args& args) -> Value {
     auto c = clipOf(machine, self);
     if (!c || args.size() < 2) return Undefined{};
     const std::string name = machine.toString(args[0]);
     const double depth = machine.toNumber(args[1]);
-    const Value clip = newClip(machine, machine.engine().duplicateClip(c, name, toInt32(depth)));
-    initialize(machine, clip, args[2]);
-    return clip;
+    return makeWithInit(machine, args, 2, [&] { return machine.engine().duplicateClip(c, name, toInt32(depth)); });
   });
   vm.method(p, "removeMovieClip", [](Vm& machine, Object* self, const Args&) -> Value {
     if (auto c = clipOf(machine, self)) machine.engine().removeScriptedClip(c);

@@ -8,10 +8,14 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "swf/avm1/array_object.h"
 #include "swf/avm1/clip_object.h"
 #include "swf/avm1/globals/globals.h"
 #include "swf/avm1/vm.h"
+#include "swf/id3_tag.h"
 #include "swf/mp3_length.h"
 #include "swf/timeline_engine.h"
 
@@ -124,6 +128,40 @@ Value stop(Vm&, Object* self, const Args&) {
   return Undefined{};
 }
 
+// The names the player gives some frames besides their ids.
+const char* id3Alias(const std::string& id) {
+  static const std::pair<const char*, const char*> kAliases[] = {
+      {"COMM", "comment"}, {"TALB", "album"}, {"TCON", "genre"}, {"TIT2", "songname"},
+      {"TPE1", "artist"},  {"TRCK", "track"}, {"TYER", "year"}};
+  for (const auto& [frame, alias] : kAliases) {
+    if (id == frame) return alias;
+  }
+  return nullptr;
+}
+
+// The tag's frames go on `id3` (an object without a prototype, each alias
+// before its frame, every comment in the COMM array), then onID3 runs. A
+// script's own `id3` stays; the player's cannot be written over.
+void announceId3(Vm& vm, SoundObject* sound, const std::vector<Id3Frame>& frames) {
+  if (frames.empty()) return;
+  if (!sound->findOwn("id3")) {
+    Object* id3 = vm.make(nullptr);
+    for (const Id3Frame& frame : frames) {
+      vm.spend();
+      if (const char* alias = id3Alias(frame.id)) id3->put(alias, frame.text);
+      if (frame.id != "COMM") {
+        id3->put(frame.id, frame.text);
+        continue;
+      }
+      auto* comments = dynamic_cast<ArrayObject*>(asObject(vm.get(id3, "COMM")));
+      if (!comments) id3->put("COMM", comments = vm.newArray());
+      if (comments->elements.size() < 1024) comments->elements.push_back(frame.text);
+    }
+    sound->put("id3", id3, kReadOnly);
+  }
+  vm.callMethod(sound, "onID3", {true});
+}
+
 // loadSound(url, streaming) reads an MP3 beside the movie when the tick
 // ends; a streaming sound starts at once.
 Value loadSound(Vm& vm, Object* self, const Args& args) {
@@ -139,8 +177,9 @@ Value loadSound(Vm& vm, Object* self, const Args& args) {
     if (sound->generation != generation) return;
     const auto bytes = machine.loader.read(machine, url);
     sound->length_ms = bytes ? mp3LengthMs(*bytes) : std::nullopt;
-    if (!sound->length_ms) return;
-    if (sound->start_when_loaded) play(machine, sound);
+    if (bytes) announceId3(machine, sound, readId3Frames(*bytes));
+    if (sound->length_ms && sound->start_when_loaded) play(machine, sound);
+    machine.callMethod(sound, "onLoad", {sound->length_ms.has_value()});
   });
   return Undefined{};
 }
