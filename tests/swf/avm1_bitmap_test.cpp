@@ -95,6 +95,31 @@ TEST(BitmapData, NoiseFollowsTheSeed) {
   EXPECT_EQ(traced(w), (std::vector<std::string>{"11006425", "11006425", "5169843", "5169843", "723723"}));
 }
 
+// perlinNoise gives the player's pixels: values read from its pictures of
+// fractal and turbulent noise, stitched tiles, gray noise and several
+// octaves on 100 x 100 bitmaps.
+TEST(BitmapData, PerlinNoiseGivesThePlayersPixels) {
+  const struct {
+    double base_x, base_y, octaves, seed;
+    bool stitch, fractal, gray;
+    int x, y;
+    std::uint32_t rgb;
+  } cases[] = {
+      {100, 100, 1, 42, false, true, false, 50, 50, 0xA25A93}, {100, 100, 1, 42, false, true, false, 99, 99, 0x7F7E81},
+      {310, 70, 2, 20, false, false, false, 30, 40, 0x767231},  {310, 70, 2, 20, false, false, false, 90, 80, 0x301739},
+      {130, 70, 2, 20, true, true, false, 30, 20, 0x384A9B},    {130, 70, 2, 20, true, true, false, 99, 69, 0xA7B172},
+      {100, 100, 2, 242, false, true, true, 50, 50, 0x6D6D6D},  {100, 100, 2, 242, false, true, false, 50, 50, 0x6D94A0},
+  };
+  for (const auto& c : cases) {
+    ActionWriter w;
+    let(w, "b", bitmap(100, 100, false));
+    run(w, call("b", "perlinNoise", {num(c.base_x), num(c.base_y), num(c.octaves), num(c.seed), boolean(c.stitch),
+                                     boolean(c.fractal), num(7), boolean(c.gray)}));
+    trace(w, call("b", "getPixel", {num(c.x), num(c.y)}));
+    EXPECT_EQ(traced(w), std::vector<std::string>{std::to_string(c.rgb)}) << c.seed << " at " << c.x << ", " << c.y;
+  }
+}
+
 // Round after round, pixelDissolve continues from the seed it returned and
 // never visits a pixel twice until every pixel is done.
 TEST(BitmapData, PixelDissolveCoversEveryPixelOnce) {
