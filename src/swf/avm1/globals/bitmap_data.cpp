@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "swf/avm1/clip_object.h"
@@ -101,6 +102,17 @@ bool readPoint(Vm& vm, const Value& value, int& x, int& y) {
   x = pixelInt(vm, vm.get(o, "x"));
   y = pixelInt(vm, vm.get(o, "y"));
   return true;
+}
+
+Matrix pixelMatrix(Vm& vm, const Value& value) {
+  Object* m = asObject(value);
+  const char* const fields[] = {"a", "b", "c", "d", "tx", "ty"};
+  if (!m || !std::all_of(std::begin(fields), std::end(fields), [&](const char* k) { return vm.hasOwn(m, k); })) return {};
+  auto n = [&](const char* k) {
+    const double d = vm.toNumber(vm.get(m, k));
+    return std::isfinite(d) ? d : 0.0;
+  };
+  return {n("a"), n("b"), n("c"), n("d"), n("tx"), n("ty")};
 }
 
 PixelRect clipTo(const PixelRect& r, const RuntimeBitmap& bitmap) {

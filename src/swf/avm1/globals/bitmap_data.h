@@ -7,6 +7,7 @@
 
 #include "swf/avm1/function.h"
 #include "swf/avm1/object.h"
+#include "swf/geometry.h"
 #include "swf/runtime_bitmap.h"
 
 namespace tarnwick::swf::avm1 {
@@ -32,6 +33,9 @@ bool readRect(Vm& vm, const Value& value, PixelRect& out);
 bool readPoint(Vm& vm, const Value& value, int& x, int& y);
 // A whole number of pixels from a script number (NaN and infinities are 0).
 int pixelInt(Vm& vm, const Value& value);
+// The matrix {a, b, c, d, tx, ty} of a script object in pixels; the identity
+// unless the object has all six fields of its own (non-finite values are 0).
+Matrix pixelMatrix(Vm& vm, const Value& value);
 // `r` clipped to the bitmap.
 PixelRect clipTo(const PixelRect& r, const RuntimeBitmap& bitmap);
 // Source rectangle and destination point of a copy, clipped to both bitmaps:

@@ -185,14 +185,7 @@ void installDrawing(Vm& vm) {
     f.bitmap_id = 0xFFFF;
     f.runtime_bitmap = data->bitmap;
     // The matrix maps bitmap pixels to the clip's pixels; fills work in twips.
-    Matrix m{1, 0, 0, 1, 0, 0};
-    if (Object* o = asObject(args[1])) {
-      auto n = [&](const char* k) {
-        const double d = machine.toNumber(machine.get(o, k));
-        return std::isfinite(d) ? d : 0.0;
-      };
-      m = {n("a"), n("b"), n("c"), n("d"), n("tx"), n("ty")};
-    }
+    const Matrix m = pixelMatrix(machine, args[1]);
     f.bitmap_matrix = {m.a * 20, m.b * 20, m.c * 20, m.d * 20, m.tx * 20, m.ty * 20};
     beginFill(machine, self, f);
     return Undefined{};
