@@ -137,6 +137,37 @@ TEST(BitmapData, PixelDissolveCoversEveryPixelOnce) {
   EXPECT_EQ(traced(w), (std::vector<std::string>{"4", "7", "10", "13", "15"}));
 }
 
+// loadBitmap makes a BitmapData of an exported bitmap, found by its name in
+// any case; other names and exported non-bitmaps give undefined.
+TEST(BitmapData, LoadBitmapCopiesAnExportedBitmap) {
+  MovieWriter movie(8);
+  movie.defineBitsLossless2(1, 2, {0xFF112233, 0x80FFFFFF, 0xFF000000, 0xFF0000FF});
+  movie.defineRectangle(2, {0, 0, 20, 20}, {0, 0, 0, 255});
+  std::vector<std::uint8_t> exports{2, 0, 1, 0};
+  for (char ch : std::string("Picture")) exports.push_back(static_cast<std::uint8_t>(ch));
+  exports.insert(exports.end(), {0, 2, 0, 'r', 0});
+  movie.tag(56, exports);
+  ActionWriter w;
+  let(w, "BD", [](ActionWriter& a) {
+    member("flash", "display")(a);
+    a.pushString("BitmapData").raw(kGetMember);
+  });
+  let(w, "b", call("BD", "loadBitmap", {str("picture")}));
+  trace(w, member("b", "width"));
+  trace(w, member("b", "height"));
+  trace(w, member("b", "transparent"));
+  trace(w, call("b", "getPixel32", {num(0), num(0)}));
+  trace(w, call("b", "getPixel32", {num(1), num(0)}));
+  trace(w, call("BD", "loadBitmap", {str("r")}));
+  trace(w, call("BD", "loadBitmap", {str("missing")}));
+  movie.doAction(w.bytes());
+  movie.showFrame();
+  EXPECT_EQ(tracedLines(movie), (std::vector<std::string>{"2", "2", "true",
+                                                           std::to_string(static_cast<std::int32_t>(0xFF112233u)),
+                                                           std::to_string(static_cast<std::int32_t>(0x80FFFFFFu)),
+                                                           "undefined", "undefined"}));
+}
+
 // Rectangles and offsets far outside the bitmap touch only what lies inside.
 TEST(BitmapData, OperationsStayInsideTheBitmap) {
   ActionWriter w;

@@ -7,9 +7,11 @@
 #include <iterator>
 #include <vector>
 
+#include "swf/avm1/case_fold.h"
 #include "swf/avm1/clip_object.h"
 #include "swf/avm1/globals/globals.h"
 #include "swf/avm1/vm.h"
+#include "swf/movie.h"
 #include "swf/timeline_engine.h"
 
 namespace tarnwick::swf::avm1 {
@@ -139,6 +141,38 @@ Value newBitmapData(Vm& vm, std::shared_ptr<RuntimeBitmap> bitmap) {
   return object;
 }
 
+std::shared_ptr<RuntimeBitmap> runtimeBitmapOf(const Picture& bgra) {
+  auto bitmap = std::make_shared<RuntimeBitmap>(bgra.width(), bgra.height(), false, 0u);
+  for (int y = 0; y < bgra.height(); ++y) {
+    const auto row = bgra.row(y);
+    for (int x = 0; x < bgra.width(); ++x) {
+      const std::uint8_t* p = &row[static_cast<std::size_t>(x) * 4];
+      const std::uint32_t argb = std::uint32_t{p[3]} << 24 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0];
+      if (p[3] != 255) bitmap->transparent = true;
+      bitmap->at(x, y) = RuntimeBitmap::premultiply(argb);
+    }
+  }
+  return bitmap;
+}
+
+namespace {
+
+// BitmapData.loadBitmap(name): a new BitmapData with the pixels of the
+// bitmap the movie exports under `name` (any case), or undefined.
+Value loadBitmap(Vm& vm, Object*, const Args& args) {
+  if (args.size() < 1) return Undefined{};
+  const std::string name = foldName(vm.toString(args[0]));
+  const Movie& movie = vm.engine().movie();
+  for (const auto& exported : movie.exports()) {
+    if (foldName(exported.name) != name) continue;
+    const auto* bitmap = std::get_if<Bitmap>(movie.character(exported.id));
+    if (bitmap && !bitmap->picture.empty()) return newBitmapData(vm, runtimeBitmapOf(bitmap->picture.toBgra32()));
+  }
+  return Undefined{};
+}
+
+}  // namespace
+
 void installBitmapData(Vm& vm) {
   installRectangle(vm);
   Object* display = package(vm, package(vm, vm.global, "flash"), "display");
@@ -150,6 +184,7 @@ void installBitmapData(Vm& vm) {
   display->put("BitmapData", ctor);
   const char* const channels[] = {"RED_CHANNEL", "GREEN_CHANNEL", "BLUE_CHANNEL", "ALPHA_CHANNEL"};
   for (int k = 0; k < 4; ++k) ctor->put(channels[k], static_cast<double>(1 << k), 0);
+  vm.method(ctor, "loadBitmap", loadBitmap);
 
   addGetter(vm, proto, "width", [](Vm&, Object* self, const Args&) -> Value {
     const RuntimeBitmap* b = live(self);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "picture/picture.h"
 #include "swf/avm1/function.h"
 #include "swf/avm1/object.h"
 #include "swf/geometry.h"
@@ -48,6 +49,10 @@ CopyArea copyArea(const PixelRect& rect, int dest_x, int dest_y, const RuntimeBi
 Value newRectangle(Vm& vm, double x, double y, double w, double h);
 // A new BitmapData with the given pixels, or undefined.
 Value newBitmapData(Vm& vm, std::shared_ptr<RuntimeBitmap> bitmap);
+
+// A bitmap of a picture in 32-bit BGRA with straight alpha; transparent when
+// any pixel is.
+std::shared_ptr<RuntimeBitmap> runtimeBitmapOf(const Picture& bgra);
 
 // Takes `pixels` from the movie's budget for bitmaps (64 million pixels, a
 // quarter of a gigabyte); false when they are not left.

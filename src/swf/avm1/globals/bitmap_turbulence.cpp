@@ -18,7 +18,9 @@ std::int32_t truncated(double v) {
 }
 
 // Two's complement arithmetic of the player's 32-bit integers.
-std::int32_t wrapped(std::int64_t v) { return static_cast<std::int32_t>(static_cast<std::uint32_t>(v)); }
+std::int32_t wrapped(std::int64_t v) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(v));
+}
 
 double fade(double t) { return t * t * (3. - 2. * t); }
 double mix(double t, double a, double b) { return a + t * (b - a); }
@@ -47,7 +49,8 @@ Turbulence::Turbulence(std::int32_t seed) {
     }
   }
   for (int i = 0; i < 256; ++i) order_[static_cast<std::size_t>(i)] = i;
-  for (std::size_t i = 255; i > 0; --i) std::swap(order_[i], order_[static_cast<std::size_t>(next() % 256)]);
+  for (std::size_t i = 255; i > 0; --i)
+    std::swap(order_[i], order_[static_cast<std::size_t>(next() % 256)]);
 }
 
 double Turbulence::lattice(int set, double x, double y, const Stitch* stitch) const {
@@ -70,8 +73,10 @@ double Turbulence::lattice(int set, double x, double y, const Stitch* stitch) co
     return dx * q[0] + dy * q[1];
   };
   const double sx = fade(rx0), sy = fade(ry0);
-  const double top = mix(sx, dot(pick(i + (y0 & 255)), rx0, ry0), dot(pick(j + (y0 & 255)), rx1, ry0));
-  const double bottom = mix(sx, dot(pick(i + (y1 & 255)), rx0, ry1), dot(pick(j + (y1 & 255)), rx1, ry1));
+  const double top =
+      mix(sx, dot(pick(i + (y0 & 255)), rx0, ry0), dot(pick(j + (y0 & 255)), rx1, ry0));
+  const double bottom =
+      mix(sx, dot(pick(i + (y1 & 255)), rx0, ry1), dot(pick(j + (y1 & 255)), rx1, ry1));
   return mix(sy, top, bottom);
 }
 
@@ -90,7 +95,8 @@ double Turbulence::at(int set, double x, double y, const Octaves& o) const {
   }
   double sum = 0, ratio = 1;
   for (const auto& shift : o.offsets) {
-    const double n = lattice(set, (x + shift[0]) * freq_x * ratio, (y + shift[1]) * freq_y * ratio, o.stitch ? &stitch : nullptr);
+    const double n = lattice(set, (x + shift[0]) * freq_x * ratio, (y + shift[1]) * freq_y * ratio,
+                             o.stitch ? &stitch : nullptr);
     sum += (o.fractal ? n : std::fabs(n)) / ratio;
     ratio *= 2;
     stitch.width = wrapped(std::int64_t{stitch.width} * 2);
