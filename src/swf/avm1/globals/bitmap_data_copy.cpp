@@ -249,6 +249,13 @@ void installBitmapCopy(Vm& vm, Object* proto) {
       f[k] = machine.toNumber(machine.get(t, fields[k]));
       if (std::isnan(f[k])) f[k] = 0;
     }
+    // The player's multipliers are 8.8 fixed point. A transform that only
+    // raises alpha changes nothing.
+    auto fixed = [](double v) { return std::trunc(v * 256); };
+    if (fixed(f[0]) == 256 && fixed(f[1]) == 256 && fixed(f[2]) == 256 && fixed(f[3]) >= 256 && f[4] == 0 && f[5] == 0 &&
+        f[6] == 0 && f[7] == 0) {
+      return Undefined{};
+    }
     const std::uint32_t shifts[] = {16, 8, 0, 24};
     for (int y = rect.y; y < rect.y + rect.h; ++y) {
       for (int x = rect.x; x < rect.x + rect.w; ++x) {
