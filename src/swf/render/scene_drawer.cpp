@@ -213,7 +213,15 @@ void SceneDrawer::drawObject(cairo_t* cr, const DisplayObject& object, const Mat
   drawCharacter(layer.cr.get(), object, placed, object.filters.empty() ? parts : ColorTransform{});
   --open_layers_;
   if (!object.filters.empty()) {
-    applyFilters(layer.surface.get(), object.filters, context_.stage_scale * 20.0, parts);
+    // The filters' bitmap starts at the pixel of the bounds' top left corner
+    // and is a pixel larger than the bounds, rounded up.
+    std::optional<PixelBox> covered;
+    if (const auto box = deviceBounds(object, matrix)) {
+      const int x0 = static_cast<int>(std::floor(box->x0)), y0 = static_cast<int>(std::floor(box->y0));
+      covered = PixelBox{x0, y0, x0 + static_cast<int>(std::ceil(box->x1 - box->x0)) + 1,
+                         y0 + static_cast<int>(std::ceil(box->y1 - box->y0)) + 1};
+    }
+    applyFilters(layer.surface.get(), object.filters, context_.stage_scale * 20.0, parts, covered);
   }
   if (backed) paintBackground(layer, *object.background_color);
   if (blended) applyGroupAlpha(layer.surface.get(), transform.a_mult, transform.a_add);
