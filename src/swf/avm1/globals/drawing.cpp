@@ -162,7 +162,8 @@ std::optional<FillStyle> gradientFill(Vm& vm, const Args& args, std::size_t max_
   const std::string spread = vm.toString(args[5]);
   f.gradient.spread = spread == "reflect" ? SpreadMode::Reflect : spread == "repeat" ? SpreadMode::Repeat : SpreadMode::Pad;
   f.gradient.interpolation = vm.toString(args[6]) == "linearRGB" ? InterpolationMode::Linear : InterpolationMode::Normal;
-  if (f.type == FillType::FocalGradient) f.gradient.focal_point = std::clamp(focal, -1.0, 1.0);
+  // The focal point is kept in 8.8 fixed point.
+  if (f.type == FillType::FocalGradient) f.gradient.focal_point = std::trunc(std::clamp(focal, -1.0, 1.0) * 256) / 256;
   return f;
 }
 
