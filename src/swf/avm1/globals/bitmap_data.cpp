@@ -238,6 +238,9 @@ void installBitmapData(Vm& vm) {
     RuntimeBitmap* b = live(self);
     PixelRect r;
     if (!b || args.size() < 2 || !readRect(machine, args[0], r)) return Undefined{};
+    // A negative size reaches back from the corner.
+    if (r.w < 0) r = {r.x + r.w, r.y, -r.w, r.h};
+    if (r.h < 0) r = {r.x, r.y + r.h, r.w, -r.h};
     r = clipTo(r, *b);
     const std::uint32_t stored = RuntimeBitmap::premultiply(b->opaqueIfNeeded(toUint32(machine.toNumber(args[1]))));
     for (int y = r.y; y < r.y + r.h; ++y) std::fill_n(&b->at(r.x, y), r.w, stored);
