@@ -97,7 +97,9 @@ void installBitmapCopy(Vm& vm, Object* proto) {
   vm.method(proto, "copyPixels", [](Vm& machine, Object* self, const Args& args) -> Value {
     CopyArgs c;
     if (!readCopy(machine, self, args, 3, c)) return kBitmapError;
+    // An opaque alpha bitmap changes nothing.
     const RuntimeBitmap* alpha = bitmapOf(args[3]);
+    if (alpha && !alpha->transparent) alpha = nullptr;
     int ax = 0, ay = 0;
     readPoint(machine, args[4], ax, ay);
     const bool merge = machine.toBoolean(args[5]);
@@ -109,7 +111,9 @@ void installBitmapCopy(Vm& vm, Object* proto) {
           // The alpha bitmap lines up with the source rectangle at alphaPoint.
           const int px = ax + (c.area.sx - pixelInt(machine, machine.get(asObject(args[1]), "x"))) + i;
           const int py = ay + (c.area.sy - pixelInt(machine, machine.get(asObject(args[1]), "y"))) + j;
-          const std::uint32_t a = alpha->contains(px, py) ? alpha->at(px, py) >> 24 : 0;
+          // Only pixels the alpha bitmap covers are copied.
+          if (!alpha->contains(px, py)) continue;
+          const std::uint32_t a = alpha->at(px, py) >> 24;
           std::uint32_t scaled = 0;
           for (int shift = 0; shift < 32; shift += 8) scaled |= (((s >> shift & 255) * a + 127) / 255) << shift;
           s = scaled;
