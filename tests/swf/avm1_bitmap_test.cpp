@@ -168,6 +168,22 @@ TEST(BitmapData, LoadBitmapCopiesAnExportedBitmap) {
                                                            "undefined", "undefined"}));
 }
 
+// copyPixels through a transparent alpha bitmap copies only the pixels it
+// covers; an opaque alpha bitmap is as good as none.
+TEST(BitmapData, CopyPixelsCopiesWhereTheAlphaBitmapReaches) {
+  ActionWriter w;
+  let(w, "src", bitmap(4, 1, true, 0xFF00FF00));
+  let(w, "half", bitmap(2, 1, true, 0xFF000000));
+  let(w, "opaque", bitmap(1, 1, false, 0));
+  for (const char* alpha : {"half", "opaque"}) {
+    let(w, "dst", bitmap(4, 1, true, 0xFFFF0000));
+    run(w, call("dst", "copyPixels", {var("src"), member("src", "rectangle"), point(0, 0), var(alpha), point(0, 0)}));
+    trace(w, call("dst", "getPixel", {num(1), num(0)}));
+    trace(w, call("dst", "getPixel", {num(3), num(0)}));
+  }
+  EXPECT_EQ(traced(w), (std::vector<std::string>{"65280", "16711680", "65280", "65280"}));
+}
+
 // Rectangles and offsets far outside the bitmap touch only what lies inside.
 TEST(BitmapData, OperationsStayInsideTheBitmap) {
   ActionWriter w;
