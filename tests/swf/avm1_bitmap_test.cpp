@@ -95,6 +95,31 @@ TEST(BitmapData, NoiseFollowsTheSeed) {
   EXPECT_EQ(traced(w), (std::vector<std::string>{"11006425", "11006425", "5169843", "5169843", "723723"}));
 }
 
+// perlinNoise gives the player's pixels: values read from its pictures of
+// fractal and turbulent noise, stitched tiles, gray noise and several
+// octaves on 100 x 100 bitmaps.
+TEST(BitmapData, PerlinNoiseGivesThePlayersPixels) {
+  const struct {
+    double base_x, base_y, octaves, seed;
+    bool stitch, fractal, gray;
+    int x, y;
+    std::uint32_t rgb;
+  } cases[] = {
+      {100, 100, 1, 42, false, true, false, 50, 50, 0xA25A93}, {100, 100, 1, 42, false, true, false, 99, 99, 0x7F7E81},
+      {310, 70, 2, 20, false, false, false, 30, 40, 0x767231},  {310, 70, 2, 20, false, false, false, 90, 80, 0x301739},
+      {130, 70, 2, 20, true, true, false, 30, 20, 0x384A9B},    {130, 70, 2, 20, true, true, false, 99, 69, 0xA7B172},
+      {100, 100, 2, 242, false, true, true, 50, 50, 0x6D6D6D},  {100, 100, 2, 242, false, true, false, 50, 50, 0x6D94A0},
+  };
+  for (const auto& c : cases) {
+    ActionWriter w;
+    let(w, "b", bitmap(100, 100, false));
+    run(w, call("b", "perlinNoise", {num(c.base_x), num(c.base_y), num(c.octaves), num(c.seed), boolean(c.stitch),
+                                     boolean(c.fractal), num(7), boolean(c.gray)}));
+    trace(w, call("b", "getPixel", {num(c.x), num(c.y)}));
+    EXPECT_EQ(traced(w), std::vector<std::string>{std::to_string(c.rgb)}) << c.seed << " at " << c.x << ", " << c.y;
+  }
+}
+
 // Round after round, pixelDissolve continues from the seed it returned and
 // never visits a pixel twice until every pixel is done.
 TEST(BitmapData, PixelDissolveCoversEveryPixelOnce) {
@@ -110,6 +135,53 @@ TEST(BitmapData, PixelDissolveCoversEveryPixelOnce) {
   trace(w, call("b", "threshold", {var("b"), member("b", "rectangle"), point(0, 0), str("=="), num(0xFFFF0000),
                                    num(0xFFFF0000)}));
   EXPECT_EQ(traced(w), (std::vector<std::string>{"4", "7", "10", "13", "15"}));
+}
+
+// loadBitmap makes a BitmapData of an exported bitmap, found by its name in
+// any case; other names and exported non-bitmaps give undefined.
+TEST(BitmapData, LoadBitmapCopiesAnExportedBitmap) {
+  MovieWriter movie(8);
+  movie.defineBitsLossless2(1, 2, {0xFF112233, 0x80FFFFFF, 0xFF000000, 0xFF0000FF});
+  movie.defineRectangle(2, {0, 0, 20, 20}, {0, 0, 0, 255});
+  std::vector<std::uint8_t> exports{2, 0, 1, 0};
+  for (char ch : std::string("Picture")) exports.push_back(static_cast<std::uint8_t>(ch));
+  exports.insert(exports.end(), {0, 2, 0, 'r', 0});
+  movie.tag(56, exports);
+  ActionWriter w;
+  let(w, "BD", [](ActionWriter& a) {
+    member("flash", "display")(a);
+    a.pushString("BitmapData").raw(kGetMember);
+  });
+  let(w, "b", call("BD", "loadBitmap", {str("picture")}));
+  trace(w, member("b", "width"));
+  trace(w, member("b", "height"));
+  trace(w, member("b", "transparent"));
+  trace(w, call("b", "getPixel32", {num(0), num(0)}));
+  trace(w, call("b", "getPixel32", {num(1), num(0)}));
+  trace(w, call("BD", "loadBitmap", {str("r")}));
+  trace(w, call("BD", "loadBitmap", {str("missing")}));
+  movie.doAction(w.bytes());
+  movie.showFrame();
+  EXPECT_EQ(tracedLines(movie), (std::vector<std::string>{"2", "2", "true",
+                                                           std::to_string(static_cast<std::int32_t>(0xFF112233u)),
+                                                           std::to_string(static_cast<std::int32_t>(0x80FFFFFFu)),
+                                                           "undefined", "undefined"}));
+}
+
+// copyPixels through a transparent alpha bitmap copies only the pixels it
+// covers; an opaque alpha bitmap is as good as none.
+TEST(BitmapData, CopyPixelsCopiesWhereTheAlphaBitmapReaches) {
+  ActionWriter w;
+  let(w, "src", bitmap(4, 1, true, 0xFF00FF00));
+  let(w, "half", bitmap(2, 1, true, 0xFF000000));
+  let(w, "opaque", bitmap(1, 1, false, 0));
+  for (const char* alpha : {"half", "opaque"}) {
+    let(w, "dst", bitmap(4, 1, true, 0xFFFF0000));
+    run(w, call("dst", "copyPixels", {var("src"), member("src", "rectangle"), point(0, 0), var(alpha), point(0, 0)}));
+    trace(w, call("dst", "getPixel", {num(1), num(0)}));
+    trace(w, call("dst", "getPixel", {num(3), num(0)}));
+  }
+  EXPECT_EQ(traced(w), (std::vector<std::string>{"65280", "16711680", "65280", "65280"}));
 }
 
 // Rectangles and offsets far outside the bitmap touch only what lies inside.

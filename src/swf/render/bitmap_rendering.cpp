@@ -70,7 +70,7 @@ void draw(RuntimeBitmap& target, const Movie& movie, const Timeline* clip, const
   } else if (clip) {
     LayerPool layers;
     layers.prepare(target.width, target.height, CAIRO_ANTIALIAS_DEFAULT);
-    SceneDrawer(context, layers).drawTimeline(cr.get(), *clip, device, transform);
+    SceneDrawer(context, layers).drawClip(cr.get(), *clip, device, transform);
   }
   cr.reset();
   copyBack(surface.get(), target, 0, 0);

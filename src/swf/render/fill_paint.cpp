@@ -19,11 +19,15 @@ void addStop(cairo_pattern_t* p, double offset, const Rgba& c) {
   cairo_pattern_add_color_stop_rgba(p, offset, c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0);
 }
 
-// The colour a fraction `t` of the way from `a` to `b`, mixed in linear
-// light when `linear_rgb`.
+// A colour channel in linear light, kept in 8 bits and cut down as the
+// player keeps it.
+double linearByte(std::uint8_t c) { return std::floor(toLinear(c / 255.0) * 255.0); }
+
+// The colour a fraction `t` of the way from `a` to `b`, mixed in 8-bit
+// linear light when `linear_rgb`.
 Rgba mix(const Rgba& a, const Rgba& b, double t, bool linear_rgb) {
   auto channel = [&](std::uint8_t x, std::uint8_t y) {
-    const double v = linear_rgb ? toSrgb(toLinear(x / 255.0) + (toLinear(y / 255.0) - toLinear(x / 255.0)) * t)
+    const double v = linear_rgb ? toSrgb((linearByte(x) + (linearByte(y) - linearByte(x)) * t) / 255.0)
                                 : (x + (y - x) * t) / 255.0;
     return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0));
   };
@@ -45,7 +49,7 @@ void addStops(cairo_pattern_t* p, const Gradient& g, const ColorTransform& trans
   const auto& stops = g.stops;
   int k = 0;
   Rgba before = transform.apply(stops.front().color);
-  while (k <= stops.front().ratio) table[k++] = before;
+  while (k <= stops.front().ratio) table[k++] = mix(before, before, 0, linear_rgb);
   for (std::size_t i = 1; i < stops.size() && k < kTableSize; ++i) {
     const int from = stops[i - 1].ratio, to = stops[i].ratio;
     const Rgba color = transform.apply(stops[i].color);
@@ -55,7 +59,7 @@ void addStops(cairo_pattern_t* p, const Gradient& g, const ColorTransform& trans
     } while (k <= to && k < kTableSize);
     before = color;
   }
-  while (k < kTableSize) table[k++] = before;
+  while (k < kTableSize) table[k++] = mix(before, before, 0, linear_rgb);
   for (int e = 0; e < 256; ++e) {
     addStop(p, e / 256.0, table[e]);
     addStop(p, (e + 1) / 256.0, table[e]);

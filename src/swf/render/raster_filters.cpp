@@ -345,15 +345,20 @@ void colorTransform(Workspace& ws, const ColorTransform& t) {
   }
 }
 
-// How far the filters can carry colour beyond the object, in pixels; -1
-// when they can colour every pixel (colour matrix, convolution).
+// Filters that can colour pixels where the object left none.
+bool coloursEmptyPixels(const Filter& f) {
+  return std::holds_alternative<ColorMatrixFilter>(f) || std::holds_alternative<ConvolutionFilter>(f);
+}
+
+// How far the filters can carry colour beyond the object, in pixels.
 int reach(const std::vector<Filter>& filters, double scale) {
-  double total = 2;
+  double total = 0;
   auto spread = [&](double bx, double by, double distance, int passes) {
+    // Two more pixels for the edges' anti-aliasing.
+    if (total == 0) total = 2;
     total += (std::max(bx, by) / 2.0 + 1.0) * std::clamp(passes, 1, 15) * scale + std::abs(distance) * scale;
   };
   for (const Filter& f : filters) {
-    if (std::holds_alternative<ColorMatrixFilter>(f) || std::holds_alternative<ConvolutionFilter>(f)) return -1;
     std::visit(
         [&](const auto& x) {
           using T = std::decay_t<decltype(x)>;
@@ -437,17 +442,21 @@ void apply(Workspace& ws, const Filter& filter, double scale) {
 }  // namespace
 
 void applyFilters(cairo_surface_t* layer, const std::vector<Filter>& filters, double pixel_scale,
-                  const ColorTransform& transform) {
+                  const ColorTransform& transform, std::optional<PixelBox> object_box) {
   cairo_surface_flush(layer);
   const int w = cairo_image_surface_get_width(layer), h = cairo_image_surface_get_height(layer);
-  // Only the object and the margin its filters can reach are worked on.
-  const int margin = reach(filters, pixel_scale);
+  // Only the object and the margin its filters can reach are worked on. A
+  // filter that colours empty pixels works on the whole box of the object
+  // (or on the whole layer when it has none).
+  const bool fills = std::any_of(filters.begin(), filters.end(), coloursEmptyPixels);
   PixelBox box{0, 0, w, h};
-  if (margin >= 0) {
-    box = contentBox(layer);
+  if (!fills || object_box) {
+    box = fills ? *object_box : contentBox(layer);
     if (box.empty()) return;
+    const int margin = reach(filters, pixel_scale);
     box = {std::max(0, box.x0 - margin), std::max(0, box.y0 - margin), std::min(w, box.x1 + margin),
            std::min(h, box.y1 + margin)};
+    if (box.empty()) return;
   }
   Workspace& ws = workspace;
   readPlanes(layer, box, ws);

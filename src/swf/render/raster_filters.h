@@ -5,17 +5,20 @@
 
 #include <cairo.h>
 
+#include <optional>
 #include <vector>
 
 #include "swf/filters.h"
+#include "swf/render/layer_pool.h"
 
 namespace tarnwick::swf::render {
 
 // `pixel_scale` is the number of device pixels per pixel of the stage (the
 // filters' distances and blur sizes are stage pixels). The object's colour
 // transform applies to what the filters made, as Flash applies it to the
-// bitmap of a filtered object.
+// bitmap of a filtered object. `object_box` is the pixels the object's
+// bounds cover, where filters that colour empty pixels take effect.
 void applyFilters(cairo_surface_t* layer, const std::vector<Filter>& filters, double pixel_scale,
-                  const ColorTransform& transform);
+                  const ColorTransform& transform, std::optional<PixelBox> object_box = std::nullopt);
 
 }  // namespace tarnwick::swf::render

@@ -39,6 +39,11 @@ SurfacePtr runtimeBitmapSurface(const RuntimeBitmap& bitmap, const ColorTransfor
     }
     for (int x = 0; x < bitmap.width; ++x) {
       const std::uint32_t argb = bitmap.get(x, y);
+      // A transparent pixel stays transparent whatever the offsets add.
+      if (argb >> 24 == 0) {
+        row[x] = 0;
+        continue;
+      }
       Rgba c{static_cast<std::uint8_t>(argb >> 16), static_cast<std::uint8_t>(argb >> 8),
              static_cast<std::uint8_t>(argb), static_cast<std::uint8_t>(argb >> 24)};
       c = transform.apply(c);

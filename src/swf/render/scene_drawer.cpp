@@ -6,6 +6,7 @@
 
 #include "swf/render/bitmap_painter.h"
 #include "swf/render/blend.h"
+#include "swf/render/fill_paint.h"
 #include "swf/render/object_bounds.h"
 #include "swf/render/raster_filters.h"
 #include "swf/render/runtime_bitmap_painter.h"
@@ -94,6 +95,28 @@ void SceneDrawer::drawMasked(cairo_t* cr, const DisplayObject& object, const Tim
   context_.mask = was_mask;
   Layer& content = layers_.acquire();
   drawObject(content.cr.get(), object, matrix, transform);
+  applyMask(layers_, {0, &shapes, &content, cr});
+}
+
+void SceneDrawer::drawClip(cairo_t* cr, const Timeline& clip, const Matrix& matrix, const ColorTransform& transform) {
+  if (masksAnother(&clip)) return;
+  const Timeline* mask = scriptMaskOf(&clip);
+  const auto clip_placed = rootMatrixOf(clip);
+  const auto mask_placed = mask ? rootMatrixOf(*mask) : std::nullopt;
+  cairo_matrix_t to_clip = clip_placed ? toCairo(*clip_placed) : cairo_matrix_t{};
+  if (!mask_placed || cairo_matrix_invert(&to_clip) != CAIRO_STATUS_SUCCESS) {
+    drawTimeline(cr, clip, matrix, transform);
+    return;
+  }
+  // The mask keeps its place relative to the clip.
+  const Matrix clip_from_root{to_clip.xx, to_clip.yx, to_clip.xy, to_clip.yy, to_clip.x0, to_clip.y0};
+  Layer& shapes = layers_.acquire();
+  const bool was_mask = context_.mask;
+  context_.mask = true;
+  drawTimeline(shapes.cr.get(), *mask, matrix * clip_from_root * *mask_placed, ColorTransform{});
+  context_.mask = was_mask;
+  Layer& content = layers_.acquire();
+  drawTimeline(content.cr.get(), clip, matrix, transform);
   applyMask(layers_, {0, &shapes, &content, cr});
 }
 
@@ -190,7 +213,15 @@ void SceneDrawer::drawObject(cairo_t* cr, const DisplayObject& object, const Mat
   drawCharacter(layer.cr.get(), object, placed, object.filters.empty() ? parts : ColorTransform{});
   --open_layers_;
   if (!object.filters.empty()) {
-    applyFilters(layer.surface.get(), object.filters, context_.stage_scale * 20.0, parts);
+    // The filters' bitmap starts at the pixel of the bounds' top left corner
+    // and is a pixel larger than the bounds, rounded up.
+    std::optional<PixelBox> covered;
+    if (const auto box = deviceBounds(object, matrix)) {
+      const int x0 = static_cast<int>(std::floor(box->x0)), y0 = static_cast<int>(std::floor(box->y0));
+      covered = PixelBox{x0, y0, x0 + static_cast<int>(std::ceil(box->x1 - box->x0)) + 1,
+                         y0 + static_cast<int>(std::ceil(box->y1 - box->y0)) + 1};
+    }
+    applyFilters(layer.surface.get(), object.filters, context_.stage_scale * 20.0, parts, covered);
   }
   if (backed) paintBackground(layer, *object.background_color);
   if (blended) applyGroupAlpha(layer.surface.get(), transform.a_mult, transform.a_add);

@@ -20,6 +20,9 @@ class SceneDrawer {
   // `matrix` maps the timeline's space to device pixels.
   void drawTimeline(cairo_t* cr, const Timeline& timeline, const Matrix& matrix,
                     const ColorTransform& transform);
+  // A clip drawn on its own, as BitmapData.draw draws it: through the clip a
+  // script set as its mask, and not at all when it masks another clip.
+  void drawClip(cairo_t* cr, const Timeline& clip, const Matrix& matrix, const ColorTransform& transform);
 
  private:
   void drawObject(cairo_t* cr, const DisplayObject& object, const Matrix& matrix,

@@ -100,7 +100,9 @@ cairo_pattern_t* mipPattern(const FillStyle& fill, FillSource& cache, int level)
     cache.levels.push_back({std::move(half), std::move(pattern)});
   }
   if (level == 0 || cache.levels.empty()) {
-    cairo_pattern_set_filter(cache.pattern.get(), CAIRO_FILTER_NEAREST);
+    // The bitmap itself, smoothed when the fill asks for it.
+    cairo_pattern_set_filter(cache.pattern.get(),
+                             isSmoothedBitmap(fill.type) ? CAIRO_FILTER_BILINEAR : CAIRO_FILTER_NEAREST);
     return cache.pattern.get();
   }
   return cache.levels[std::min<std::size_t>(level, cache.levels.size()) - 1].pattern.get();

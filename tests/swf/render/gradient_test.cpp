@@ -14,10 +14,11 @@ constexpr Rgba kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 25
 // One row of a linear pad gradient `width` pixels long from x = `left`,
 // painted with or without anti-aliasing.
 std::vector<Rgba> paintRow(const std::vector<GradientStop>& stops, double width, double left,
-                           cairo_antialias_t antialias) {
+                           cairo_antialias_t antialias, InterpolationMode interpolation = InterpolationMode::Normal) {
   FillStyle fill;
   fill.type = FillType::LinearGradient;
   fill.gradient.stops = stops;
+  fill.gradient.interpolation = interpolation;
   fill.gradient.matrix = {width / 32768.0, 0, 0, 1, left + width / 2, 0};
   constexpr int kWidth = 520;
   SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, 1));
@@ -40,8 +41,8 @@ std::vector<Rgba> paintRow(const std::vector<GradientStop>& stops, double width,
 
 // Entry `at` of the colour table (256 is what pads past the end): the
 // gradient drawn two pixels per entry, read in the middle of the entry.
-Rgba entry(const std::vector<GradientStop>& stops, int at) {
-  return paintRow(stops, 512, 0, CAIRO_ANTIALIAS_DEFAULT)[static_cast<std::size_t>(2 * at + 1)];
+Rgba entry(const std::vector<GradientStop>& stops, int at, InterpolationMode interpolation = InterpolationMode::Normal) {
+  return paintRow(stops, 512, 0, CAIRO_ANTIALIAS_DEFAULT, interpolation)[static_cast<std::size_t>(2 * at + 1)];
 }
 
 TEST(GradientStops, OutOfOrderAndRepeatedRatiosFollowFlash) {
@@ -75,6 +76,16 @@ TEST(GradientStops, OutOfOrderAndRepeatedRatiosFollowFlash) {
     EXPECT_NEAR(got.g, c.expected.g, 3) << c.what;
     EXPECT_NEAR(got.b, c.expected.b, 3) << c.what;
   }
+}
+
+// linearRGB keeps colours in 8-bit linear light, so dark channels lose
+// levels even where a stop's colour is shown alone (the player's pictures
+// show 0xFF1319 as 0xFF0D16 and 0x0E14FF as 0x0D0DFF); plain RGB keeps them.
+TEST(GradientStops, LinearRgbKeepsEightBitLinearLight) {
+  const std::vector<GradientStop> stops{{0, {255, 19, 25, 255}}, {255, {14, 20, 255, 255}}};
+  EXPECT_EQ(entry(stops, 0, InterpolationMode::Linear), (Rgba{255, 13, 22, 255}));
+  EXPECT_EQ(entry(stops, 256, InterpolationMode::Linear), (Rgba{13, 13, 255, 255}));
+  EXPECT_EQ(entry(stops, 0), (Rgba{255, 19, 25, 255}));
 }
 
 TEST(GradientStops, AntiAliasedPixelsTakeTheColourAtTheirCorner) {

@@ -4,11 +4,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
+#include "swf/avm1/case_fold.h"
 #include "swf/avm1/clip_object.h"
 #include "swf/avm1/globals/globals.h"
 #include "swf/avm1/vm.h"
+#include "swf/movie.h"
 #include "swf/timeline_engine.h"
 
 namespace tarnwick::swf::avm1 {
@@ -103,6 +106,17 @@ bool readPoint(Vm& vm, const Value& value, int& x, int& y) {
   return true;
 }
 
+Matrix pixelMatrix(Vm& vm, const Value& value) {
+  Object* m = asObject(value);
+  const char* const fields[] = {"a", "b", "c", "d", "tx", "ty"};
+  if (!m || !std::all_of(std::begin(fields), std::end(fields), [&](const char* k) { return vm.hasOwn(m, k); })) return {};
+  auto n = [&](const char* k) {
+    const double d = vm.toNumber(vm.get(m, k));
+    return std::isfinite(d) ? d : 0.0;
+  };
+  return {n("a"), n("b"), n("c"), n("d"), n("tx"), n("ty")};
+}
+
 PixelRect clipTo(const PixelRect& r, const RuntimeBitmap& bitmap) {
   if (r.empty()) return {};
   const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
@@ -127,6 +141,38 @@ Value newBitmapData(Vm& vm, std::shared_ptr<RuntimeBitmap> bitmap) {
   return object;
 }
 
+std::shared_ptr<RuntimeBitmap> runtimeBitmapOf(const Picture& bgra) {
+  auto bitmap = std::make_shared<RuntimeBitmap>(bgra.width(), bgra.height(), false, 0u);
+  for (int y = 0; y < bgra.height(); ++y) {
+    const auto row = bgra.row(y);
+    for (int x = 0; x < bgra.width(); ++x) {
+      const std::uint8_t* p = &row[static_cast<std::size_t>(x) * 4];
+      const std::uint32_t argb = std::uint32_t{p[3]} << 24 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0];
+      if (p[3] != 255) bitmap->transparent = true;
+      bitmap->at(x, y) = RuntimeBitmap::premultiply(argb);
+    }
+  }
+  return bitmap;
+}
+
+namespace {
+
+// BitmapData.loadBitmap(name): a new BitmapData with the pixels of the
+// bitmap the movie exports under `name` (any case), or undefined.
+Value loadBitmap(Vm& vm, Object*, const Args& args) {
+  if (args.size() < 1) return Undefined{};
+  const std::string name = foldName(vm.toString(args[0]));
+  const Movie& movie = vm.engine().movie();
+  for (const auto& exported : movie.exports()) {
+    if (foldName(exported.name) != name) continue;
+    const auto* bitmap = std::get_if<Bitmap>(movie.character(exported.id));
+    if (bitmap && !bitmap->picture.empty()) return newBitmapData(vm, runtimeBitmapOf(bitmap->picture.toBgra32()));
+  }
+  return Undefined{};
+}
+
+}  // namespace
+
 void installBitmapData(Vm& vm) {
   installRectangle(vm);
   Object* display = package(vm, package(vm, vm.global, "flash"), "display");
@@ -138,6 +184,7 @@ void installBitmapData(Vm& vm) {
   display->put("BitmapData", ctor);
   const char* const channels[] = {"RED_CHANNEL", "GREEN_CHANNEL", "BLUE_CHANNEL", "ALPHA_CHANNEL"};
   for (int k = 0; k < 4; ++k) ctor->put(channels[k], static_cast<double>(1 << k), 0);
+  vm.method(ctor, "loadBitmap", loadBitmap);
 
   addGetter(vm, proto, "width", [](Vm&, Object* self, const Args&) -> Value {
     const RuntimeBitmap* b = live(self);
@@ -191,6 +238,9 @@ void installBitmapData(Vm& vm) {
     RuntimeBitmap* b = live(self);
     PixelRect r;
     if (!b || args.size() < 2 || !readRect(machine, args[0], r)) return Undefined{};
+    // A negative size reaches back from the corner.
+    if (r.w < 0) r = {r.x + r.w, r.y, -r.w, r.h};
+    if (r.h < 0) r = {r.x, r.y + r.h, r.w, -r.h};
     r = clipTo(r, *b);
     const std::uint32_t stored = RuntimeBitmap::premultiply(b->opaqueIfNeeded(toUint32(machine.toNumber(args[1]))));
     for (int y = r.y; y < r.y + r.h; ++y) std::fill_n(&b->at(r.x, y), r.w, stored);

@@ -5,8 +5,10 @@
 #include <cstdint>
 #include <memory>
 
+#include "picture/picture.h"
 #include "swf/avm1/function.h"
 #include "swf/avm1/object.h"
+#include "swf/geometry.h"
 #include "swf/runtime_bitmap.h"
 
 namespace tarnwick::swf::avm1 {
@@ -32,6 +34,9 @@ bool readRect(Vm& vm, const Value& value, PixelRect& out);
 bool readPoint(Vm& vm, const Value& value, int& x, int& y);
 // A whole number of pixels from a script number (NaN and infinities are 0).
 int pixelInt(Vm& vm, const Value& value);
+// The matrix {a, b, c, d, tx, ty} of a script object in pixels; the identity
+// unless the object has all six fields of its own (non-finite values are 0).
+Matrix pixelMatrix(Vm& vm, const Value& value);
 // `r` clipped to the bitmap.
 PixelRect clipTo(const PixelRect& r, const RuntimeBitmap& bitmap);
 // Source rectangle and destination point of a copy, clipped to both bitmaps:
@@ -44,6 +49,10 @@ CopyArea copyArea(const PixelRect& rect, int dest_x, int dest_y, const RuntimeBi
 Value newRectangle(Vm& vm, double x, double y, double w, double h);
 // A new BitmapData with the given pixels, or undefined.
 Value newBitmapData(Vm& vm, std::shared_ptr<RuntimeBitmap> bitmap);
+
+// A bitmap of a picture in 32-bit BGRA with straight alpha; transparent when
+// any pixel is.
+std::shared_ptr<RuntimeBitmap> runtimeBitmapOf(const Picture& bgra);
 
 // Takes `pixels` from the movie's budget for bitmaps (64 million pixels, a
 // quarter of a gigabyte); false when they are not left.

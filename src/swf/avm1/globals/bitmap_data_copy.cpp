@@ -97,7 +97,9 @@ void installBitmapCopy(Vm& vm, Object* proto) {
   vm.method(proto, "copyPixels", [](Vm& machine, Object* self, const Args& args) -> Value {
     CopyArgs c;
     if (!readCopy(machine, self, args, 3, c)) return kBitmapError;
+    // An opaque alpha bitmap changes nothing.
     const RuntimeBitmap* alpha = bitmapOf(args[3]);
+    if (alpha && !alpha->transparent) alpha = nullptr;
     int ax = 0, ay = 0;
     readPoint(machine, args[4], ax, ay);
     const bool merge = machine.toBoolean(args[5]);
@@ -109,7 +111,9 @@ void installBitmapCopy(Vm& vm, Object* proto) {
           // The alpha bitmap lines up with the source rectangle at alphaPoint.
           const int px = ax + (c.area.sx - pixelInt(machine, machine.get(asObject(args[1]), "x"))) + i;
           const int py = ay + (c.area.sy - pixelInt(machine, machine.get(asObject(args[1]), "y"))) + j;
-          const std::uint32_t a = alpha->contains(px, py) ? alpha->at(px, py) >> 24 : 0;
+          // Only pixels the alpha bitmap covers are copied.
+          if (!alpha->contains(px, py)) continue;
+          const std::uint32_t a = alpha->at(px, py) >> 24;
           std::uint32_t scaled = 0;
           for (int shift = 0; shift < 32; shift += 8) scaled |= (((s >> shift & 255) * a + 127) / 255) << shift;
           s = scaled;
@@ -248,6 +252,13 @@ void installBitmapCopy(Vm& vm, Object* proto) {
     for (int k = 0; k < 8; ++k) {
       f[k] = machine.toNumber(machine.get(t, fields[k]));
       if (std::isnan(f[k])) f[k] = 0;
+    }
+    // The player's multipliers are 8.8 fixed point. A transform that only
+    // raises alpha changes nothing.
+    auto fixed = [](double v) { return std::trunc(v * 256); };
+    if (fixed(f[0]) == 256 && fixed(f[1]) == 256 && fixed(f[2]) == 256 && fixed(f[3]) >= 256 && f[4] == 0 && f[5] == 0 &&
+        f[6] == 0 && f[7] == 0) {
+      return Undefined{};
     }
     const std::uint32_t shifts[] = {16, 8, 0, 24};
     for (int y = rect.y; y < rect.y + rect.h; ++y) {

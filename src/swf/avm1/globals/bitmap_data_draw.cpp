@@ -13,16 +13,6 @@
 namespace tarnwick::swf::avm1 {
 namespace {
 
-Matrix pixelMatrix(Vm& vm, const Value& value) {
-  Object* m = asObject(value);
-  if (!m) return {};
-  auto n = [&](const char* k) {
-    const double d = vm.toNumber(vm.get(m, k));
-    return std::isfinite(d) ? d : 0.0;
-  };
-  return {n("a"), n("b"), n("c"), n("d"), n("tx"), n("ty")};
-}
-
 ColorTransform colorTransformOf(Vm& vm, const Value& value) {
   Object* t = asObject(value);
   if (!t) return {};

@@ -5,9 +5,11 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <string>
+#include <vector>
 
-#include "swf/avm1/array_object.h"
 #include "swf/avm1/globals/bitmap_data.h"
+#include "swf/avm1/globals/bitmap_turbulence.h"
 #include "swf/avm1/vm.h"
 
 namespace tarnwick::swf::avm1 {
@@ -31,7 +33,6 @@ class SeededRandom {
     const std::int64_t n = next();
     return high > low ? low + static_cast<std::uint32_t>(n % (high - low + 1)) : low;
   }
-  double unit() { return static_cast<double>(next()) / kModulus; }
 
  private:
   static constexpr std::int64_t kModulus = 2147483647;
@@ -124,93 +125,54 @@ Value pixelDissolve(Vm& vm, Object* self, const Args& args) {
   return static_cast<double>(state);
 }
 
-// Gradient noise on a lattice of 256 points, shuffled by the seed.
-class GradientNoise {
- public:
-  explicit GradientNoise(SeededRandom& random) {
-    for (int i = 0; i < 256; ++i) {
-      const double angle = random.unit() * 2 * M_PI;
-      gradients_[static_cast<std::size_t>(i)] = {std::cos(angle), std::sin(angle)};
-      order_[static_cast<std::size_t>(i)] = i;
-    }
-    for (int i = 255; i > 0; --i) std::swap(order_[static_cast<std::size_t>(i)], order_[static_cast<std::size_t>(random.next() % (i + 1))]);
-  }
-  // About -1..1. With `period` > 0 the noise repeats every `period` lattice cells.
-  double at(double x, double y, int period_x, int period_y) const {
-    const double fx = std::floor(x), fy = std::floor(y);
-    const double u = x - fx, v = y - fy;
-    auto wrap = [](double c, int period) {
-      long long i = static_cast<long long>(c);
-      if (period > 0) i = ((i % period) + period) % period;
-      return static_cast<int>(i & 255);
-    };
-    const int x0 = wrap(fx, period_x), x1 = wrap(fx + 1, period_x);
-    const int y0 = wrap(fy, period_y), y1 = wrap(fy + 1, period_y);
-    auto dot = [&](int ix, int iy, double dx, double dy) {
-      const auto& g = gradients_[static_cast<std::size_t>(order_[static_cast<std::size_t>((order_[static_cast<std::size_t>(ix)] + iy) & 255)])];
-      return g[0] * dx + g[1] * dy;
-    };
-    auto fade = [](double t) { return t * t * t * (t * (t * 6 - 15) + 10); };
-    const double a = dot(x0, y0, u, v), b = dot(x1, y0, u - 1, v);
-    const double c = dot(x0, y1, u, v - 1), d = dot(x1, y1, u - 1, v - 1);
-    const double su = fade(u), sv = fade(v);
-    return (a + (b - a) * su + (c - a) * sv + (a - b - c + d) * su * sv) * 1.41421356;
-  }
+// A channel's byte from the noise sum, rounded as the player rounds.
+std::uint32_t noiseByte(double n, bool fractal) {
+  const double v = fractal ? (n * 255 + 255 + 0.5) / 2 : n * 255 + 0.5;
+  return std::isnan(v) ? 0 : static_cast<std::uint32_t>(std::clamp(v, 0.0, 255.0));
+}
 
- private:
-  std::array<std::array<double, 2>, 256> gradients_{};
-  std::array<int, 256> order_{};
-};
-
+// Each channel in use takes the next gradient set, so which set a channel
+// gets depends on the channels before it; gray noise uses set 0 and its
+// alpha set 1. Channels left out are 0, alpha left out 255. The bytes are
+// stored as they come, unmultiplied by alpha.
 Value perlinNoise(Vm& vm, Object* self, const Args& args) {
   RuntimeBitmap* b = bitmapOf(self);
   if (!b || args.size() < 6) return kBitmapError;
   const double base_x = vm.toNumber(args[0]), base_y = vm.toNumber(args[1]);
-  const int octaves = std::clamp(pixelInt(vm, args[2]), 0, 32);
-  SeededRandom random(vm.toNumber(args[3]));
-  const bool stitch = vm.toBoolean(args[4]), fractal = vm.toBoolean(args[5]);
-  const std::uint32_t channels = args.size() > 6 ? toUint32(vm.toNumber(args[6])) : 7;
+  const double wanted_octaves = vm.toNumber(args[2]);
+  const int octaves = std::isfinite(wanted_octaves) ? static_cast<int>(std::clamp(wanted_octaves, 0.0, 32.0)) : 0;
+  const Turbulence turbulence(toInt32(vm.toNumber(args[3])));
+  const std::uint32_t channels = args.size() > 6 ? toUint32(vm.toNumber(args[6])) & 15 : 7;
   const bool gray = vm.toBoolean(args[7]);
-  auto* offsets = dynamic_cast<ArrayObject*>(asObject(args[8]));
-  // One noise field per channel in use: red, green, blue, alpha.
-  std::vector<GradientNoise> fields;
-  for (int k = 0; k < 4; ++k) fields.emplace_back(random);
-  const bool alpha = b->transparent && (channels & 8);
-  std::vector<std::array<double, 2>> shift(static_cast<std::size_t>(octaves), {0.0, 0.0});
-  for (int o = 0; o < octaves; ++o) {
-    if (!offsets || static_cast<std::size_t>(o) >= offsets->elements.size()) continue;
-    Object* p = asObject(offsets->elements[static_cast<std::size_t>(o)]);
-    if (!p) continue;
-    shift[static_cast<std::size_t>(o)] = {vm.toNumber(vm.get(p, "x")), vm.toNumber(vm.get(p, "y"))};
+  Object* offsets = asObject(args[8]);
+  std::vector<std::array<double, 2>> shifts(static_cast<std::size_t>(octaves), {0.0, 0.0});
+  for (std::size_t o = 0; offsets && o < shifts.size(); ++o) {
+    if (Object* p = asObject(vm.get(offsets, std::to_string(o)))) shifts[o] = {vm.toNumber(vm.get(p, "x")), vm.toNumber(vm.get(p, "y"))};
   }
-  auto sample = [&](const GradientNoise& field, int x, int y) {
-    double sum = 0, amplitude = 1, frequency = 1;
-    for (int o = 0; o < octaves; ++o) {
-      const double fx = base_x == 0 ? 0 : (x + shift[static_cast<std::size_t>(o)][0]) * frequency / base_x;
-      const double fy = base_y == 0 ? 0 : (y + shift[static_cast<std::size_t>(o)][1]) * frequency / base_y;
-      const int period_x = stitch && base_x != 0 ? std::max(1, static_cast<int>(b->width * frequency / base_x)) : 0;
-      const int period_y = stitch && base_y != 0 ? std::max(1, static_cast<int>(b->height * frequency / base_y)) : 0;
-      const double n = std::isfinite(fx) && std::isfinite(fy) ? field.at(fx, fy, period_x, period_y) : 0.0;
-      sum += (fractal ? n : std::fabs(n)) * amplitude;
-      amplitude *= 0.5;
-      frequency *= 2;
-    }
-    const double v = fractal ? (sum + 1) * 127.5 : sum * 255;
-    return static_cast<std::uint32_t>(std::clamp(v, 0.0, 255.0));
-  };
+  Turbulence::Octaves params;
+  params.freq_x = base_x == 0 ? 0 : 1 / base_x;
+  params.freq_y = base_y == 0 ? 0 : 1 / base_y;
+  params.stitch = vm.toBoolean(args[4]);
+  params.fractal = vm.toBoolean(args[5]);
+  params.tile_w = b->width;
+  params.tile_h = b->height;
+  params.offsets = shifts;
+  const double absent = params.fractal ? -1 : 0;
   for (int y = 0; y < b->height; ++y) {
     for (int x = 0; x < b->width; ++x) {
-      std::uint32_t argb = alpha ? 0 : 0xff000000u;
+      std::array<double, 4> n{absent, absent, absent, 1};  // red, green, blue, alpha
       if (gray) {
-        const std::uint32_t v = sample(fields[0], x, y);
-        argb |= v << 16 | v << 8 | v;
+        n[0] = n[1] = n[2] = turbulence.at(0, x, y, params);
+        if (channels & 8) n[3] = turbulence.at(1, x, y, params);
       } else {
-        for (std::uint32_t k = 0; k < 3; ++k) {
-          if (channels & (1u << k)) argb |= sample(fields[k], x, y) << kShifts[k];
+        int set = 0;
+        for (std::size_t k = 0; k < 4; ++k) {
+          if (channels & (1u << k)) n[k] = turbulence.at(set++, x, y, params);
         }
       }
-      if (alpha) argb |= sample(fields[3], x, y) << 24;
-      b->set(x, y, argb);
+      const std::uint32_t alpha = b->transparent ? noiseByte(n[3], params.fractal) : 255;
+      b->at(x, y) = alpha << 24 | noiseByte(n[0], params.fractal) << 16 | noiseByte(n[1], params.fractal) << 8 |
+                    noiseByte(n[2], params.fractal);
     }
   }
   ++b->generation;

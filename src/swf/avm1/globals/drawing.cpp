@@ -100,9 +100,16 @@ void beginFill(Vm& vm, Object* self, std::optional<FillStyle> fill) {
   publish(state, pen.clip);
 }
 
-GradientStop stop(Vm& vm, const Value& c, const Value& a, const Value& r) {
-  const double ratio = std::clamp(vm.toNumber(r), 0.0, 255.0);
-  return {static_cast<std::uint8_t>(std::isnan(ratio) ? 0 : ratio), color(vm, c, a)};
+// A stop of a gradient; none when its ratio is outside (-1, 256).
+std::optional<GradientStop> stop(Vm& vm, const Value& c, const Value& a, const Value& r) {
+  const double ratio = vm.toNumber(r);
+  if (ratio <= -1 || ratio >= 256) return std::nullopt;
+  double alpha = std::clamp(vm.toNumber(a), 0.0, 100.0);
+  if (std::isnan(alpha)) alpha = 0;
+  const std::uint32_t rgb = toUint32(vm.toNumber(c));
+  return GradientStop{static_cast<std::uint8_t>(std::isnan(ratio) || ratio < 0 ? 0 : ratio),
+                      {static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+                       static_cast<std::uint8_t>(rgb), static_cast<std::uint8_t>(alpha / 100 * 255)}};
 }
 
 // The gradient matrix from {matrixType: "box", x, y, w, h, r} or {a..ty}.
@@ -128,26 +135,35 @@ Matrix gradientMatrix(Vm& vm, Object* m) {
 }
 
 // The gradient of beginGradientFill and lineGradientStyle: type, colours,
-// alphas, ratios, matrix, spread, interpolation and focal point.
-std::optional<FillStyle> gradientFill(Vm& vm, const Args& args) {
+// alphas, ratios, matrix, spread, interpolation and focal point. None when
+// the player ignores the call: fewer than five arguments or more than
+// `max_args`, a type other than "linear" or "radial", arrays of different
+// lengths or a ratio out of range.
+std::optional<FillStyle> gradientFill(Vm& vm, const Args& args, std::size_t max_args) {
+  if (args.size() < 5 || args.size() > max_args) return std::nullopt;
+  const std::string type = vm.toString(args[0]);
+  if (type != "linear" && type != "radial") return std::nullopt;
   auto* colors = dynamic_cast<ArrayObject*>(asObject(args[1]));
   auto* alphas = dynamic_cast<ArrayObject*>(asObject(args[2]));
   auto* ratios = dynamic_cast<ArrayObject*>(asObject(args[3]));
-  if (!colors || !alphas || !ratios) return std::nullopt;
+  if (!colors || !alphas || !ratios || colors->elements.size() != alphas->elements.size() ||
+      colors->elements.size() != ratios->elements.size()) {
+    return std::nullopt;
+  }
   FillStyle f;
-  const std::string type = vm.toString(args[0]);
-  f.type = type == "radial" ? (isUndefined(args[7]) ? FillType::RadialGradient : FillType::FocalGradient)
-                            : FillType::LinearGradient;
-  const std::size_t n =
-      std::min({colors->elements.size(), alphas->elements.size(), ratios->elements.size(), std::size_t{15}});
-  for (std::size_t i = 0; i < n; ++i) {
-    f.gradient.stops.push_back(stop(vm, colors->elements[i], alphas->elements[i], ratios->elements[i]));
+  const double focal = isUndefined(args[7]) ? 0 : vm.toNumber(args[7]);
+  f.type = type == "linear" ? FillType::LinearGradient : focal == 0 ? FillType::RadialGradient : FillType::FocalGradient;
+  for (std::size_t i = 0; i < colors->elements.size(); ++i) {
+    const auto s = stop(vm, colors->elements[i], alphas->elements[i], ratios->elements[i]);
+    if (!s) return std::nullopt;
+    if (f.gradient.stops.size() < 15) f.gradient.stops.push_back(*s);
   }
   f.gradient.matrix = gradientMatrix(vm, asObject(args[4]));
   const std::string spread = vm.toString(args[5]);
   f.gradient.spread = spread == "reflect" ? SpreadMode::Reflect : spread == "repeat" ? SpreadMode::Repeat : SpreadMode::Pad;
   f.gradient.interpolation = vm.toString(args[6]) == "linearRGB" ? InterpolationMode::Linear : InterpolationMode::Normal;
-  if (!isUndefined(args[7])) f.gradient.focal_point = std::clamp(vm.toNumber(args[7]), -1.0, 1.0);
+  // The focal point is kept in 8.8 fixed point.
+  if (f.type == FillType::FocalGradient) f.gradient.focal_point = std::trunc(std::clamp(focal, -1.0, 1.0) * 256) / 256;
   return f;
 }
 
@@ -168,7 +184,12 @@ void installDrawing(Vm& vm) {
     return Undefined{};
   });
   vm.method(p, "beginGradientFill", [](Vm& machine, Object* self, const Args& args) -> Value {
-    beginFill(machine, self, gradientFill(machine, args));
+    // Movies before version 8 take no spread, interpolation or focal point.
+    if (isUndefined(args[0])) {
+      beginFill(machine, self, std::nullopt);
+    } else if (auto fill = gradientFill(machine, args, machine.version() < 8 ? 5 : 8)) {
+      beginFill(machine, self, std::move(fill));
+    }
     return Undefined{};
   });
   vm.method(p, "beginBitmapFill", [](Vm& machine, Object* self, const Args& args) -> Value {
@@ -185,14 +206,7 @@ void installDrawing(Vm& vm) {
     f.bitmap_id = 0xFFFF;
     f.runtime_bitmap = data->bitmap;
     // The matrix maps bitmap pixels to the clip's pixels; fills work in twips.
-    Matrix m{1, 0, 0, 1, 0, 0};
-    if (Object* o = asObject(args[1])) {
-      auto n = [&](const char* k) {
-        const double d = machine.toNumber(machine.get(o, k));
-        return std::isfinite(d) ? d : 0.0;
-      };
-      m = {n("a"), n("b"), n("c"), n("d"), n("tx"), n("ty")};
-    }
+    const Matrix m = pixelMatrix(machine, args[1]);
     f.bitmap_matrix = {m.a * 20, m.b * 20, m.c * 20, m.d * 20, m.tx * 20, m.ty * 20};
     beginFill(machine, self, f);
     return Undefined{};
@@ -200,9 +214,11 @@ void installDrawing(Vm& vm) {
   vm.method(p, "lineGradientStyle", [](Vm& machine, Object* self, const Args& args) -> Value {
     Pen pen = penOf(machine, self);
     if (!pen.clip || !pen.object->draw.line) return Undefined{};
+    auto fill = gradientFill(machine, args, 8);
+    if (!fill) return Undefined{};
     DrawState& state = pen.object->draw;
     Shape& shape = editable(state, pen.clip);
-    state.line->fill = gradientFill(machine, args);
+    state.line->fill = std::move(fill);
     shape.version = 4;
     restyle(state, shape);
     publish(state, pen.clip);

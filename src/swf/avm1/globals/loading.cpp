@@ -84,17 +84,7 @@ std::shared_ptr<RuntimeBitmap> pictureFrom(Vm& vm, const std::string& bytes, con
     vm.log("load failed (too many bitmap pixels): " + url);
     return nullptr;
   }
-  auto bitmap = std::make_shared<RuntimeBitmap>(picture.width(), picture.height(), false, 0u);
-  for (int y = 0; y < picture.height(); ++y) {
-    const auto row = picture.row(y);
-    for (int x = 0; x < picture.width(); ++x) {
-      const std::uint8_t* p = &row[static_cast<std::size_t>(x) * 4];
-      const std::uint32_t argb = std::uint32_t{p[3]} << 24 | std::uint32_t{p[2]} << 16 | std::uint32_t{p[1]} << 8 | p[0];
-      if (p[3] != 255) bitmap->transparent = true;
-      bitmap->at(x, y) = RuntimeBitmap::premultiply(argb);
-    }
-  }
-  return bitmap;
+  return runtimeBitmapOf(picture);
 }
 
 void completeMovieLoad(Vm& vm, const std::shared_ptr<Timeline>& clip, const std::string& url, Object* loader) {
