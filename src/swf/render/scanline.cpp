@@ -26,6 +26,16 @@ constexpr double kFlatness = 0.12;
 
 }  // namespace
 
+double onTwips(double v) { return static_cast<double>(toTwips(v)) / kTwips; }
+
+// How far the curve strays from its chord, in pixels, decides the pieces.
+int quadPieces(double x0, double y0, double cx, double cy, double x, double y) {
+  const double dx = (x0 - 2 * cx + x) / 4, dy = (y0 - 2 * cy + y) / 4;
+  const double deviation = std::hypot(dx, dy);
+  if (!(deviation > 0) || !std::isfinite(deviation)) return 1;
+  return std::clamp(static_cast<int>(std::ceil(std::sqrt(deviation / kFlatness))), 1, 256);
+}
+
 void ScanlineRasterizer::reset() {
   edges_.clear();
   open_ = false;
@@ -50,19 +60,7 @@ void ScanlineRasterizer::lineTo(double x, double y) {
 }
 
 void ScanlineRasterizer::quadTo(double cx, double cy, double x, double y) {
-  const double x0 = pen_fx_, y0 = pen_fy_;
-  // How far the curve strays from its chord, in pixels, decides the pieces.
-  const double dx = (x0 - 2 * cx + x) / 4, dy = (y0 - 2 * cy + y) / 4;
-  const double deviation = std::hypot(dx, dy);
-  int pieces = 1;
-  if (deviation > 0 && std::isfinite(deviation)) {
-    pieces = static_cast<int>(std::ceil(std::sqrt(deviation / kFlatness)));
-    pieces = std::clamp(pieces, 1, 256);
-  }
-  for (int i = 1; i < pieces; ++i) {
-    const double t = static_cast<double>(i) / pieces, u = 1 - t;
-    lineTo(u * u * x0 + 2 * u * t * cx + t * t * x, u * u * y0 + 2 * u * t * cy + t * t * y);
-  }
+  flattenQuad(pen_fx_, pen_fy_, cx, cy, x, y, [this](double px, double py) { lineTo(px, py); });
   lineTo(x, y);
 }
 

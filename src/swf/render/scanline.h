@@ -25,6 +25,20 @@ struct Coverage {
   bool covers(int x, int y) const;
 };
 
+// A point in device pixels, rounded to device twips as the rasteriser
+// holds it.
+double onTwips(double v);
+
+// How many equal steps of its parameter the rasteriser cuts a quadratic
+// curve into (device pixels).
+int quadPieces(double x0, double y0, double cx, double cy, double x, double y);
+
+// Cuts the quadratic curve from (x0, y0) through control (cx, cy) to (x, y)
+// (device pixels) into those pieces, calling `lineTo(px, py)` for every
+// inner point (the end point is left out).
+template <typename LineTo>
+void flattenQuad(double x0, double y0, double cx, double cy, double x, double y, LineTo&& lineTo);
+
 class ScanlineRasterizer {
  public:
   void reset();
@@ -71,5 +85,14 @@ class ScanlineRasterizer {
   double pen_fx_ = 0, pen_fy_ = 0;
   bool open_ = false;
 };
+
+template <typename LineTo>
+void flattenQuad(double x0, double y0, double cx, double cy, double x, double y, LineTo&& lineTo) {
+  const int pieces = quadPieces(x0, y0, cx, cy, x, y);
+  for (int i = 1; i < pieces; ++i) {
+    const double t = static_cast<double>(i) / pieces, u = 1 - t;
+    lineTo(u * u * x0 + 2 * u * t * cx + t * t * x, u * u * y0 + 2 * u * t * cy + t * t * y);
+  }
+}
 
 }  // namespace tarnwick::swf::render

@@ -76,6 +76,13 @@ double smallerScale(const Matrix& m) {
 // in, its width scaled by a single factor of the object's own matrix; the
 // pen then stretches with the matrices of the objects around it. A line
 // thinner than a pixel is drawn one pixel wide.
+// Whether a line's pen is at most one pixel wide on the device.
+bool thinPen(const LineStyle& style, const Matrix& device, const Matrix& own) {
+  const Matrix outer = device * inverse(own);
+  if (!drawable(outer)) return true;
+  return !(style.width * ownWidthScale(style, own) * smallerScale(outer) > 1.0 + 1e-9);
+}
+
 void setPen(cairo_t* cr, const LineStyle& style, const Matrix& device, const Matrix& own) {
   const double width = style.width * ownWidthScale(style, own);
   const Matrix outer = device * inverse(own);
@@ -113,8 +120,10 @@ bool bitmapsOnly(const ShapeGeometry& g) {
   return std::all_of(g.fills.begin(), g.fills.end(), [](const FillStyle& f) { return isBitmap(f.type); });
 }
 
-// Adds `path` (shape twips, mapped by `device`) to the rasteriser.
-void addPath(ScanlineRasterizer& rasterizer, const PathData& path, const Matrix& device) {
+// Walks `path` (shape twips) mapped by `device` into `sink`, which takes
+// moveTo, lineTo, quadTo and close in device pixels.
+template <typename Sink>
+void walkPath(const PathData& path, const Matrix& device, Sink& sink) {
   const auto map = [&device](double sx, double sy, double& x, double& y) {
     x = device.a * sx + device.c * sy + device.tx;
     y = device.b * sx + device.d * sy + device.ty;
@@ -129,9 +138,9 @@ void addPath(ScanlineRasterizer& rasterizer, const PathData& path, const Matrix&
       case CAIRO_PATH_LINE_TO:
         map(p[1].point.x, p[1].point.y, x, y);
         if (p->header.type == CAIRO_PATH_MOVE_TO) {
-          rasterizer.moveTo(x, y);
+          sink.moveTo(x, y);
         } else {
-          rasterizer.lineTo(x, y);
+          sink.lineTo(x, y);
         }
         last_x = p[1].point.x;
         last_y = p[1].point.y;
@@ -142,15 +151,46 @@ void addPath(ScanlineRasterizer& rasterizer, const PathData& path, const Matrix&
         double cx = 0, cy = 0;
         map(last_x + 1.5 * (p[1].point.x - last_x), last_y + 1.5 * (p[1].point.y - last_y), cx, cy);
         map(p[3].point.x, p[3].point.y, x, y);
-        rasterizer.quadTo(cx, cy, x, y);
+        sink.quadTo(cx, cy, x, y);
         last_x = p[3].point.x;
         last_y = p[3].point.y;
         break;
       }
-      case CAIRO_PATH_CLOSE_PATH: rasterizer.close(); break;
+      case CAIRO_PATH_CLOSE_PATH: sink.close(); break;
     }
   }
 }
+
+// Builds a Cairo path (device pixels, under the identity matrix) of the
+// straight pieces the rasteriser would fill, its points on device twips.
+class FlattenedPath {
+ public:
+  explicit FlattenedPath(cairo_t* cr) : cr_(cr) {}
+  void moveTo(double x, double y) {
+    cairo_move_to(cr_, onTwips(x), onTwips(y));
+    x_ = start_x_ = x;
+    y_ = start_y_ = y;
+  }
+  void lineTo(double x, double y) {
+    cairo_line_to(cr_, onTwips(x), onTwips(y));
+    x_ = x;
+    y_ = y;
+  }
+  void quadTo(double cx, double cy, double x, double y) {
+    flattenQuad(x_, y_, cx, cy, x, y, [this](double px, double py) { cairo_line_to(cr_, onTwips(px), onTwips(py)); });
+    lineTo(x, y);
+  }
+  void close() {
+    cairo_close_path(cr_);
+    x_ = start_x_;
+    y_ = start_y_;
+  }
+
+ private:
+  cairo_t* cr_;
+  double x_ = 0, y_ = 0;  // the pen, unrounded
+  double start_x_ = 0, start_y_ = 0;
+};
 
 // Without anti-aliasing, fills are decided by our own scanline rules, which
 // are Flash's: the pixels `paths` cover together are then filled with the
@@ -163,7 +203,7 @@ bool fillAliased(cairo_t* cr, std::span<const PathData* const> paths, const Matr
   static thread_local ScanlineRasterizer rasterizer;
   static thread_local Coverage coverage;
   rasterizer.reset();
-  for (const PathData* path : paths) addPath(rasterizer, *path, device);
+  for (const PathData* path : paths) walkPath(*path, device, rasterizer);
   if (!rasterizer.fillAliased(winding, cairo_image_surface_get_width(target), cairo_image_surface_get_height(target),
                               coverage)) {
     return true;
@@ -176,6 +216,22 @@ bool fillAliased(cairo_t* cr, std::span<const PathData* const> paths, const Matr
   cairo_fill(cr);
   cairo_restore(cr);
   return true;
+}
+
+// Sets the path of a line to stroke. Without anti-aliasing a line at most a
+// pixel wide follows the straight pieces the fills beside it are cut into,
+// not the true curve; wider lines are stroked along the curve.
+void appendLine(cairo_t* cr, const PathData& path, const Matrix& device, bool thin) {
+  cairo_new_path(cr);
+  if (thin && cairo_get_antialias(cr) == CAIRO_ANTIALIAS_NONE) {
+    cairo_identity_matrix(cr);
+    FlattenedPath flattened(cr);
+    walkPath(path, device, flattened);
+    return;
+  }
+  const cairo_matrix_t matrix = toCairo(device);
+  cairo_set_matrix(cr, &matrix);
+  path.appendTo(cr);
 }
 
 // Where a fill's source lies: the bitmaps Flash draws shifted move one
@@ -260,9 +316,8 @@ void paintShape(cairo_t* cr, CachedShape& shape, const Matrix& device, const Mat
     }
     for (const StyledPath& line : group.lines) {
       const LineStyle& style = g.lines[line.style];
+      appendLine(cr, line.path, as_bitmap ? pixelAligned(device) : device, thinPen(style, device, own));
       cairo_set_matrix(cr, &matrix);
-      cairo_new_path(cr);
-      line.path.appendTo(cr);
       if (style.fill) {
         setFillSource(cr, *style.fill, shape.lines[line.style], transform, context);
       } else {
