@@ -119,6 +119,9 @@ class MovieWriter : public TimelineWriter {
   // A rectangle filled with one colour (DefineShape, or DefineShape3 when the
   // colour is not opaque).
   void defineRectangle(std::uint16_t id, const swf::Rect& rect, const swf::Rgba& color);
+  // The outline of a rectangle: a line `line_width` twips wide, no fill.
+  void defineOutlinedRectangle(std::uint16_t id, const swf::Rect& rect, std::uint16_t line_width,
+                               const swf::Rgba& color);
   // DefineShape: a rectangle filled with a clipped bitmap, mapped by
   // `bitmap_matrix` (bitmap pixels to twips).
   void defineBitmapRectangle(std::uint16_t id, const swf::Rect& rect, std::uint16_t bitmap_id,

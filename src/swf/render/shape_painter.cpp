@@ -314,6 +314,8 @@ void paintShape(cairo_t* cr, CachedShape& shape, const Matrix& device, const Mat
       setFillSource(cr, g.fills[fill.style], shape.fills[fill.style], transform, context);
       fillPath(cr, fill.path, fill_device, g.winding);
     }
+    // A mask is made of its fills alone: its lines hide nothing.
+    if (context.mask) continue;
     for (const StyledPath& line : group.lines) {
       const LineStyle& style = g.lines[line.style];
       appendLine(cr, line.path, as_bitmap ? pixelAligned(device) : device, thinPen(style, device, own));

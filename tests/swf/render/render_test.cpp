@@ -187,6 +187,26 @@ TEST(Render, ClipDepthMasksTheDepthsItCovers) {
   EXPECT_EQ(pixel(picture, 7, 7), rgb(kRed));                   // not masked
 }
 
+// Lines draw as lines, but a mask is made of its fills alone.
+TEST(Render, MasksHideWithTheirFillsNotTheirLines) {
+  MovieWriter w = smallStage();
+  w.defineOutlinedRectangle(1, {40, 40, 160, 160}, 40, kRed);  // a thick frame, no fill
+  w.defineRectangle(2, {0, 0, 200, 200}, kBlue);
+  w.place(1, 1);
+  Placement mask;
+  mask.character_id = 1;
+  mask.clip_depth = 3;
+  w.place(2, mask);
+  w.place(3, 2);
+  w.showFrame();
+  for (const Quality quality : {Quality::Low, Quality::High}) {
+    const Picture picture = renderMovie(w, 10, 10, {quality});
+    EXPECT_EQ(pixel(picture, 2, 5), rgb(kRed));                // the frame, unmasked
+    EXPECT_EQ(pixel(picture, 5, 5), (Rgb{255, 255, 255}));      // inside the frame
+    EXPECT_EQ(pixel(picture, 0, 0), (Rgb{255, 255, 255}));      // outside it
+  }
+}
+
 TEST(Render, NestedMasksIntersect) {
   MovieWriter w = smallStage();
   w.defineRectangle(1, {0, 0, 100, 200}, kRed);   // left half
