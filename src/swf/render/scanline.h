@@ -52,6 +52,11 @@ class ScanlineRasterizer {
   // clipped to 0..clip_width x 0..clip_height; false when there are none.
   bool fillAliased(bool winding, int clip_width, int clip_height, Coverage& out);
 
+  // Anti-aliased coverage: 4 x 4 samples per pixel, each 0..16, into
+  // `counts` (row by row over the box `box`, clipped as above); false when
+  // nothing is covered.
+  bool fillSampled(bool winding, int clip_width, int clip_height, CoveredBox& box, std::vector<std::uint8_t>& counts);
+
  private:
   // An edge crosses the row centres y0 <= y < y1. Its crossings are stepped
   // from the end it starts at, in 1/65536 twips: `x` at row centre `row`,
@@ -62,6 +67,7 @@ class ScanlineRasterizer {
     int direction;        // +1 drawn downwards, -1 upwards
     std::int32_t row;
     std::int64_t x, step;
+    std::int32_t from_x, from_y, to_x, to_y;  // as drawn
 
     double crossing(std::int32_t y) const;
   };

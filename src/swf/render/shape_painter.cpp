@@ -192,29 +192,55 @@ class FlattenedPath {
   double start_x_ = 0, start_y_ = 0;
 };
 
-// Without anti-aliasing, fills are decided by our own scanline rules, which
-// are Flash's: the pixels `paths` cover together are then filled with the
-// source set on `cr`. False where Cairo must fill instead.
-bool fillAliased(cairo_t* cr, std::span<const PathData* const> paths, const Matrix& device, bool winding) {
-  cairo_surface_t* target = cairo_get_target(cr);
-  if (cairo_get_antialias(cr) != CAIRO_ANTIALIAS_NONE || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) {
-    return false;
-  }
-  static thread_local ScanlineRasterizer rasterizer;
-  static thread_local Coverage coverage;
-  rasterizer.reset();
-  for (const PathData* path : paths) walkPath(*path, device, rasterizer);
-  if (!rasterizer.fillAliased(winding, cairo_image_surface_get_width(target), cairo_image_surface_get_height(target),
-                              coverage)) {
-    return true;
-  }
-  // Whole pixels without anti-aliasing: Cairo fills exactly these.
+// Fills the whole pixels of `coverage` with the source of `cr`.
+void fillBoxes(cairo_t* cr, const Coverage& coverage) {
   cairo_save(cr);
   cairo_identity_matrix(cr);
   cairo_new_path(cr);
   for (const CoveredBox& b : coverage.boxes) cairo_rectangle(cr, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
   cairo_fill(cr);
   cairo_restore(cr);
+}
+
+// Paints the source of `cr` through the sample counts (0..16 a pixel) over
+// `box`: a pixel's coverage is its share of samples inside.
+void paintThroughCounts(cairo_t* cr, const CoveredBox& box, const std::vector<std::uint8_t>& counts) {
+  const int w = box.x1 - box.x0, h = box.y1 - box.y0;
+  SurfacePtr mask(cairo_image_surface_create(CAIRO_FORMAT_A8, w, h));
+  if (cairo_surface_status(mask.get()) != CAIRO_STATUS_SUCCESS) return;
+  cairo_surface_flush(mask.get());
+  unsigned char* data = cairo_image_surface_get_data(mask.get());
+  const int stride = cairo_image_surface_get_stride(mask.get());
+  for (int y = 0; y < h; ++y) {
+    const std::uint8_t* row = counts.data() + static_cast<std::size_t>(y) * w;
+    for (int x = 0; x < w; ++x) data[y * stride + x] = static_cast<unsigned char>(std::min(255, row[x] * 16));
+  }
+  cairo_surface_mark_dirty(mask.get());
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_mask_surface(cr, mask.get(), box.x0, box.y0);
+  cairo_restore(cr);
+}
+
+// Fills are decided by our own scanline rules, which are Flash's: the
+// pixels `paths` cover together (or, anti-aliased, the share of each pixel)
+// are then filled with the source set on `cr`. False where Cairo must fill
+// instead.
+bool fillByScanlines(cairo_t* cr, std::span<const PathData* const> paths, const Matrix& device, bool winding) {
+  cairo_surface_t* target = cairo_get_target(cr);
+  if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) return false;
+  static thread_local ScanlineRasterizer rasterizer;
+  rasterizer.reset();
+  for (const PathData* path : paths) walkPath(*path, device, rasterizer);
+  const int width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
+  if (cairo_get_antialias(cr) == CAIRO_ANTIALIAS_NONE) {
+    static thread_local Coverage coverage;
+    if (rasterizer.fillAliased(winding, width, height, coverage)) fillBoxes(cr, coverage);
+    return true;
+  }
+  static thread_local std::vector<std::uint8_t> counts;
+  CoveredBox box{};
+  if (rasterizer.fillSampled(winding, width, height, box, counts)) paintThroughCounts(cr, box, counts);
   return true;
 }
 
@@ -246,7 +272,7 @@ Matrix sourcePlacement(const FillStyle& fill, const Matrix& device, const PaintC
 // Fills `path` (shape twips, mapped by `device`) with the source of `cr`.
 void fillPath(cairo_t* cr, const PathData& path, const Matrix& device, bool winding) {
   const PathData* const paths[] = {&path};
-  if (fillAliased(cr, paths, device, winding)) return;
+  if (fillByScanlines(cr, paths, device, winding)) return;
   const cairo_matrix_t matrix = toCairo(device);
   cairo_set_matrix(cr, &matrix);
   cairo_new_path(cr);
@@ -345,7 +371,7 @@ void paintSolidShape(cairo_t* cr, const CachedShape& shape, const Matrix& device
   for (const StyleGroup& group : shape.geometry.groups) {
     for (const StyledPath& fill : group.fills) paths.push_back(&fill.path);
   }
-  if (fillAliased(cr, paths, device, shape.geometry.winding)) return;
+  if (fillByScanlines(cr, paths, device, shape.geometry.winding)) return;
   const cairo_matrix_t matrix = toCairo(device);
   cairo_set_matrix(cr, &matrix);
   cairo_set_fill_rule(cr, shape.geometry.winding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
