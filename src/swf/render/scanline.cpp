@@ -171,11 +171,17 @@ bool ScanlineRasterizer::fillAliased(bool winding, int clip_width, int clip_heig
   return !out.boxes.empty();
 }
 
-bool ScanlineRasterizer::fillSampled(bool winding, int clip_width, int clip_height, CoveredBox& box,
+bool ScanlineRasterizer::onWholePixels() const {
+  return std::all_of(edges_.begin(), edges_.end(), [](const Edge& e) {
+    return e.x_min == e.x_max && e.x_min % kTwips == 0 && e.y0 % kTwips == 0 && e.y1 % kTwips == 0;
+  });
+}
+
+bool ScanlineRasterizer::fillSampled(bool winding, const CoveredBox& clip, CoveredBox& box,
                                      std::vector<std::uint8_t>& counts) {
   close();
   counts.clear();
-  if (edges_.empty() || clip_width <= 0 || clip_height <= 0) return false;
+  if (edges_.empty()) return false;
   std::int32_t min_x = std::numeric_limits<std::int32_t>::max(), max_x = std::numeric_limits<std::int32_t>::min();
   std::int32_t min_y = min_x, max_y = max_x;
   for (const Edge& e : edges_) {
@@ -184,10 +190,10 @@ bool ScanlineRasterizer::fillSampled(bool winding, int clip_width, int clip_heig
     min_y = std::min(min_y, e.y0);
     max_y = std::max(max_y, e.y1);
   }
-  box.x0 = std::max(0, static_cast<int>(std::floor(static_cast<double>(min_x) / kTwips)));
-  box.x1 = std::min(clip_width, static_cast<int>(std::floor(static_cast<double>(max_x) / kTwips)) + 1);
-  box.y0 = std::max(0, static_cast<int>(std::floor(static_cast<double>(min_y) / kTwips)));
-  box.y1 = std::min(clip_height, static_cast<int>(std::floor(static_cast<double>(max_y) / kTwips)) + 1);
+  box.x0 = std::max(clip.x0, static_cast<int>(std::floor(static_cast<double>(min_x) / kTwips)));
+  box.x1 = std::min(clip.x1, static_cast<int>(std::floor(static_cast<double>(max_x) / kTwips)) + 1);
+  box.y0 = std::max(clip.y0, static_cast<int>(std::floor(static_cast<double>(min_y) / kTwips)));
+  box.y1 = std::min(clip.y1, static_cast<int>(std::floor(static_cast<double>(max_y) / kTwips)) + 1);
   if (box.x0 >= box.x1 || box.y0 >= box.y1) return false;
   const int width = box.x1 - box.x0;
   counts.assign(static_cast<std::size_t>(width) * (box.y1 - box.y0), 0);
@@ -197,8 +203,12 @@ bool ScanlineRasterizer::fillSampled(bool winding, int clip_width, int clip_heig
   constexpr int kSub = 4;
   constexpr double kStep = static_cast<double>(kTwips) / kSub;
   bool any = false;
+  runs_.assign(static_cast<std::size_t>(width) + 1, 0);
   for (int py = box.y0; py < box.y1; ++py) {
     std::uint8_t* row = counts.data() + static_cast<std::size_t>(py - box.y0) * width;
+    // Whole pixels inside a span are counted as runs: `runs_` holds where
+    // their counts rise and fall along the row.
+    bool runs = false;
     for (int k = 0; k < kSub; ++k) {
       const double ys = py * kTwips + (k + 0.5) * kStep;
       while (next < edges_.size() && edges_[next].y0 <= ys) active_.push_back(&edges_[next++]);
@@ -217,10 +227,29 @@ bool ScanlineRasterizer::fillSampled(bool winding, int clip_width, int clip_heig
         // crossing and before the right one.
         const int s0 = std::max(box.x0 * kSub, static_cast<int>(std::ceil(crossings_[i].x / kStep - 0.5)));
         const int s1 = std::min(box.x1 * kSub, static_cast<int>(std::ceil(crossings_[i + 1].x / kStep - 0.5)));
-        for (int sx = s0; sx < s1; ++sx) ++row[sx / kSub - box.x0];
-        any = any || s0 < s1;
+        if (s0 >= s1) continue;
+        any = true;
+        // Partial pixels at either end sample by sample, whole ones at once.
+        const int first_whole = (s0 + kSub - 1) / kSub, end_whole = s1 / kSub;
+        if (first_whole >= end_whole) {
+          for (int sx = s0; sx < s1; ++sx) ++row[sx / kSub - box.x0];
+          continue;
+        }
+        for (int sx = s0; sx < first_whole * kSub; ++sx) ++row[sx / kSub - box.x0];
+        runs_[first_whole - box.x0] += kSub;
+        runs = true;
+        runs_[end_whole - box.x0] -= kSub;
+        for (int sx = end_whole * kSub; sx < s1; ++sx) ++row[sx / kSub - box.x0];
       }
     }
+    if (!runs) continue;
+    int level = 0;
+    for (int x = 0; x < width; ++x) {
+      level += runs_[x];
+      runs_[x] = 0;
+      row[x] = static_cast<std::uint8_t>(row[x] + level);
+    }
+    runs_[width] = 0;
   }
   return any;
 }

@@ -52,10 +52,14 @@ class ScanlineRasterizer {
   // clipped to 0..clip_width x 0..clip_height; false when there are none.
   bool fillAliased(bool winding, int clip_width, int clip_height, Coverage& out);
 
-  // Anti-aliased coverage: 4 x 4 samples per pixel, each 0..16, into
-  // `counts` (row by row over the box `box`, clipped as above); false when
-  // nothing is covered.
-  bool fillSampled(bool winding, int clip_width, int clip_height, CoveredBox& box, std::vector<std::uint8_t>& counts);
+  // Whether every edge runs upright along pixel boundaries, so that each
+  // pixel is covered wholly or not at all.
+  bool onWholePixels() const;
+
+  // Anti-aliased coverage: how many of 4 x 4 samples per pixel (at 1/8,
+  // 3/8, 5/8 and 7/8 of it both ways) are inside, into `counts`, row by row
+  // over `box`, which lies within `clip`; false when none is.
+  bool fillSampled(bool winding, const CoveredBox& clip, CoveredBox& box, std::vector<std::uint8_t>& counts);
 
  private:
   // An edge crosses the row centres y0 <= y < y1. Its crossings are stepped
@@ -84,7 +88,8 @@ class ScanlineRasterizer {
   std::vector<const Edge*> active_;
   std::vector<Crossing> crossings_;
   std::vector<std::pair<int, int>> row_spans_;
-  std::vector<std::size_t> row_boxes_, next_row_boxes_;  // boxes reaching the row above, this row
+  std::vector<std::size_t> row_boxes_, next_row_boxes_;
+  std::vector<int> runs_;  // boxes reaching the row above, this row
   std::int32_t start_x_ = 0, start_y_ = 0;
   std::int32_t pen_x_ = 0, pen_y_ = 0;
   double start_fx_ = 0, start_fy_ = 0;  // the same points unrounded, for curves

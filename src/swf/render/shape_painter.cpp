@@ -233,14 +233,25 @@ bool fillByScanlines(cairo_t* cr, std::span<const PathData* const> paths, const 
   rasterizer.reset();
   for (const PathData* path : paths) walkPath(*path, device, rasterizer);
   const int width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
-  if (cairo_get_antialias(cr) == CAIRO_ANTIALIAS_NONE) {
+  rasterizer.close();
+  // Pixels covered wholly or not at all are the same with samples as by
+  // their centres.
+  if (cairo_get_antialias(cr) == CAIRO_ANTIALIAS_NONE || rasterizer.onWholePixels()) {
     static thread_local Coverage coverage;
     if (rasterizer.fillAliased(winding, width, height, coverage)) fillBoxes(cr, coverage);
     return true;
   }
+  // Only the pixels inside the clip are worked out.
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+  cairo_restore(cr);
+  const CoveredBox clip{std::max(0, static_cast<int>(std::floor(x1))), std::max(0, static_cast<int>(std::floor(y1))),
+                        std::min(width, static_cast<int>(std::ceil(x2))), std::min(height, static_cast<int>(std::ceil(y2)))};
   static thread_local std::vector<std::uint8_t> counts;
   CoveredBox box{};
-  if (rasterizer.fillSampled(winding, width, height, box, counts)) paintThroughCounts(cr, box, counts);
+  if (rasterizer.fillSampled(winding, clip, box, counts)) paintThroughCounts(cr, box, counts);
   return true;
 }
 
