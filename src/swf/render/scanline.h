@@ -1,7 +1,8 @@
 // A scanline rasteriser for filled outlines in device pixels, deciding
 // pixels the way Flash Player does: coordinates are held in twips of the
 // device (1/20 pixel), curves are cut into straight pieces, and without
-// anti-aliasing a pixel is inside when its centre is.
+// anti-aliasing a pixel is inside when its centre is; with it, a pixel is
+// covered by the share of its 4 x 4 samples inside.
 #pragma once
 
 #include <cstddef>
