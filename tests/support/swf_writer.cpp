@@ -236,17 +236,19 @@ namespace {
 
 // The records of a rectangle filled with fill style 1 (of one), after the
 // style arrays.
-void rectangleRecords(BitWriter& w, const swf::Rect& r) {
-  w.ub(1, 4);    // fill bits
-  w.ub(0, 4);    // line bits
-  // Move to the top left corner with fill style 1, then four edges.
+// Four edges around `r`, filled with fill style 1 or, for an outline, drawn
+// with line style 1.
+void rectangleRecords(BitWriter& w, const swf::Rect& r, bool outline = false) {
+  w.ub(outline ? 0 : 1, 4);  // fill bits
+  w.ub(outline ? 1 : 0, 4);  // line bits
+  // Move to the top left corner with the style, then four edges.
   w.ub(0, 1);
-  w.ub(0x01 | 0x02, 5);
+  w.ub(0x01 | (outline ? 0x08 : 0x02), 5);
   const int n = std::max(BitWriter::signedBits(r.xmin), BitWriter::signedBits(r.ymin));
   w.ub(static_cast<std::uint32_t>(n), 5);
   w.sb(r.xmin, n);
   w.sb(r.ymin, n);
-  w.ub(1, 1);  // fill style 0
+  w.ub(1, 1);  // fill style 0 or line style
   const std::int32_t edges[4][2] = {{r.width(), 0}, {0, r.height()}, {-r.width(), 0}, {0, -r.height()}};
   for (const auto& e : edges) {
     const int bits = std::max({BitWriter::signedBits(e[0]), BitWriter::signedBits(e[1]), 2});
@@ -273,6 +275,19 @@ void MovieWriter::defineRectangle(std::uint16_t id, const swf::Rect& r, const sw
   w.u8(0);  // line styles
   rectangleRecords(w, r);
   tag(alpha ? 32 : 2, w.data());
+}
+
+void MovieWriter::defineOutlinedRectangle(std::uint16_t id, const swf::Rect& r, std::uint16_t line_width,
+                                          const swf::Rgba& color) {
+  BitWriter w;
+  w.u16(id);
+  w.rect({r.xmin - line_width, r.ymin - line_width, r.xmax + line_width, r.ymax + line_width});
+  w.u8(0);  // fill styles
+  w.u8(1);  // line styles
+  w.u16(line_width);
+  w.rgb(color);
+  rectangleRecords(w, r, true);
+  tag(2, w.data());
 }
 
 void MovieWriter::defineBitmapRectangle(std::uint16_t id, const swf::Rect& r, std::uint16_t bitmap_id,

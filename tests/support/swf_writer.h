@@ -124,6 +124,9 @@ class MovieWriter : public TimelineWriter {
   // A one-frame sprite `sprite_id` showing the rectangle `shape_id` (both defined here).
   void defineRectangleClip(std::uint16_t sprite_id, std::uint16_t shape_id, const swf::Rect& rect,
                            const swf::Rgba& color);
+  // The outline of a rectangle: a line `line_width` twips wide, no fill.
+  void defineOutlinedRectangle(std::uint16_t id, const swf::Rect& rect, std::uint16_t line_width,
+                               const swf::Rgba& color);
   // DefineShape: a rectangle filled with a clipped bitmap, mapped by
   // `bitmap_matrix` (bitmap pixels to twips).
   void defineBitmapRectangle(std::uint16_t id, const swf::Rect& rect, std::uint16_t bitmap_id,

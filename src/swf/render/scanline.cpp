@@ -26,6 +26,16 @@ constexpr double kFlatness = 0.12;
 
 }  // namespace
 
+double onTwips(double v) { return static_cast<double>(toTwips(v)) / kTwips; }
+
+// How far the curve strays from its chord, in pixels, decides the pieces.
+int quadPieces(double x0, double y0, double cx, double cy, double x, double y) {
+  const double dx = (x0 - 2 * cx + x) / 4, dy = (y0 - 2 * cy + y) / 4;
+  const double deviation = std::hypot(dx, dy);
+  if (!(deviation > 0) || !std::isfinite(deviation)) return 1;
+  return std::clamp(static_cast<int>(std::ceil(std::sqrt(deviation / kFlatness))), 1, 256);
+}
+
 void ScanlineRasterizer::reset() {
   edges_.clear();
   open_ = false;
@@ -50,19 +60,7 @@ void ScanlineRasterizer::lineTo(double x, double y) {
 }
 
 void ScanlineRasterizer::quadTo(double cx, double cy, double x, double y) {
-  const double x0 = pen_fx_, y0 = pen_fy_;
-  // How far the curve strays from its chord, in pixels, decides the pieces.
-  const double dx = (x0 - 2 * cx + x) / 4, dy = (y0 - 2 * cy + y) / 4;
-  const double deviation = std::hypot(dx, dy);
-  int pieces = 1;
-  if (deviation > 0 && std::isfinite(deviation)) {
-    pieces = static_cast<int>(std::ceil(std::sqrt(deviation / kFlatness)));
-    pieces = std::clamp(pieces, 1, 256);
-  }
-  for (int i = 1; i < pieces; ++i) {
-    const double t = static_cast<double>(i) / pieces, u = 1 - t;
-    lineTo(u * u * x0 + 2 * u * t * cx + t * t * x, u * u * y0 + 2 * u * t * cy + t * t * y);
-  }
+  flattenQuad(pen_fx_, pen_fy_, cx, cy, x, y, [this](double px, double py) { lineTo(px, py); });
   lineTo(x, y);
 }
 
@@ -93,6 +91,10 @@ void ScanlineRasterizer::addLine(std::int32_t x0, std::int32_t y0, std::int32_t 
                           : (firstCentreAtOrAfter(y0) - 1) * kTwips + kTwips / 2;
   e.x = static_cast<std::int64_t>(x0) * kFixedOne + fixed((e.row - y0) * dx / dy);
   e.step = fixed(kTwips * dx / dy);
+  e.from_x = x0;
+  e.from_y = y0;
+  e.to_x = x1;
+  e.to_y = y1;
   edges_.push_back(e);
 }
 
@@ -167,6 +169,89 @@ bool ScanlineRasterizer::fillAliased(bool winding, int clip_width, int clip_heig
     std::swap(row_boxes_, next_row_boxes_);
   }
   return !out.boxes.empty();
+}
+
+bool ScanlineRasterizer::onWholePixels() const {
+  return std::all_of(edges_.begin(), edges_.end(), [](const Edge& e) {
+    return e.x_min == e.x_max && e.x_min % kTwips == 0 && e.y0 % kTwips == 0 && e.y1 % kTwips == 0;
+  });
+}
+
+bool ScanlineRasterizer::fillSampled(bool winding, const CoveredBox& clip, CoveredBox& box,
+                                     std::vector<std::uint8_t>& counts) {
+  close();
+  counts.clear();
+  if (edges_.empty()) return false;
+  std::int32_t min_x = std::numeric_limits<std::int32_t>::max(), max_x = std::numeric_limits<std::int32_t>::min();
+  std::int32_t min_y = min_x, max_y = max_x;
+  for (const Edge& e : edges_) {
+    min_x = std::min(min_x, e.x_min);
+    max_x = std::max(max_x, e.x_max);
+    min_y = std::min(min_y, e.y0);
+    max_y = std::max(max_y, e.y1);
+  }
+  box.x0 = std::max(clip.x0, static_cast<int>(std::floor(static_cast<double>(min_x) / kTwips)));
+  box.x1 = std::min(clip.x1, static_cast<int>(std::floor(static_cast<double>(max_x) / kTwips)) + 1);
+  box.y0 = std::max(clip.y0, static_cast<int>(std::floor(static_cast<double>(min_y) / kTwips)));
+  box.y1 = std::min(clip.y1, static_cast<int>(std::floor(static_cast<double>(max_y) / kTwips)) + 1);
+  if (box.x0 >= box.x1 || box.y0 >= box.y1) return false;
+  const int width = box.x1 - box.x0;
+  counts.assign(static_cast<std::size_t>(width) * (box.y1 - box.y0), 0);
+  std::sort(edges_.begin(), edges_.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
+  active_.clear();
+  std::size_t next = 0;
+  constexpr int kSub = 4;
+  constexpr double kStep = static_cast<double>(kTwips) / kSub;
+  bool any = false;
+  runs_.assign(static_cast<std::size_t>(width) + 1, 0);
+  for (int py = box.y0; py < box.y1; ++py) {
+    std::uint8_t* row = counts.data() + static_cast<std::size_t>(py - box.y0) * width;
+    // Whole pixels inside a span are counted as runs: `runs_` holds where
+    // their counts rise and fall along the row.
+    bool runs = false;
+    for (int k = 0; k < kSub; ++k) {
+      const double ys = py * kTwips + (k + 0.5) * kStep;
+      while (next < edges_.size() && edges_[next].y0 <= ys) active_.push_back(&edges_[next++]);
+      std::erase_if(active_, [ys](const Edge* e) { return e->y1 <= ys; });
+      crossings_.clear();
+      for (const Edge* e : active_) {
+        const double x = e->from_x + (ys - e->from_y) * (e->to_x - e->from_x) / (e->to_y - e->from_y);
+        crossings_.push_back({x, e->direction});
+      }
+      std::sort(crossings_.begin(), crossings_.end(), [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
+      int count = 0;
+      for (std::size_t i = 0; i + 1 < crossings_.size(); ++i) {
+        count += winding ? crossings_[i].direction : 1;
+        if (!(winding ? count != 0 : (count & 1) != 0)) continue;
+        // Samples at (j + 0.5) / 4 of a pixel: those at or after the left
+        // crossing and before the right one.
+        const int s0 = std::max(box.x0 * kSub, static_cast<int>(std::ceil(crossings_[i].x / kStep - 0.5)));
+        const int s1 = std::min(box.x1 * kSub, static_cast<int>(std::ceil(crossings_[i + 1].x / kStep - 0.5)));
+        if (s0 >= s1) continue;
+        any = true;
+        // Partial pixels at either end sample by sample, whole ones at once.
+        const int first_whole = (s0 + kSub - 1) / kSub, end_whole = s1 / kSub;
+        if (first_whole >= end_whole) {
+          for (int sx = s0; sx < s1; ++sx) ++row[sx / kSub - box.x0];
+          continue;
+        }
+        for (int sx = s0; sx < first_whole * kSub; ++sx) ++row[sx / kSub - box.x0];
+        runs_[first_whole - box.x0] += kSub;
+        runs = true;
+        runs_[end_whole - box.x0] -= kSub;
+        for (int sx = end_whole * kSub; sx < s1; ++sx) ++row[sx / kSub - box.x0];
+      }
+    }
+    if (!runs) continue;
+    int level = 0;
+    for (int x = 0; x < width; ++x) {
+      level += runs_[x];
+      runs_[x] = 0;
+      row[x] = static_cast<std::uint8_t>(row[x] + level);
+    }
+    runs_[width] = 0;
+  }
+  return any;
 }
 
 }  // namespace tarnwick::swf::render

@@ -1,7 +1,8 @@
 // A scanline rasteriser for filled outlines in device pixels, deciding
 // pixels the way Flash Player does: coordinates are held in twips of the
 // device (1/20 pixel), curves are cut into straight pieces, and without
-// anti-aliasing a pixel is inside when its centre is.
+// anti-aliasing a pixel is inside when its centre is; with it, a pixel is
+// covered by the share of its 4 x 4 samples inside.
 #pragma once
 
 #include <cstddef>
@@ -25,6 +26,20 @@ struct Coverage {
   bool covers(int x, int y) const;
 };
 
+// A point in device pixels, rounded to device twips as the rasteriser
+// holds it.
+double onTwips(double v);
+
+// How many equal steps of its parameter the rasteriser cuts a quadratic
+// curve into (device pixels).
+int quadPieces(double x0, double y0, double cx, double cy, double x, double y);
+
+// Cuts the quadratic curve from (x0, y0) through control (cx, cy) to (x, y)
+// (device pixels) into those pieces, calling `lineTo(px, py)` for every
+// inner point (the end point is left out).
+template <typename LineTo>
+void flattenQuad(double x0, double y0, double cx, double cy, double x, double y, LineTo&& lineTo);
+
 class ScanlineRasterizer {
  public:
   void reset();
@@ -38,6 +53,15 @@ class ScanlineRasterizer {
   // clipped to 0..clip_width x 0..clip_height; false when there are none.
   bool fillAliased(bool winding, int clip_width, int clip_height, Coverage& out);
 
+  // Whether every edge runs upright along pixel boundaries, so that each
+  // pixel is covered wholly or not at all.
+  bool onWholePixels() const;
+
+  // Anti-aliased coverage: how many of 4 x 4 samples per pixel (at 1/8,
+  // 3/8, 5/8 and 7/8 of it both ways) are inside, into `counts`, row by row
+  // over `box`, which lies within `clip`; false when none is.
+  bool fillSampled(bool winding, const CoveredBox& clip, CoveredBox& box, std::vector<std::uint8_t>& counts);
+
  private:
   // An edge crosses the row centres y0 <= y < y1. Its crossings are stepped
   // from the end it starts at, in 1/65536 twips: `x` at row centre `row`,
@@ -48,6 +72,7 @@ class ScanlineRasterizer {
     int direction;        // +1 drawn downwards, -1 upwards
     std::int32_t row;
     std::int64_t x, step;
+    std::int32_t from_x, from_y, to_x, to_y;  // as drawn
 
     double crossing(std::int32_t y) const;
   };
@@ -64,12 +89,22 @@ class ScanlineRasterizer {
   std::vector<const Edge*> active_;
   std::vector<Crossing> crossings_;
   std::vector<std::pair<int, int>> row_spans_;
-  std::vector<std::size_t> row_boxes_, next_row_boxes_;  // boxes reaching the row above, this row
+  std::vector<std::size_t> row_boxes_, next_row_boxes_;
+  std::vector<int> runs_;  // boxes reaching the row above, this row
   std::int32_t start_x_ = 0, start_y_ = 0;
   std::int32_t pen_x_ = 0, pen_y_ = 0;
   double start_fx_ = 0, start_fy_ = 0;  // the same points unrounded, for curves
   double pen_fx_ = 0, pen_fy_ = 0;
   bool open_ = false;
 };
+
+template <typename LineTo>
+void flattenQuad(double x0, double y0, double cx, double cy, double x, double y, LineTo&& lineTo) {
+  const int pieces = quadPieces(x0, y0, cx, cy, x, y);
+  for (int i = 1; i < pieces; ++i) {
+    const double t = static_cast<double>(i) / pieces, u = 1 - t;
+    lineTo(u * u * x0 + 2 * u * t * cx + t * t * x, u * u * y0 + 2 * u * t * cy + t * t * y);
+  }
+}
 
 }  // namespace tarnwick::swf::render

@@ -76,6 +76,13 @@ double smallerScale(const Matrix& m) {
 // in, its width scaled by a single factor of the object's own matrix; the
 // pen then stretches with the matrices of the objects around it. A line
 // thinner than a pixel is drawn one pixel wide.
+// Whether a line's pen is at most one pixel wide on the device.
+bool thinPen(const LineStyle& style, const Matrix& device, const Matrix& own) {
+  const Matrix outer = device * inverse(own);
+  if (!drawable(outer)) return true;
+  return !(style.width * ownWidthScale(style, own) * smallerScale(outer) > 1.0 + 1e-9);
+}
+
 void setPen(cairo_t* cr, const LineStyle& style, const Matrix& device, const Matrix& own) {
   const double width = style.width * ownWidthScale(style, own);
   const Matrix outer = device * inverse(own);
@@ -115,8 +122,10 @@ bool bitmapsOnly(const ShapeGeometry& g) {
   return std::all_of(g.fills.begin(), g.fills.end(), [](const FillStyle& f) { return isBitmap(f.type); });
 }
 
-// Adds `path` (shape twips, mapped by `device`) to the rasteriser.
-void addPath(ScanlineRasterizer& rasterizer, const PathData& path, const Matrix& device) {
+// Walks `path` (shape twips) mapped by `device` into `sink`, which takes
+// moveTo, lineTo, quadTo and close in device pixels.
+template <typename Sink>
+void walkPath(const PathData& path, const Matrix& device, Sink& sink) {
   const auto map = [&device](double sx, double sy, double& x, double& y) {
     x = device.a * sx + device.c * sy + device.tx;
     y = device.b * sx + device.d * sy + device.ty;
@@ -131,9 +140,9 @@ void addPath(ScanlineRasterizer& rasterizer, const PathData& path, const Matrix&
       case CAIRO_PATH_LINE_TO:
         map(p[1].point.x, p[1].point.y, x, y);
         if (p->header.type == CAIRO_PATH_MOVE_TO) {
-          rasterizer.moveTo(x, y);
+          sink.moveTo(x, y);
         } else {
-          rasterizer.lineTo(x, y);
+          sink.lineTo(x, y);
         }
         last_x = p[1].point.x;
         last_y = p[1].point.y;
@@ -144,40 +153,124 @@ void addPath(ScanlineRasterizer& rasterizer, const PathData& path, const Matrix&
         double cx = 0, cy = 0;
         map(last_x + 1.5 * (p[1].point.x - last_x), last_y + 1.5 * (p[1].point.y - last_y), cx, cy);
         map(p[3].point.x, p[3].point.y, x, y);
-        rasterizer.quadTo(cx, cy, x, y);
+        sink.quadTo(cx, cy, x, y);
         last_x = p[3].point.x;
         last_y = p[3].point.y;
         break;
       }
-      case CAIRO_PATH_CLOSE_PATH: rasterizer.close(); break;
+      case CAIRO_PATH_CLOSE_PATH: sink.close(); break;
     }
   }
 }
 
-// Without anti-aliasing, fills are decided by our own scanline rules, which
-// are Flash's: the pixels `paths` cover together are then filled with the
-// source set on `cr`. False where Cairo must fill instead.
-bool fillAliased(cairo_t* cr, std::span<const PathData* const> paths, const Matrix& device, bool winding) {
-  cairo_surface_t* target = cairo_get_target(cr);
-  if (cairo_get_antialias(cr) != CAIRO_ANTIALIAS_NONE || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) {
-    return false;
+// Builds a Cairo path (device pixels, under the identity matrix) of the
+// straight pieces the rasteriser would fill, its points on device twips.
+class FlattenedPath {
+ public:
+  explicit FlattenedPath(cairo_t* cr) : cr_(cr) {}
+  void moveTo(double x, double y) {
+    cairo_move_to(cr_, onTwips(x), onTwips(y));
+    x_ = start_x_ = x;
+    y_ = start_y_ = y;
   }
-  static thread_local ScanlineRasterizer rasterizer;
-  static thread_local Coverage coverage;
-  rasterizer.reset();
-  for (const PathData* path : paths) addPath(rasterizer, *path, device);
-  if (!rasterizer.fillAliased(winding, cairo_image_surface_get_width(target), cairo_image_surface_get_height(target),
-                              coverage)) {
-    return true;
+  void lineTo(double x, double y) {
+    cairo_line_to(cr_, onTwips(x), onTwips(y));
+    x_ = x;
+    y_ = y;
   }
-  // Whole pixels without anti-aliasing: Cairo fills exactly these.
+  void quadTo(double cx, double cy, double x, double y) {
+    flattenQuad(x_, y_, cx, cy, x, y, [this](double px, double py) { cairo_line_to(cr_, onTwips(px), onTwips(py)); });
+    lineTo(x, y);
+  }
+  void close() {
+    cairo_close_path(cr_);
+    x_ = start_x_;
+    y_ = start_y_;
+  }
+
+ private:
+  cairo_t* cr_;
+  double x_ = 0, y_ = 0;  // the pen, unrounded
+  double start_x_ = 0, start_y_ = 0;
+};
+
+// Fills the whole pixels of `coverage` with the source of `cr`.
+void fillBoxes(cairo_t* cr, const Coverage& coverage) {
   cairo_save(cr);
   cairo_identity_matrix(cr);
   cairo_new_path(cr);
   for (const CoveredBox& b : coverage.boxes) cairo_rectangle(cr, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
   cairo_fill(cr);
   cairo_restore(cr);
+}
+
+// Paints the source of `cr` through the sample counts (0..16 a pixel) over
+// `box`: a pixel's coverage is its share of samples inside.
+void paintThroughCounts(cairo_t* cr, const CoveredBox& box, const std::vector<std::uint8_t>& counts) {
+  const int w = box.x1 - box.x0, h = box.y1 - box.y0;
+  SurfacePtr mask(cairo_image_surface_create(CAIRO_FORMAT_A8, w, h));
+  if (cairo_surface_status(mask.get()) != CAIRO_STATUS_SUCCESS) return;
+  cairo_surface_flush(mask.get());
+  unsigned char* data = cairo_image_surface_get_data(mask.get());
+  const int stride = cairo_image_surface_get_stride(mask.get());
+  for (int y = 0; y < h; ++y) {
+    const std::uint8_t* row = counts.data() + static_cast<std::size_t>(y) * w;
+    for (int x = 0; x < w; ++x) data[y * stride + x] = static_cast<unsigned char>(std::min(255, row[x] * 16));
+  }
+  cairo_surface_mark_dirty(mask.get());
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_mask_surface(cr, mask.get(), box.x0, box.y0);
+  cairo_restore(cr);
+}
+
+// Fills are decided by our own scanline rules, which are Flash's: the
+// pixels `paths` cover together (or, anti-aliased, the share of each pixel)
+// are then filled with the source set on `cr`. False where Cairo must fill
+// instead.
+bool fillByScanlines(cairo_t* cr, std::span<const PathData* const> paths, const Matrix& device, bool winding) {
+  cairo_surface_t* target = cairo_get_target(cr);
+  if (cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) return false;
+  static thread_local ScanlineRasterizer rasterizer;
+  rasterizer.reset();
+  for (const PathData* path : paths) walkPath(*path, device, rasterizer);
+  const int width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
+  rasterizer.close();
+  // Pixels covered wholly or not at all are the same with samples as by
+  // their centres.
+  if (cairo_get_antialias(cr) == CAIRO_ANTIALIAS_NONE || rasterizer.onWholePixels()) {
+    static thread_local Coverage coverage;
+    if (rasterizer.fillAliased(winding, width, height, coverage)) fillBoxes(cr, coverage);
+    return true;
+  }
+  // Only the pixels inside the clip are worked out.
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+  cairo_restore(cr);
+  const CoveredBox clip{std::max(0, static_cast<int>(std::floor(x1))), std::max(0, static_cast<int>(std::floor(y1))),
+                        std::min(width, static_cast<int>(std::ceil(x2))), std::min(height, static_cast<int>(std::ceil(y2)))};
+  static thread_local std::vector<std::uint8_t> counts;
+  CoveredBox box{};
+  if (rasterizer.fillSampled(winding, clip, box, counts)) paintThroughCounts(cr, box, counts);
   return true;
+}
+
+// Sets the path of a line to stroke. Without anti-aliasing a line at most a
+// pixel wide follows the straight pieces the fills beside it are cut into,
+// not the true curve; wider lines are stroked along the curve.
+void appendLine(cairo_t* cr, const PathData& path, const Matrix& device, bool thin) {
+  cairo_new_path(cr);
+  if (thin && cairo_get_antialias(cr) == CAIRO_ANTIALIAS_NONE) {
+    cairo_identity_matrix(cr);
+    FlattenedPath flattened(cr);
+    walkPath(path, device, flattened);
+    return;
+  }
+  const cairo_matrix_t matrix = toCairo(device);
+  cairo_set_matrix(cr, &matrix);
+  path.appendTo(cr);
 }
 
 // Where a fill's source lies: the bitmaps Flash draws shifted move one
@@ -192,7 +285,7 @@ Matrix sourcePlacement(const FillStyle& fill, const Matrix& device, const PaintC
 // Fills `path` (shape twips, mapped by `device`) with the source of `cr`.
 void fillPath(cairo_t* cr, const PathData& path, const Matrix& device, bool winding) {
   const PathData* const paths[] = {&path};
-  if (fillAliased(cr, paths, device, winding)) return;
+  if (fillByScanlines(cr, paths, device, winding)) return;
   const cairo_matrix_t matrix = toCairo(device);
   cairo_set_matrix(cr, &matrix);
   cairo_new_path(cr);
@@ -260,11 +353,12 @@ void paintShape(cairo_t* cr, CachedShape& shape, const Matrix& device, const Mat
       setFillSource(cr, g.fills[fill.style], shape.fills[fill.style], transform, context);
       fillPath(cr, fill.path, fill_device, g.winding);
     }
+    // A mask is made of its fills alone: its lines hide nothing.
+    if (context.mask) continue;
     for (const StyledPath& line : group.lines) {
       const LineStyle& style = g.lines[line.style];
+      appendLine(cr, line.path, as_bitmap ? pixelAligned(device) : device, thinPen(style, device, own));
       cairo_set_matrix(cr, &matrix);
-      cairo_new_path(cr);
-      line.path.appendTo(cr);
       if (style.fill) {
         setFillSource(cr, *style.fill, shape.lines[line.style], transform, context);
       } else {
@@ -290,7 +384,7 @@ void paintSolidShape(cairo_t* cr, const CachedShape& shape, const Matrix& device
   for (const StyleGroup& group : shape.geometry.groups) {
     for (const StyledPath& fill : group.fills) paths.push_back(&fill.path);
   }
-  if (fillAliased(cr, paths, device, shape.geometry.winding)) return;
+  if (fillByScanlines(cr, paths, device, shape.geometry.winding)) return;
   const cairo_matrix_t matrix = toCairo(device);
   cairo_set_matrix(cr, &matrix);
   cairo_set_fill_rule(cr, shape.geometry.winding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);

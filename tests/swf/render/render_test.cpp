@@ -68,7 +68,7 @@ TEST(Render, StageWithoutBackgroundIsWhiteAndContentIsClippedToIt) {
 }
 
 // Low quality covers a pixel when its centre is inside; high quality
-// blends the pixels an edge crosses.
+// covers the share of 4 x 4 samples a pixel (at 1/8, 3/8, 5/8, 7/8) inside.
 TEST(Render, QualityDecidesHowEdgePixelsAreCovered) {
   MovieWriter w = smallStage();
   w.defineRectangle(1, {28, 28, 128, 128}, {0, 0, 0, 255});  // 1.4 .. 6.4 px
@@ -84,9 +84,13 @@ TEST(Render, QualityDecidesHowEdgePixelsAreCovered) {
     EXPECT_EQ(pixel(low, i, 3).r, inside ? 0 : 255) << "column " << i;
     EXPECT_EQ(pixel(low, 3, i).r, inside ? 0 : 255) << "row " << i;
   }
-  // 60 % of pixel 1 and 40 % of pixel 6 are covered.
-  EXPECT_NEAR(pixel(high, 1, 3).r, 102, 6);
-  EXPECT_NEAR(pixel(high, 6, 3).r, 153, 6);
+  // Edges at 1.4 and 6.4 px cover 60 % and 40 % of pixels 1 and 6, but
+  // half of their samples either way; the corner pixel has a quarter.
+  EXPECT_NEAR(pixel(high, 1, 3).r, 127, 1);
+  EXPECT_NEAR(pixel(high, 6, 3).r, 127, 1);
+  EXPECT_NEAR(pixel(high, 3, 1).r, 127, 1);
+  EXPECT_NEAR(pixel(high, 3, 6).r, 127, 1);
+  EXPECT_NEAR(pixel(high, 1, 1).r, 191, 1);
   EXPECT_EQ(pixel(high, 3, 3).r, 0);
 }
 
@@ -185,6 +189,26 @@ TEST(Render, ClipDepthMasksTheDepthsItCovers) {
   EXPECT_EQ(pixel(picture, 2, 2), rgb(kBlue));                  // inside the mask
   EXPECT_EQ(pixel(picture, 7, 2), (Rgb{255, 255, 255}));        // masked away
   EXPECT_EQ(pixel(picture, 7, 7), rgb(kRed));                   // not masked
+}
+
+// Lines draw as lines, but a mask is made of its fills alone.
+TEST(Render, MasksHideWithTheirFillsNotTheirLines) {
+  MovieWriter w = smallStage();
+  w.defineOutlinedRectangle(1, {40, 40, 160, 160}, 40, kRed);  // a thick frame, no fill
+  w.defineRectangle(2, {0, 0, 200, 200}, kBlue);
+  w.place(1, 1);
+  Placement mask;
+  mask.character_id = 1;
+  mask.clip_depth = 3;
+  w.place(2, mask);
+  w.place(3, 2);
+  w.showFrame();
+  for (const Quality quality : {Quality::Low, Quality::High}) {
+    const Picture picture = renderMovie(w, 10, 10, {quality});
+    EXPECT_EQ(pixel(picture, 2, 5), rgb(kRed));                // the frame, unmasked
+    EXPECT_EQ(pixel(picture, 5, 5), (Rgb{255, 255, 255}));      // inside the frame
+    EXPECT_EQ(pixel(picture, 0, 0), (Rgb{255, 255, 255}));      // outside it
+  }
 }
 
 TEST(Render, NestedMasksIntersect) {

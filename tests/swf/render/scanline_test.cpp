@@ -122,5 +122,73 @@ TEST(ScanlineRasterizer, ExactTiesFollowTheSteppedCrossing) {
   EXPECT_TRUE(coverage.covers(100, 327));
 }
 
+// Sample counts (0..16) of a w x h picture as rows of hexadecimal digits,
+// 'g' for 16; '-' where the fill covers nothing.
+std::string samples(ScanlineRasterizer& r, bool winding, int w, int h) {
+  CoveredBox box{};
+  std::vector<std::uint8_t> counts;
+  if (!r.fillSampled(winding, {0, 0, w, h}, box, counts)) return "-";
+  std::string out;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      int c = 0;
+      if (x >= box.x0 && x < box.x1 && y >= box.y0 && y < box.y1) {
+        c = counts[static_cast<std::size_t>(y - box.y0) * (box.x1 - box.x0) + (x - box.x0)];
+      }
+      out += "0123456789abcdefg"[c];
+    }
+    out += '\n';
+  }
+  return out;
+}
+
+TEST(ScanlineRasterizer, AntiAliasedCoverageCountsFourByFourSamples) {
+  struct Case {
+    double x0, y0, x1, y1;
+    const char* expected;
+  } cases[] = {
+      // Edges at 0.4 and 2.6 px: samples at 1/8, 3/8, 5/8, 7/8 of a pixel,
+      // so 60 % of a pixel holds two columns of them, not two and a half.
+      {0.4, 0.4, 2.6, 2.6, "4840\n8g80\n4840\n0000\n"},
+      // An edge on a sample counts it on the left and top only.
+      {0.125, 0.125, 0.875, 0.875, "9000\n0000\n0000\n0000\n"},
+      // Clipped to the picture.
+      {-5, -5, 1.5, 9, "g800\ng800\ng800\ng800\n"},
+  };
+  ScanlineRasterizer r;
+  for (const Case& c : cases) {
+    r.reset();
+    rect(r, c.x0, c.y0, c.x1, c.y1);
+    EXPECT_EQ(samples(r, false, 4, 4), c.expected) << c.x0 << "," << c.y0;
+  }
+  // A triangle: each pixel on the diagonal counts the 6 samples strictly
+  // below it (those on it lie on a right-hand edge).
+  r.reset();
+  r.moveTo(0, 0);
+  r.lineTo(2, 2);
+  r.lineTo(0, 2);
+  r.close();
+  EXPECT_EQ(samples(r, true, 2, 2), "60\ng6\n");
+  // Nothing inside.
+  r.reset();
+  rect(r, 1, 1, 1, 3);
+  EXPECT_EQ(samples(r, true, 4, 4), "-");
+}
+
+TEST(ScanlineRasterizer, OutlinesOnPixelBoundariesAreWholePixels) {
+  ScanlineRasterizer r;
+  rect(r, 1, 1, 3, 2);
+  EXPECT_TRUE(r.onWholePixels());
+  r.reset();
+  rect(r, 1, 1, 3, 2.05);
+  EXPECT_FALSE(r.onWholePixels());
+  r.reset();
+  r.moveTo(0, 0);
+  r.lineTo(2, 2);
+  r.lineTo(0, 2);
+  r.close();
+  EXPECT_FALSE(r.onWholePixels());
+}
+
 }  // namespace
 }  // namespace tarnwick::swf::render
