@@ -102,7 +102,7 @@ Value Vm::callScript(FunctionObject& f, Object* self, std::vector<Value>& args) 
         locals->put("super", Undefined{});
       }
     }
-    if (flags & kPreloadRoot) preload(clipObject(engine().rootTimeline()));
+    if (flags & kPreloadRoot) preload(clipObject(engine().rootOf(*b.base)));
     if (flags & kPreloadParent) {
       // A clip without a parent takes no register.
       if (auto parent = b.base ? engine().parentOf(*b.base) : nullptr) preload(clipObject(parent));

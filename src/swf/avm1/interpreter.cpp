@@ -834,7 +834,7 @@ Value Interpreter::walkPath(const std::string& path, Object* start, bool& found,
   std::size_t at = 0;
   Value current;
   if (path.starts_with("/")) {
-    current = vm_.clipObject(engine.rootTimeline());
+    current = vm_.clipObject(engine.rootOf(*(a_.target ? a_.target : a_.base)));
     at = 1;
   } else {
     current = targetObject();
