@@ -502,6 +502,8 @@ void TimelineEngine::loadInto(const std::shared_ptr<Timeline>& clip, std::shared
   t.drawing.reset();
   t.bitmap.reset();
   t.url.clear();
+  // A level's root starts again without the name a script gave it.
+  if (!t.parent_.lock() && levels_.contains(t.level_)) levels_.at(t.level_).placed.name.clear();
   // References to the clip stay valid; what scripts put on it goes.
   if (t.script_object) avm1::clearClipObject(*vm_, *t.script_object);
   t.loaded_ = std::move(movie);
@@ -576,7 +578,12 @@ void TimelineEngine::markScripted(const Timeline& timeline) {
 
 std::string_view TimelineEngine::name(const Timeline& timeline) const {
   const auto parent = timeline.parent_.lock();
-  if (!parent) return {};
+  if (!parent) {
+    // A level's root has the name a script gave it.
+    const auto level = levels_.find(timeline.level_);
+    return level != levels_.end() && level->second.root.get() == &timeline ? level->second.placed.name
+                                                                             : std::string_view{};
+  }
   const auto it = parent->list_.find(timeline.depth_);
   if (it != parent->list_.end() && it->second.timeline.get() == &timeline) return it->second.name;
   return {};

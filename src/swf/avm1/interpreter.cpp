@@ -1306,12 +1306,15 @@ Value Vm::execute(Activation& activation) {
     Vm& vm;
     std::vector<Value>* registers;
     Activation* running;
+    int version;
     ~Restore() {
       vm.top_registers = registers;
       vm.running = running;
+      vm.version_ = version;
     }
-  } restore{*this, outer, running};
+  } restore{*this, outer, running, version_};
   running = &activation;
+  version_ = activation.version ? activation.version : engine().dictionaryOf(*activation.base).header().version;
   Interpreter(*this, activation).run(0, activation.code.size());
   if (stack.size() > activation.stack_base && activation.callee) stack.resize(activation.stack_base);
   return activation.return_value;

@@ -86,6 +86,9 @@ std::shared_ptr<RuntimeBitmap> pictureFrom(Vm& vm, const std::string& bytes, con
   return bitmap;
 }
 
+// A loaded file's _url: a relative path is a file beside the player's movie.
+std::string fileUrl(const std::string& url) { return url.find(':') == std::string::npos ? "file:///" + url : url; }
+
 void completeMovieLoad(Vm& vm, const LoadTarget& into, const std::string& url, Object* loader) {
   std::shared_ptr<Timeline> clip = clipOf(vm, into);
   if (into.level < 0 && clip->removed()) return;
@@ -98,6 +101,7 @@ void completeMovieLoad(Vm& vm, const LoadTarget& into, const std::string& url, O
   const auto bytes = vm.loader.read(vm, url);
   if (!bytes && !clip) return;
   if (!bytes) {
+    clip->url = fileUrl(url);
     if (loader) broadcast(vm, loader, "onLoadError", {vm.clipObject(clip), std::string("URLNotFound"), 0.0});
     return;
   }
@@ -114,12 +118,14 @@ void completeMovieLoad(Vm& vm, const LoadTarget& into, const std::string& url, O
   }
   if (!clip) return;
   clip->bitmap = std::move(picture);
-  clip->url = url.find(':') == std::string::npos ? "file:///" + url : url;
+  clip->url = fileUrl(url);
   Object* target = vm.clipObject(clip);
   decodeInto(vm, target, std::string(urlQuery(url)));
   if (!loader) return;
   broadcast(vm, loader, "onLoadStart", {target});
   broadcast(vm, loader, "onLoadProgress", {target, size, size});
+  // A movie replacing the main timeline reports its progress twice.
+  if (clip == vm.engine().rootTimeline()) broadcast(vm, loader, "onLoadProgress", {target, size, size});
   broadcast(vm, loader, "onLoadComplete", {target, 0.0});
   vm.loader.afterScripts([clip, loader](Vm& machine) {
     if (!clip->removed()) broadcast(machine, loader, "onLoadInit", {machine.clipObject(clip)});
