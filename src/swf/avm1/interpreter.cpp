@@ -1128,6 +1128,7 @@ void Interpreter::callFrame(const Value& frame) {
   const Value number =
       std::holds_alternative<double>(frame) ? Value(static_cast<double>(toUint32(std::get<double>(frame)))) : frame;
   if (!from || !frameOf(vm_, number, from, clip, index) || !clip) return;
+  Vm::VersionScope rules(vm_, vm_.engine().dictionaryOf(*clip).header().version);
   for (std::span<const std::uint8_t> code : vm_.engine().frameScripts(*clip, index)) {
     Activation b;
     b.code = code;
@@ -1306,15 +1307,14 @@ Value Vm::execute(Activation& activation) {
     Vm& vm;
     std::vector<Value>* registers;
     Activation* running;
-    int version;
     ~Restore() {
       vm.top_registers = registers;
       vm.running = running;
-      vm.version_ = version;
     }
-  } restore{*this, outer, running, version_};
+  } restore{*this, outer, running};
   running = &activation;
-  version_ = activation.version ? activation.version : engine().dictionaryOf(*activation.base).header().version;
+  VersionScope rules(*this, activation.version ? activation.version
+                                               : engine().dictionaryOf(*activation.base).header().version);
   Interpreter(*this, activation).run(0, activation.code.size());
   if (stack.size() > activation.stack_base && activation.callee) stack.resize(activation.stack_base);
   return activation.return_value;
