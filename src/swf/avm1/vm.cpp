@@ -143,7 +143,8 @@ bool Vm::visible(const Property& p) const {
 }
 
 Property* Vm::findVisible(Object* object, const std::string& name) {
-  Property* p = object->findOwn(name);
+  // Code of SWF 7 and later matches case on the objects of earlier movies too.
+  Property* p = version_ >= 7 ? object->findOwnExact(name) : object->findOwn(name);
   return p && visible(*p) ? p : nullptr;
 }
 
