@@ -87,6 +87,10 @@ class Timeline : public std::enable_shared_from_this<Timeline> {
   // that masks another (`script_masking`) is not drawn itself.
   std::weak_ptr<Timeline> script_mask;
   std::weak_ptr<Timeline> script_masking;
+  // The URL of the file loaded into this clip (empty: none).
+  std::string url;
+  // _lockroot: `_root` in the clips below names this clip.
+  bool lock_root = false;
 
   std::shared_ptr<Timeline> parent() const { return parent_.lock(); }
   int depth() const { return depth_; }
@@ -105,7 +109,8 @@ class Timeline : public std::enable_shared_from_this<Timeline> {
   bool loops_ = true;  // back to frame 0 after the last
   bool removed_ = false;  // taken off its parent's list; its scripts stop
   bool unloading_ = false;
-  int nesting_ = 0;       // 0 for the main timeline
+  int nesting_ = 0;       // 0 for the root of a level
+  int level_ = 0;         // the root of a level: its number
   std::weak_ptr<Timeline> parent_;
   int depth_ = 0;  // key on the parent's list
   std::uint16_t character_id_ = 0;

@@ -16,6 +16,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "swf/display_list.h"
 #include "swf/geometry.h"
@@ -97,6 +98,13 @@ class Player {
   const Timeline* root() const;
   // How the main timeline itself is placed (null without a movie).
   const DisplayObject* rootObject() const;
+  // The roots of the levels, level 0 first, each with how it is placed; the
+  // renderer draws them in this order.
+  struct Level {
+    const Timeline* root;
+    const DisplayObject* placed;
+  };
+  std::vector<Level> levels() const;
   // The clip with the keyboard focus and the matrix from its parent's space to the main timeline's.
   const DisplayObject* focused(Matrix& to_root) const;
   Rgba stageColor() const;

@@ -22,6 +22,8 @@ constexpr int kMaxScriptDepth = 2130690044;
 // Clips above this depth stay when a script removes them.
 constexpr int kMaxRemovableDepth = 2130690031;
 
+std::string levelName(int n) { return "_level" + std::to_string(n); }
+
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
@@ -68,6 +70,7 @@ TimelineEngine::TimelineEngine(std::shared_ptr<const Movie> movie, bool force_ro
   root_->frames_ = &movie_->frames();
   // A timeline plays the frames it holds, whatever its header claims.
   root_->frame_count_ = std::max<std::uint32_t>(1, static_cast<std::uint32_t>(movie_->frames().size()));
+  levels_[0].root = root_;
   vm_ = std::make_unique<avm1::Vm>(*this, movie_->header().version);
   vm_->trace_sink = std::move(trace);
   vm_->log_sink = std::move(log);
@@ -99,7 +102,7 @@ void TimelineEngine::tick(bool force_root) {
   clock_ms_ += tick_ms_;
   vm_->startTick();
   dropUnloaded();
-  advanceChildren(*root_);
+  advanceChildren();
   queueEvent(*root_, kClipEnterFrame, "onEnterFrame");
   if (force_root) {
     if (root_->current_ + 1 < root_->frame_count_) enterFrame(*root_, root_->current_ + 1, true, nullptr);
@@ -123,11 +126,16 @@ void TimelineEngine::advance(Timeline& timeline) {
   }
 }
 
-void TimelineEngine::advanceChildren(Timeline& timeline) {
-  // Every clip below, newest first whatever its nesting, collected before
-  // any moves: a clip made during this pass waits for the next tick.
+void TimelineEngine::advanceChildren() {
+  // Every clip below the main timeline and the roots of the other levels,
+  // newest first whatever its nesting, collected before any moves: a clip
+  // made during this pass waits for the next tick.
   std::vector<std::shared_ptr<Timeline>> clips;
-  std::vector<Timeline*> pending{&timeline};
+  std::vector<Timeline*> pending;
+  for (const auto& [n, level] : levels_) {
+    if (n != 0) clips.push_back(level.root);
+    pending.push_back(level.root.get());
+  }
   while (!pending.empty()) {
     Timeline* t = pending.back();
     pending.pop_back();
@@ -493,6 +501,9 @@ void TimelineEngine::loadInto(const std::shared_ptr<Timeline>& clip, std::shared
   t.list_.clear();
   t.drawing.reset();
   t.bitmap.reset();
+  t.url.clear();
+  // A level's root starts again without the name a script gave it.
+  if (!t.parent_.lock() && levels_.contains(t.level_)) levels_.at(t.level_).placed.name.clear();
   // References to the clip stay valid; what scripts put on it goes.
   if (t.script_object) avm1::clearClipObject(*vm_, *t.script_object);
   t.loaded_ = std::move(movie);
@@ -521,7 +532,7 @@ void TimelineEngine::markRemoved(DisplayObject& object) {
   // references to it keep its path, to find a clip made there later.
   const auto parent = object.timeline->parent_.lock();
   std::vector<std::pair<Timeline*, std::string>> pending{
-      {object.timeline.get(), (parent ? targetPath(*parent, false) : std::string("_level0")) + "." + object.name}};
+      {object.timeline.get(), (parent ? targetPath(*parent, false) : levelName(0)) + "." + object.name}};
   while (!pending.empty()) {
     auto [t, path] = std::move(pending.back());
     pending.pop_back();
@@ -535,7 +546,10 @@ void TimelineEngine::markRemoved(DisplayObject& object) {
 
 DisplayObject* TimelineEngine::displayObjectOf(const Timeline& timeline) {
   const auto parent = timeline.parent_.lock();
-  if (!parent) return &root_object_;
+  if (!parent) {
+    const auto level = levels_.find(timeline.level_);
+    return level != levels_.end() && level->second.root.get() == &timeline ? &level->second.placed : nullptr;
+  }
   const auto it = parent->list_.find(timeline.depth_);
   if (it == parent->list_.end() || it->second.timeline.get() != &timeline) return nullptr;
   return &it->second;
@@ -564,7 +578,12 @@ void TimelineEngine::markScripted(const Timeline& timeline) {
 
 std::string_view TimelineEngine::name(const Timeline& timeline) const {
   const auto parent = timeline.parent_.lock();
-  if (!parent) return {};
+  if (!parent) {
+    // A level's root has the name a script gave it.
+    const auto level = levels_.find(timeline.level_);
+    return level != levels_.end() && level->second.root.get() == &timeline ? level->second.placed.name
+                                                                             : std::string_view{};
+  }
   const auto it = parent->list_.find(timeline.depth_);
   if (it != parent->list_.end() && it->second.timeline.get() == &timeline) return it->second.name;
   return {};
@@ -579,7 +598,7 @@ std::string TimelineEngine::targetPath(const Timeline& timeline, bool slash) con
     names.emplace_back(name(*t));
     t = parent.get();
   }
-  std::string path = slash ? "" : "_level0";
+  std::string path = slash ? "" : levelName(t->level_);
   for (auto it = names.rbegin(); it != names.rend(); ++it) path += (slash ? "/" : ".") + *it;
   return slash && path.empty() ? "/" : path;
 }
@@ -636,7 +655,7 @@ std::shared_ptr<Timeline> TimelineEngine::resolveTarget(const std::shared_ptr<Ti
   if (path.find("//") != std::string_view::npos) return nullptr;
   bool slash = path.starts_with("/");
   if (slash) {
-    at = root_;
+    at = self ? rootOf(*self) : root_;
     path.remove_prefix(1);
   }
   while (!path.empty() && at) {
@@ -648,8 +667,10 @@ std::shared_ptr<Timeline> TimelineEngine::resolveTarget(const std::shared_ptr<Ti
     if (part.empty() || part == "this" || part == ".") continue;
     if (part == ".." || equalsIgnoringCase(part, "_parent")) {
       at = at->parent_.lock();
-    } else if (equalsIgnoringCase(part, "_root") || equalsIgnoringCase(part, "_level0")) {
-      at = root_;
+    } else if (equalsIgnoringCase(part, "_root")) {
+      at = rootOf(*at);
+    } else if (const int n = levelNumber(part); n >= 0) {
+      at = level(n);
     } else {
       at = childNamed(*at, part, false);
     }
@@ -693,7 +714,7 @@ std::shared_ptr<Timeline> TimelineEngine::attachClip(Timeline& parent, const std
   const Movie& dictionary = dictionaryOf(parent);
   // The timeline the dictionary's movie plays in: how far it has got.
   std::shared_ptr<const Timeline> movie_root = parent.shared_from_this();
-  while (movie_root && !movie_root->loaded_ && movie_root != root_) movie_root = movie_root->parent_.lock();
+  while (movie_root && !movie_root->loaded_ && movie_root->parent_.lock()) movie_root = movie_root->parent_.lock();
   if (!movie_root) return nullptr;
   for (const auto& [export_name, export_id, frame] : dictionary.exports()) {
     if (frame <= movie_root->reached_ && equalsIgnoringCase(export_name, symbol)) {
@@ -820,6 +841,64 @@ void TimelineEngine::removeTextField(Timeline& parent, const TextFieldState* sta
 int TimelineEngine::nextHighestDepth(const Timeline& parent) const {
   if (parent.list_.empty()) return 0;
   return std::max(0, parent.list_.rbegin()->first - kDepthOffset + 1);
+}
+
+int TimelineEngine::levelNumber(std::string_view name) {
+  if (name.size() <= 6 || name.size() > 12 || !equalsIgnoringCase(name.substr(0, 6), "_level")) return -1;
+  int n = 0;
+  for (const char c : name.substr(6)) {
+    if (!std::isdigit(static_cast<unsigned char>(c))) return -1;
+    n = n * 10 + (c - '0');
+  }
+  return n;
+}
+
+std::shared_ptr<Timeline> TimelineEngine::level(int n) const {
+  const auto it = levels_.find(n);
+  return it == levels_.end() ? nullptr : it->second.root;
+}
+
+int TimelineEngine::levelOf(const Timeline& timeline) const {
+  const Timeline* t = &timeline;
+  for (int n = 0; n < kMaxNesting * 2; ++n) {
+    const auto parent = t->parent_.lock();
+    if (!parent) break;
+    t = parent.get();
+  }
+  return t->level_;
+}
+
+std::shared_ptr<Timeline> TimelineEngine::rootOf(const Timeline& timeline) const {
+  std::shared_ptr<Timeline> t = std::const_pointer_cast<Timeline>(timeline.shared_from_this());
+  for (int n = 0; n < kMaxNesting * 2 && !t->lock_root; ++n) {
+    auto parent = t->parent_.lock();
+    if (!parent) break;
+    t = std::move(parent);
+  }
+  return t;
+}
+
+void TimelineEngine::loadLevel(int n, std::shared_ptr<const Movie> movie) {
+  auto it = levels_.find(n);
+  if (n == 0 || (it != levels_.end() && movie)) {
+    loadInto(n == 0 ? root_ : it->second.root, std::move(movie));
+    return;
+  }
+  if (movie) {
+    auto root = std::make_shared<Timeline>();
+    root->level_ = n;
+    root->created_ = ++created_;
+    levels_[n].root = root;
+    loadInto(root, std::move(movie));
+    return;
+  }
+  if (it == levels_.end()) return;
+  // The level goes at once; the unload handlers of its clips still run.
+  const std::shared_ptr<Timeline> root = it->second.root;
+  levels_.erase(it);
+  queueUnload(*root);
+  for (auto& [depth, object] : root->list_) discard(object);
+  root->removed_ = true;
 }
 
 std::shared_ptr<Timeline> TimelineEngine::childAtDepth(const Timeline& parent, int depth) const {

@@ -9,6 +9,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -38,7 +39,26 @@ class TimelineEngine {
 
   const Timeline& root() const { return *root_; }
   // The main timeline's own place: the matrix, colour and visibility scripts give _root.
-  const DisplayObject& rootObject() const { return root_object_; }
+  const DisplayObject& rootObject() const { return levels_.at(0).placed; }
+
+  // Levels: the main timeline is level 0; movies loaded into higher levels
+  // play and are drawn above it, in level order.
+  struct Level {
+    std::shared_ptr<Timeline> root;
+    DisplayObject placed;  // the matrix, colour and visibility scripts give the level's root
+  };
+  const std::map<int, Level>& levels() const { return levels_; }
+  // N for a name "_levelN" (any case), else -1.
+  static int levelNumber(std::string_view name);
+  // Null when nothing is loaded in level n.
+  std::shared_ptr<Timeline> level(int n) const;
+  int levelOf(const Timeline& timeline) const;
+  // What `_root` and a leading "/" name for code in `timeline`: the nearest
+  // clip at or above it with _lockroot set, else the root of its level.
+  std::shared_ptr<Timeline> rootOf(const Timeline& timeline) const;
+  // Level n shows `movie` from its first frame; null empties it (level 0
+  // stays, empty; a higher level goes).
+  void loadLevel(int n, std::shared_ptr<const Movie> movie);
   void setRootPlaying(bool playing) { root_->playing_ = playing; }
 
   // One tick. With `force_root` the main timeline moves to its next frame
@@ -141,7 +161,7 @@ class TimelineEngine {
   // Stops the scripts of an object's clip and those below it.
   void markRemoved(DisplayObject& object);
   void advance(Timeline& timeline);
-  void advanceChildren(Timeline& timeline);
+  void advanceChildren();
   void queueEvent(Timeline& timeline, std::uint32_t event, const char* handler);
   void queueConstruction(Timeline& timeline);
   void construct(const std::shared_ptr<Timeline>& clip);
@@ -158,7 +178,7 @@ class TimelineEngine {
   std::unique_ptr<avm1::Vm> vm_;
   std::deque<QueuedScript> queue_;
   std::vector<std::weak_ptr<Timeline>> unloading_;  // kept until the next tick
-  DisplayObject root_object_;
+  std::map<int, Level> levels_;
   std::weak_ptr<Timeline> focus_;
   bool focus_rect_ = true;
   bool forcing_root_ = false;

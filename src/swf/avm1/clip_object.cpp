@@ -152,6 +152,21 @@ std::string ClipObject::targetPath(Vm& vm) const {
   return t ? vm.engine().targetPath(*t, false) : std::string();
 }
 
+namespace {
+
+// The URL of the file a clip's movie came from: the player's movie is "test.swf".
+std::string urlOf(const Timeline& clip) {
+  const Timeline* t = &clip;
+  for (int n = 0; n < kMaxBoundsNesting && t->url.empty(); ++n) {
+    const auto parent = t->parent();
+    if (!parent) break;
+    t = parent.get();
+  }
+  return t->url.empty() ? std::string("file:///test.swf") : t->url;
+}
+
+}  // namespace
+
 bool getDisplayProperty(Vm& vm, const std::shared_ptr<Timeline>& clip, const std::string& name, Value& out) {
   if (name.empty() || (name[0] != '_' && name != "transform")) return false;
   TimelineEngine& engine = vm.engine();
@@ -188,7 +203,7 @@ bool getDisplayProperty(Vm& vm, const std::shared_ptr<Timeline>& clip, const std
   } else if (leads("_global")) {
     out = vm.global;
   } else if (is("_lockroot")) {
-    out = false;
+    out = clip->lock_root;
   } else if (is("_totalframes") || is("_framesloaded")) {
     out = static_cast<double>(clip->frameCount());
   } else if (is("_name")) {
@@ -198,10 +213,14 @@ bool getDisplayProperty(Vm& vm, const std::shared_ptr<Timeline>& clip, const std
   } else if (leads("_parent")) {
     auto parent = scriptParentOf(vm, *clip);
     out = parent ? Value(vm.clipObject(parent)) : Value(Undefined{});
-  } else if (leads("_root") || leads("_level0")) {
-    out = vm.clipObject(engine.rootTimeline());
+  } else if (leads("_root")) {
+    out = vm.clipObject(engine.rootOf(*clip));
+  } else if (const int n = TimelineEngine::levelNumber(name); n >= 0 && leads(("_level" + name.substr(6)).c_str())) {
+    const auto level = engine.level(n);
+    if (!level) return false;
+    out = vm.clipObject(level);
   } else if (is("_url")) {
-    out = std::string("file:///test.swf");
+    out = urlOf(*clip);
   } else if (is("_highquality")) {
     out = 1.0;
   } else if (is("_quality")) {
@@ -247,11 +266,15 @@ bool setDisplayProperty(Vm& vm, const std::shared_ptr<Timeline>& clip, const std
   DisplayObject* o = engine.displayObjectOf(*clip);
   const bool known = is("_x") || is("_y") || is("_xscale") || is("_yscale") || is("_rotation") || is("_alpha") ||
                      is("_visible") || is("_width") || is("_height") || is("_name") || is("_highquality") ||
-                     is("_quality") || is("_focusrect") || is("_soundbuftime");
+                     is("_quality") || is("_focusrect") || is("_soundbuftime") || is("_lockroot");
   if (!known) return false;
   if (!o) return true;
   if (is("_name")) {
     o->name = vm.toString(v);
+    return true;
+  }
+  if (is("_lockroot")) {
+    clip->lock_root = vm.toBoolean(v);
     return true;
   }
   // The value counts as a number; one that is not a number changes nothing,

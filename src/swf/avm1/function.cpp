@@ -47,9 +47,18 @@ Value Vm::callScript(FunctionObject& f, Object* self, std::vector<Value>& args) 
   }
   b.target = b.base;
   if (!self) self = clipObject(b.base ? b.base : engine().rootTimeline());
+  // A function runs by the rules of the movie its clip holds now (a movie loaded over the one that
+  // defined it changes them), or by its own once its clip is gone.
+  const auto own = f.base_clip.lock();
+  b.version = own && !own->removed() ? engine().dictionaryOf(*own).header().version : f.swf_version;
   std::shared_ptr<Scope> outer = f.scope;
+  // Before SWF 6 functions close over nothing but the globals and their clip.
+  if (b.version < 6 && f.swf_version >= 6 && own && !own->removed()) {
+    auto global_scope = std::make_shared<Scope>(Scope{nullptr, global, Scope::Kind::Global});
+    outer = std::make_shared<Scope>(Scope{global_scope, clipObject(own), Scope::Kind::Target});
+  }
   // Before SWF 6 a method of a clip runs in that clip, not where it was made.
-  if (f.swf_version < 6 && outer && outer->kind == Scope::Kind::Target) {
+  if (b.version < 6 && outer && outer->kind == Scope::Kind::Target) {
     if (auto* c = dynamic_cast<ClipObject*>(self)) {
       if (auto t = c->timeline(*this)) {
         b.base = b.target = t;
@@ -102,7 +111,7 @@ Value Vm::callScript(FunctionObject& f, Object* self, std::vector<Value>& args) 
         locals->put("super", Undefined{});
       }
     }
-    if (flags & kPreloadRoot) preload(clipObject(engine().rootTimeline()));
+    if (flags & kPreloadRoot) preload(clipObject(engine().rootOf(*b.base)));
     if (flags & kPreloadParent) {
       // A clip without a parent takes no register.
       if (auto parent = b.base ? engine().parentOf(*b.base) : nullptr) preload(clipObject(parent));

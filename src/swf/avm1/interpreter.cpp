@@ -840,7 +840,7 @@ Value Interpreter::walkPath(const std::string& path, Object* start, bool& found,
   std::size_t at = 0;
   Value current;
   if (path.starts_with("/")) {
-    current = vm_.clipObject(engine.rootTimeline());
+    current = vm_.clipObject(engine.rootOf(*(a_.target ? a_.target : a_.base)));
     at = 1;
   } else {
     current = targetObject();
@@ -1134,6 +1134,7 @@ void Interpreter::callFrame(const Value& frame) {
   const Value number =
       std::holds_alternative<double>(frame) ? Value(static_cast<double>(toUint32(std::get<double>(frame)))) : frame;
   if (!from || !frameOf(vm_, number, from, clip, index) || !clip) return;
+  Vm::VersionScope rules(vm_, vm_.engine().dictionaryOf(*clip).header().version);
   for (std::span<const std::uint8_t> code : vm_.engine().frameScripts(*clip, index)) {
     Activation b;
     b.code = code;
@@ -1319,6 +1320,8 @@ Value Vm::execute(Activation& activation) {
     }
   } restore{*this, outer, running};
   running = &activation;
+  VersionScope rules(*this, activation.version ? activation.version
+                                               : engine().dictionaryOf(*activation.base).header().version);
   Interpreter(*this, activation).run(0, activation.code.size());
   if (stack.size() > activation.stack_base && activation.callee) stack.resize(activation.stack_base);
   return activation.return_value;

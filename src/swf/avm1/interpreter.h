@@ -34,6 +34,7 @@ struct Activation {
   FunctionObject* callee = nullptr;
   std::size_t stack_base = 0;
   bool unloading = false;  // an unload handler runs on after its clip left
+  int version = 0;         // the SWF version the code runs by; 0: that of its clip's movie
   Value return_value;
 };
 

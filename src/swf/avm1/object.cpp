@@ -13,6 +13,11 @@ Property* Object::findOwn(std::string_view name) {
   return it == index_.end() ? nullptr : &entries_[it->second].property;
 }
 
+Property* Object::findOwnExact(std::string_view name) {
+  const auto it = index_.find(key(name));
+  return it == index_.end() || entries_[it->second].name != name ? nullptr : &entries_[it->second].property;
+}
+
 Property& Object::put(std::string_view name, Value value, int flags) {
   std::string k = key(name);
   const auto it = index_.find(k);

@@ -43,6 +43,8 @@ class Object {
   // Own stored properties.
   Property* findOwn(std::string_view name);
   const Property* findOwn(std::string_view name) const { return const_cast<Object*>(this)->findOwn(name); }
+  // The own property stored under exactly `name`, whatever the object's case rule.
+  Property* findOwnExact(std::string_view name);
   // Creates or overwrites a stored property (flags are kept when it exists
   // and `flags` is negative).
   Property& put(std::string_view name, Value value, int flags = -1);

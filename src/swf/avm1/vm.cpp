@@ -57,6 +57,56 @@ Vm::Vm(TimelineEngine& engine, int swf_version) : engine_(engine), version_(swf_
 
 Vm::~Vm() = default;
 
+namespace {
+bool realmOf(int version) { return version >= 7; }
+}  // namespace
+
+Vm::Realm Vm::saveRealm() {
+  return {global,     object_proto, function_proto, array_proto, string_proto,  number_proto,
+          boolean_proto, clip_proto, date_proto,   error_proto, object_ctor,   function_ctor,
+          std::move(native_table), std::move(registered_classes)};
+}
+
+void Vm::loadRealm(Realm realm) {
+  global = realm.global;
+  object_proto = realm.object_proto;
+  function_proto = realm.function_proto;
+  array_proto = realm.array_proto;
+  string_proto = realm.string_proto;
+  number_proto = realm.number_proto;
+  boolean_proto = realm.boolean_proto;
+  clip_proto = realm.clip_proto;
+  date_proto = realm.date_proto;
+  error_proto = realm.error_proto;
+  object_ctor = realm.object_ctor;
+  function_ctor = realm.function_ctor;
+  native_table = std::move(realm.native_table);
+  registered_classes = std::move(realm.registered_classes);
+}
+
+void Vm::useVersion(int version) {
+  const bool switching = realmOf(version) != realmOf(version_);
+  version_ = version;
+  if (!switching) return;
+  Realm current = saveRealm();
+  if (other_realm_) {
+    loadRealm(std::move(*other_realm_));
+  } else {
+    const bool rounded = rounded_empty_bounds;
+    native_table.clear();
+    registered_classes.clear();
+    installGlobals(*this);
+    rounded_empty_bounds = rounded;
+  }
+  other_realm_ = std::move(current);
+}
+
+Object* Vm::clipProtoFor(int version) {
+  if (realmOf(version) == realmOf(version_)) return clip_proto;
+  if (!other_realm_) VersionScope make_realm(*this, version);
+  return other_realm_->clip_proto;
+}
+
 void Vm::log(const std::string& line) {
   if (log_sink) log_sink(line);
 }
@@ -105,7 +155,8 @@ bool Vm::visible(const Property& p) const {
 }
 
 Property* Vm::findVisible(Object* object, const std::string& name) {
-  Property* p = object->findOwn(name);
+  // Code of SWF 7 and later matches case on the objects of earlier movies too.
+  Property* p = version_ >= 7 ? object->findOwnExact(name) : object->findOwn(name);
   return p && visible(*p) ? p : nullptr;
 }
 
@@ -495,7 +546,7 @@ void Vm::startTick() {
 Object* Vm::clipObject(const std::shared_ptr<Timeline>& clip) {
   if (!clip) return nullptr;
   if (!clip->script_object) {
-    auto* o = make<ClipObject>(clip_proto);
+    auto* o = make<ClipObject>(clipProtoFor(engine_.dictionaryOf(*clip).header().version));
     o->clip = clip;
     clip->script_object = o;
   }
@@ -549,6 +600,8 @@ void Vm::constructClip(const std::shared_ptr<Timeline>& clip, const std::functio
 }
 
 void Vm::runFrameScript(const std::shared_ptr<Timeline>& clip, std::span<const std::uint8_t> code, bool unloading) {
+  // The globals the script sees are those of its movie's version.
+  VersionScope rules(*this, engine_.dictionaryOf(*clip).header().version);
   Activation a;
   a.unloading = unloading;
   a.code = code;

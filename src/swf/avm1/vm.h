@@ -40,12 +40,31 @@ struct ScriptAbort {
 
 class Vm {
  public:
+  // Code of one movie runs by its version's rules while one lives (see useVersion).
+  class VersionScope {
+   public:
+    VersionScope(Vm& vm, int version) : vm_(vm), outer_(vm.version()) { vm.useVersion(version); }
+    ~VersionScope() { vm_.useVersion(outer_); }
+    VersionScope(const VersionScope&) = delete;
+    VersionScope& operator=(const VersionScope&) = delete;
+
+   private:
+    Vm& vm_;
+    int outer_;
+  };
+
   Vm(TimelineEngine& engine, int swf_version);
   ~Vm();
   Vm(const Vm&) = delete;
   Vm& operator=(const Vm&) = delete;
 
   int version() const { return version_; }
+  // Code of SWF 6 and before and code of SWF 7 and after each have globals and native prototypes
+  // of their own (a realm), made when code of that group first runs. Makes `version` the version
+  // the running code follows and its group's realm the one in use.
+  void useVersion(int version);
+  // The prototype of clips of a movie of `version`.
+  Object* clipProtoFor(int version);
   TimelineEngine& engine() { return engine_; }
 
   // Where `trace` lines and log lines go.
@@ -188,8 +207,20 @@ class Vm {
   // The first visible property `name` up the chain when it is an accessor; `holder` is where it was found.
   Property* findAccessor(Object* object, const std::string& name, Object*& holder);
 
+  // What one realm holds: the members below that installGlobals() fills.
+  struct Realm {
+    Object *global, *object_proto, *function_proto, *array_proto, *string_proto, *number_proto, *boolean_proto,
+        *clip_proto, *date_proto, *error_proto, *object_ctor, *function_ctor;
+    std::map<std::pair<int, int>, Object*> native_table;
+    std::vector<std::pair<std::string, Object*>> registered_classes;
+  };
+  Realm saveRealm();
+  void loadRealm(Realm realm);
+
   TimelineEngine& engine_;
   int version_;
+  // The realm not in use, once made.
+  std::optional<Realm> other_realm_;
   std::vector<std::unique_ptr<Object>> objects_;
   std::int64_t budget_ = 0;
   struct Timer {

@@ -61,12 +61,13 @@ void FrameRenderer::drawStage(const Player& player, int width, int height, const
   context.cache = &cache_;
   context.quality = options.quality;
   context.stage_scale = view.scale;
-  const DisplayObject* placed = player.rootObject();
-  if (placed && placed->visible) {
-    const Matrix stage_matrix = Matrix{view.scale, 0, 0, view.scale, view.offset_x, view.offset_y} * placed->matrix;
+  const Matrix to_view{view.scale, 0, 0, view.scale, view.offset_x, view.offset_y};
+  for (const Player::Level& level : player.levels()) {
+    if (!level.placed->visible) continue;
+    const Matrix stage_matrix = to_view * level.placed->matrix;
     SceneDrawer drawer(context, layers_);
-    drawer.drawTimeline(cr, *root, stage_matrix, placed->color_transform);
-    drawFocusRect(cr, player, stage_matrix);
+    drawer.drawTimeline(cr, *level.root, stage_matrix, level.placed->color_transform);
+    if (level.root == root) drawFocusRect(cr, player, stage_matrix);
   }
   cairo_reset_clip(cr);
 }

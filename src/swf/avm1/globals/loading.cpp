@@ -20,20 +20,9 @@ namespace {
 // The byte counts of a text load stay once set: delete leaves them.
 constexpr int kByteCounts = kDontEnum | kDontDelete;
 
-// The level a target such as "_level1" names: only the movie's own (0) is
-// there; -1 when `target` names no level.
-int levelNumber(const std::string& target) {
-  if (target.size() <= 6 || target.compare(0, 6, "_level") != 0) return -1;
-  int n = 0;
-  for (std::size_t i = 6; i < target.size(); ++i) {
-    if (!std::isdigit(static_cast<unsigned char>(target[i])) || n > 100000) return -1;
-    n = n * 10 + (target[i] - '0');
-  }
-  return n;
-}
-
-std::shared_ptr<Timeline> levelClip(Vm& vm, int level) {
-  return level == 0 ? vm.engine().rootTimeline() : nullptr;
+// The clip a load target stands for now: the clip, or the root of the level (null while it is empty).
+std::shared_ptr<Timeline> clipOf(Vm& vm, const LoadTarget& target) {
+  return target.level >= 0 ? vm.engine().level(target.level) : target.clip;
 }
 
 void loadVariablesInto(Vm& vm, const std::shared_ptr<Timeline>& clip, const std::string& url) {
@@ -87,15 +76,22 @@ std::shared_ptr<RuntimeBitmap> pictureFrom(Vm& vm, const std::string& bytes, con
   return runtimeBitmapOf(picture);
 }
 
-void completeMovieLoad(Vm& vm, const std::shared_ptr<Timeline>& clip, const std::string& url, Object* loader) {
-  if (clip->removed()) return;
+// A loaded file's _url: a relative path is a file beside the player's movie.
+std::string fileUrl(const std::string& url) { return url.find(':') == std::string::npos ? "file:///" + url : url; }
+
+void completeMovieLoad(Vm& vm, const LoadTarget& into, const std::string& url, Object* loader) {
+  std::shared_ptr<Timeline> clip = clipOf(vm, into);
+  if (into.level < 0 && clip->removed()) return;
   if (vm.loader.cancelled()) {
+    if (!clip) return;
     // The request was made before the clip was emptied: it starts, and ends there.
     if (loader) broadcast(vm, loader, "onLoadStart", {vm.clipObject(clip)});
     return;
   }
   const auto bytes = vm.loader.read(vm, url);
+  if (!bytes && !clip) return;
   if (!bytes) {
+    clip->url = fileUrl(url);
     if (loader) broadcast(vm, loader, "onLoadError", {vm.clipObject(clip), std::string("URLNotFound"), 0.0});
     return;
   }
@@ -103,13 +99,23 @@ void completeMovieLoad(Vm& vm, const std::shared_ptr<Timeline>& clip, const std:
   auto picture = movie ? nullptr : pictureFrom(vm, *bytes, url);
   const double size = movie || picture ? static_cast<double>(bytes->size()) : 0.0;
   if (movie && clip == vm.engine().rootTimeline()) setStageSize(vm, movie->header().frame_size);
-  vm.engine().loadInto(clip, std::move(movie));
+  if (into.level >= 0 && movie) {
+    vm.engine().loadLevel(into.level, std::move(movie));
+    clip = vm.engine().level(into.level);
+  } else if (clip) {
+    // A picture goes into a level only where a movie is already.
+    vm.engine().loadInto(clip, std::move(movie));
+  }
+  if (!clip) return;
   clip->bitmap = std::move(picture);
+  clip->url = fileUrl(url);
   Object* target = vm.clipObject(clip);
   decodeInto(vm, target, std::string(urlQuery(url)));
   if (!loader) return;
   broadcast(vm, loader, "onLoadStart", {target});
   broadcast(vm, loader, "onLoadProgress", {target, size, size});
+  // A movie replacing the main timeline reports its progress twice.
+  if (clip == vm.engine().rootTimeline()) broadcast(vm, loader, "onLoadProgress", {target, size, size});
   broadcast(vm, loader, "onLoadComplete", {target, 0.0});
   vm.loader.afterScripts([clip, loader](Vm& machine) {
     if (!clip->removed()) broadcast(machine, loader, "onLoadInit", {machine.clipObject(clip)});
@@ -118,12 +124,12 @@ void completeMovieLoad(Vm& vm, const std::shared_ptr<Timeline>& clip, const std:
 
 Value clipLoadMovie(Vm& vm, Object* self, const Args& args) {
   auto clip = vm.clipOf(self, nullptr);
-  if (clip && args.size() > 0) loadMovie(vm, clip, vm.toString(args[0]));
+  if (clip && args.size() > 0) loadMovie(vm, {clip}, vm.toString(args[0]));
   return Undefined{};
 }
 
 Value clipUnloadMovie(Vm& vm, Object* self, const Args&) {
-  if (auto clip = vm.clipOf(self, nullptr)) unloadMovie(vm, clip);
+  if (auto clip = vm.clipOf(self, nullptr)) unloadMovie(vm, {clip});
   return Undefined{};
 }
 
@@ -185,50 +191,58 @@ void decodeInto(Vm& vm, Object* target, const std::string& text) {
   for (auto& [name, value] : decodeForm(text)) vm.set(target, name, std::move(value));
 }
 
-bool loadMovie(Vm& vm, const std::shared_ptr<Timeline>& clip, const std::string& url, Object* loader) {
+bool loadMovie(Vm& vm, const LoadTarget& target, const std::string& url, Object* loader) {
+  const auto clip = clipOf(vm, target);
   return vm.loader.schedule(
-      vm, [clip, url, loader](Vm& machine) { completeMovieLoad(machine, clip, url, loader); }, clip.get());
+      vm, [target, url, loader](Vm& machine) { completeMovieLoad(machine, target, url, loader); }, clip.get());
 }
 
-void unloadMovie(Vm& vm, const std::shared_ptr<Timeline>& clip) {
-  vm.loader.cancel(clip.get());
-  vm.engine().loadInto(clip, nullptr);
+void unloadMovie(Vm& vm, const LoadTarget& target) {
+  const auto clip = clipOf(vm, target);
+  if (clip) vm.loader.cancel(clip.get());
+  if (target.level < 0) {
+    vm.engine().loadInto(clip, nullptr);
+    return;
+  }
+  // A level empties at the end of the tick, as a load into it completes.
+  vm.loader.schedule(vm, [level = target.level](Vm& machine) { machine.engine().loadLevel(level, nullptr); });
 }
 
-std::shared_ptr<Timeline> loadTarget(Vm& vm, const Value& target) {
+LoadTarget loadTarget(Vm& vm, const Value& target) {
   if (const auto* n = std::get_if<double>(&target)) {
-    return std::isfinite(*n) && *n >= 0 ? levelClip(vm, static_cast<int>(std::min(*n, 1e6))) : nullptr;
+    if (!std::isfinite(*n) || *n < 0) return {};
+    return {nullptr, static_cast<int>(std::min(*n, static_cast<double>(kMaxLevel)))};
   }
   if (const auto* path = std::get_if<std::string>(&target)) {
-    const int level = levelNumber(*path);
-    if (level >= 0) return levelClip(vm, level);
+    const int level = TimelineEngine::levelNumber(*path);
+    if (level >= 0) return {nullptr, level};
   }
-  return vm.clipOf(target, vm.engine().rootTimeline());
+  return {vm.clipOf(target, vm.engine().rootTimeline())};
 }
 
 void getUrl(Vm& vm, const std::shared_ptr<Timeline>& base, const std::string& url, const std::string& target,
             std::uint8_t flags) {
-  const int level = levelNumber(target);
-  std::shared_ptr<Timeline> clip;
-  if (flags & kLoadTarget) {
-    clip = base ? vm.engine().resolveTarget(base, target) : nullptr;
-  } else if (level >= 0) {
-    clip = levelClip(vm, level);
+  const int level = TimelineEngine::levelNumber(target);
+  LoadTarget into;
+  if (level >= 0) {
+    into.level = level;
+  } else if (flags & kLoadTarget) {
+    into.clip = base ? vm.engine().resolveTarget(base, target) : nullptr;
   } else {
     vm.log("getURL ignored: " + url);
     return;
   }
   if (flags & kLoadVariables) {
-    if (clip) loadVariablesInto(vm, clip, url);
+    if (const auto clip = clipOf(vm, into)) loadVariablesInto(vm, clip, url);
     else vm.log("loadVariables: no clip " + target);
     return;
   }
-  if (!clip) {
+  if (into.level < 0 && !into.clip) {
     vm.log("loadMovie: no clip " + target);
   } else if (url.empty()) {
-    unloadMovie(vm, clip);
+    unloadMovie(vm, into);
   } else {
-    loadMovie(vm, clip, url);
+    loadMovie(vm, into, url);
   }
 }
 

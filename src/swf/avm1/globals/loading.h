@@ -28,16 +28,23 @@ Value bytesTotal(Vm& vm, Object* target);
 // Sets every pair of `text` (name=value&...) on `target` as strings.
 void decodeInto(Vm& vm, Object* target, const std::string& text);
 
-// Starts loading the movie or picture `url` into `clip`. With a `loader`
+// Where a movie is loaded: a clip, or a level (which need not hold a movie yet).
+struct LoadTarget {
+  std::shared_ptr<Timeline> clip;
+  int level = -1;
+};
+constexpr int kMaxLevel = 999999;
+
+// Starts loading the movie or picture `url` into `target`. With a `loader`
 // (a MovieClipLoader) its listeners hear onLoadStart, onLoadProgress,
 // onLoadComplete and, once the clip's first frame ran, onLoadInit; or
 // onLoadError when the file cannot be read.
-bool loadMovie(Vm& vm, const std::shared_ptr<Timeline>& clip, const std::string& url, Object* loader = nullptr);
-// Empties `clip` and drops the loads still waiting for it.
-void unloadMovie(Vm& vm, const std::shared_ptr<Timeline>& clip);
-// The clip a movie is loaded into for a target value: a clip, a path, or a
-// level number (null when there is none).
-std::shared_ptr<Timeline> loadTarget(Vm& vm, const Value& target);
+bool loadMovie(Vm& vm, const LoadTarget& target, const std::string& url, Object* loader = nullptr);
+// Empties a clip at once, a level at the end of the tick, and drops the loads still waiting for it.
+void unloadMovie(Vm& vm, const LoadTarget& target);
+// Where a movie is loaded for a target value: a clip, a path, "_levelN" or
+// a level number (a null clip when none is named).
+LoadTarget loadTarget(Vm& vm, const Value& target);
 
 // GetURL and GetURL2: loads of movies and variables into levels and clips,
 // unloads, and the requests to open a page (logged, never made).

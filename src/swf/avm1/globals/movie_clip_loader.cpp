@@ -19,23 +19,24 @@ bool namesTarget(const Value& v) {
 Value loadClip(Vm& vm, Object* self, const Args& args) {
   if (!self || args.size() < 2) return Undefined{};
   if (!std::holds_alternative<std::string>(args[0]) || !namesTarget(args[1])) return false;
-  const auto clip = loadTarget(vm, args[1]);
-  if (!clip) return false;
-  return loadMovie(vm, clip, vm.toString(args[0]), self);
+  const LoadTarget target = loadTarget(vm, args[1]);
+  if (target.level < 0 && !target.clip) return false;
+  return loadMovie(vm, target, vm.toString(args[0]), self);
 }
 
 Value unloadClip(Vm& vm, Object* self, const Args& args) {
   if (!self || args.size() == 0 || !namesTarget(args[0])) return false;
-  const auto clip = loadTarget(vm, args[0]);
-  if (!clip) return false;
-  unloadMovie(vm, clip);
+  const LoadTarget target = loadTarget(vm, args[0]);
+  if (target.level < 0 && !target.clip) return false;
+  unloadMovie(vm, target);
   return true;
 }
 
 Value getProgress(Vm& vm, Object*, const Args& args) {
   if (args.size() == 0 || !namesTarget(args[0])) return Undefined{};
   Object* progress = vm.newObject();
-  const auto clip = loadTarget(vm, args[0]);
+  const LoadTarget into = loadTarget(vm, args[0]);
+  const auto clip = into.level >= 0 ? vm.engine().level(into.level) : into.clip;
   Value loaded, total;
   // A movie counts the bytes of its file as they came, compressed or not.
   const Movie* movie = !clip ? nullptr : clip == vm.engine().rootTimeline() ? &vm.engine().movie() : clip->loadedMovie();

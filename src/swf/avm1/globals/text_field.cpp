@@ -672,7 +672,8 @@ std::string textFieldPath(Vm& vm, Object* field) {
 }
 
 void syncBoundTextFields(Vm& vm) {
-  std::vector<std::shared_ptr<Timeline>> pending{vm.engine().rootTimeline()};
+  std::vector<std::shared_ptr<Timeline>> pending;
+  for (const auto& [n, level] : vm.engine().levels()) pending.push_back(level.root);
   std::vector<std::pair<std::shared_ptr<Timeline>, std::shared_ptr<TextFieldState>>> bound;
   for (std::size_t n = 0; !pending.empty() && n < 100000; ++n) {
     auto t = pending.back();
