@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "swf/avm1/globals/text_field.h"
@@ -23,38 +24,49 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 Box rectBox(const Rect& r) { return {double(r.xmin), double(r.ymin), double(r.xmax), double(r.ymax), false}; }
 
 // What a clip shows itself, below its children: its drawing and its bitmap.
-void addOwnContent(Box& box, const Timeline& t) {
-  if (t.drawing) box.add(rectBox(t.drawing->bounds), Matrix{});
-  if (t.bitmap) box.add(Box{0, 0, t.bitmap->width * 20.0, t.bitmap->height * 20.0, false}, Matrix{});
+void addOwnContent(Box& box, const Timeline& t, const Matrix& m) {
+  if (t.drawing) box.add(rectBox(t.drawing->bounds), m);
+  if (t.bitmap) box.add(Box{0, 0, t.bitmap->width * 20.0, t.bitmap->height * 20.0, false}, m);
 }
 
-Box characterBounds(const DisplayObject& object, int nesting) {
+Box boundsOf(const Timeline& t, const Matrix& m, int nesting);
+
+// A placed character's bounds in the space `m` maps its own into: each shape's
+// box is mapped on its own, so nested clips keep their boxes tight.
+Box characterBounds(const DisplayObject& object, const Matrix& m, int nesting) {
   Box box;
-  if (const Timeline* t = object.children(); t && nesting < kMaxBoundsNesting) {
-    for (const auto& [depth, child] : t->displayList()) {
-      if (child.clip_depth > 0) continue;
-      box.add(characterBounds(child, nesting + 1), child.matrix);
-    }
-    addOwnContent(box, *t);
-    return box;
+  if (const Timeline* t = object.children()) {
+    return nesting < kMaxBoundsNesting ? boundsOf(*t, m, nesting + 1) : box;
   }
   const Character& c = *object.character;
-  if (const auto* s = std::get_if<Shape>(&c)) return rectBox(s->bounds);
-  if (const auto* m = std::get_if<MorphShape>(&c)) {
+  if (const auto* s = std::get_if<Shape>(&c)) {
+    box.add(rectBox(s->bounds), m);
+  } else if (const auto* morph = std::get_if<MorphShape>(&c)) {
     const double f = object.ratio / 65535.0;
-    const Box a = rectBox(m->start_bounds), b = rectBox(m->end_bounds);
-    return {a.x0 + (b.x0 - a.x0) * f, a.y0 + (b.y0 - a.y0) * f, a.x1 + (b.x1 - a.x1) * f, a.y1 + (b.y1 - a.y1) * f,
-            false};
+    const Box a = rectBox(morph->start_bounds), b = rectBox(morph->end_bounds);
+    box.add(Box{a.x0 + (b.x0 - a.x0) * f, a.y0 + (b.y0 - a.y0) * f, a.x1 + (b.x1 - a.x1) * f,
+                a.y1 + (b.y1 - a.y1) * f, false},
+            m);
+  } else if (const auto* t = std::get_if<Text>(&c)) {
+    box.add(rectBox(t->bounds), joined(m, t->matrix));
+  } else if (object.text) {
+    box.add(rectBox(object.text->field.bounds), m);  // as scripts and autoSize left it
+  } else if (const auto* e = std::get_if<EditText>(&c)) {
+    box.add(rectBox(e->bounds), m);
+  } else if (const auto* bitmap = std::get_if<Bitmap>(&c)) {
+    box.add(Box{0, 0, bitmap->picture.width() * 20.0, bitmap->picture.height() * 20.0, false}, m);
   }
-  if (const auto* t = std::get_if<Text>(&c)) {
-    box.add(rectBox(t->bounds), t->matrix);
-    return box;
+  return box;
+}
+
+Box boundsOf(const Timeline& t, const Matrix& m, int nesting) {
+  Box box;
+  for (const auto& [depth, child] : t.displayList()) {
+    if (child.clip_depth > 0) continue;
+    const Box b = characterBounds(child, joined(m, child.matrix), nesting);
+    if (!b.empty) box.add(b, Matrix{});
   }
-  if (object.text) return rectBox(object.text->field.bounds);  // as scripts and autoSize left it
-  if (const auto* e = std::get_if<EditText>(&c)) return rectBox(e->bounds);
-  if (const auto* b = std::get_if<Bitmap>(&c)) {
-    return {0, 0, b->picture.width() * 20.0, b->picture.height() * 20.0, false};
-  }
+  addOwnContent(box, t, m);
   return box;
 }
 
@@ -102,23 +114,47 @@ void Box::add(double x, double y) {
   y1 = std::max(y1, y);
 }
 
+namespace {
+
+// Whole twips, halves to even (the current rounding mode's default).
+double wholeTwips(float v) { return std::isfinite(v) ? static_cast<double>(std::nearbyint(v)) : 0.0; }
+
+}  // namespace
+
 void Box::add(const Box& other, const Matrix& m) {
   if (other.empty) return;
+  const float a = static_cast<float>(m.a), b = static_cast<float>(m.b), c = static_cast<float>(m.c),
+              d = static_cast<float>(m.d);
   const double xs[2] = {other.x0, other.x1}, ys[2] = {other.y0, other.y1};
   for (double x : xs) {
-    for (double y : ys) add(m.a * x + m.c * y + m.tx, m.b * x + m.d * y + m.ty);
+    for (double y : ys) {
+      const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+      add(wholeTwips(a * fx + c * fy) + m.tx, wholeTwips(b * fx + d * fy) + m.ty);
+    }
   }
 }
 
-Box contentBounds(const Timeline& timeline) {
-  Box box;
-  for (const auto& [depth, child] : timeline.displayList()) {
-    if (child.clip_depth > 0) continue;
-    box.add(characterBounds(child, 1), child.matrix);
-  }
-  addOwnContent(box, timeline);
-  return box;
+Matrix joined(const Matrix& outer, const Matrix& inner) {
+  const float a = static_cast<float>(outer.a), b = static_cast<float>(outer.b), c = static_cast<float>(outer.c),
+              d = static_cast<float>(outer.d);
+  const float ia = static_cast<float>(inner.a), ib = static_cast<float>(inner.b), ic = static_cast<float>(inner.c),
+              id = static_cast<float>(inner.d);
+  const float tx = static_cast<float>(inner.tx), ty = static_cast<float>(inner.ty);
+  return {a * ia + c * ib, b * ia + d * ib, a * ic + c * id, b * ic + d * id,
+          wholeTwips(a * tx + c * ty) + std::round(outer.tx), wholeTwips(b * tx + d * ty) + std::round(outer.ty)};
 }
+
+std::optional<Matrix> inverted(const Matrix& m) {
+  const float a = static_cast<float>(m.a), b = static_cast<float>(m.b), c = static_cast<float>(m.c),
+              d = static_cast<float>(m.d);
+  const float tx = static_cast<float>(std::round(m.tx)), ty = static_cast<float>(std::round(m.ty));
+  const float det = a * d - b * c;
+  if (std::fabs(det) <= std::numeric_limits<float>::epsilon()) return std::nullopt;
+  return Matrix{d / det, b / -det, c / -det, a / det, wholeTwips((d * tx - c * ty) / -det),
+                wholeTwips((b * tx - a * ty) / det)};
+}
+
+Box contentBounds(const Timeline& timeline, const Matrix& to) { return boundsOf(timeline, to, 0); }
 
 Matrix stageMatrix(Vm& vm, const std::shared_ptr<Timeline>& clip) {
   Matrix m;
@@ -126,7 +162,7 @@ Matrix stageMatrix(Vm& vm, const std::shared_ptr<Timeline>& clip) {
   for (int n = 0; t && n < kMaxBoundsNesting; ++n) {
     const DisplayObject* o = vm.engine().displayObjectOf(*t);
     if (!o) break;
-    m = o->matrix * m;
+    m = joined(o->matrix, m);
     t = vm.engine().parentOf(*t);
   }
   return m;
@@ -175,8 +211,7 @@ bool getDisplayProperty(Vm& vm, const std::shared_ptr<Timeline>& clip, const std
   } else if (is("_visible")) {
     out = o ? o->visible : true;
   } else if (is("_width") || is("_height")) {
-    Box box;
-    box.add(contentBounds(*clip), m);
+    const Box box = contentBounds(*clip, m);
     // The size between the edges in whole twips.
     const double size = box.empty ? 0.0
                         : is("_width") ? std::round(box.x1) - std::round(box.x0)
@@ -299,10 +334,8 @@ bool setDisplayProperty(Vm& vm, const std::shared_ptr<Timeline>& clip, const std
   } else if (is("_alpha")) {
     o->color_transform.a_mult = d / 100.0;
   } else if (is("_width") || is("_height")) {
-    const Box local = contentBounds(*clip);
-    if (local.empty) return true;
-    Box box;
-    box.add(local, m);
+    const Box box = contentBounds(*clip, m);
+    if (box.empty) return true;
     const bool width = is("_width");
     const double current = width ? box.x1 - box.x0 : box.y1 - box.y0;
     const double wanted = d * 20.0;

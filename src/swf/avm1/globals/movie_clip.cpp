@@ -10,8 +10,6 @@
 namespace tarnwick::swf::avm1 {
 namespace {
 
-constexpr int kMaxNesting = 64;  // clips between a clip and the stage
-
 std::shared_ptr<Timeline> clipOf(Vm& vm, Object* self) {
   auto* c = dynamic_cast<ClipObject*>(self);
   return c ? c->timeline(vm) : nullptr;
@@ -48,46 +46,31 @@ void initialize(Vm& vm, const Value& clip, const Value& init) {
   for (const std::string& name : vm.enumerate(o)) vm.set(c, name, vm.get(o, name));
 }
 
-// The clip's matrix to the stage, joined clip by clip, each step moving by whole twips.
-Matrix wholeTwipMatrix(Vm& vm, const std::shared_ptr<Timeline>& clip) {
-  Matrix m;
-  auto t = clip;
-  for (int n = 0; t && n < kMaxNesting; ++n, t = vm.engine().parentOf(*t)) {
-    const DisplayObject* o = vm.engine().displayObjectOf(*t);
-    if (!o) break;
-    m = o->matrix * m;
-    m.tx = std::round(m.tx);
-    m.ty = std::round(m.ty);
-  }
-  return m;
-}
-
 Value bounds(Vm& vm, Object* self, const Args& args) {
   auto clip = clipOf(vm, self);
   if (!clip) return Undefined{};
-  Matrix to = wholeTwipMatrix(vm, clip);
-  // Without a space the bounds are in the clip's own; undefined names none.
-  const auto space = args.size() == 0 ? clip : vm.clipOf(args[0], clip);
+  // Without a space the bounds are in the clip's own; any other value but a
+  // clip is a path ("" names none, undefined the clip called "undefined").
+  std::shared_ptr<Timeline> space = clip;
+  if (args.size() > 0) {
+    auto* named = dynamic_cast<ClipObject*>(asObject(args[0]));
+    const std::string path = named ? std::string() : vm.toString(args[0]);
+    space = named ? named->timeline(vm) : path.empty() ? nullptr : vm.engine().resolveTarget(clip, path);
+  }
+  if (!space) return Undefined{};
   // 0x7FFFFFF twips, or that rounded to a float after a change of space.
-  const bool rounded = vm.rounded_empty_bounds && space && space != clip;
+  const bool rounded = vm.rounded_empty_bounds && space != clip;
   const double big = (rounded ? 134217728.0 : 134217727.0) / 20.0;
   if (vm.engine().dictionaryOf(*clip).header().version >= 8) vm.rounded_empty_bounds = true;
-  if (space) {
-    const Matrix s = wholeTwipMatrix(vm, space);
-    const double det = s.a * s.d - s.b * s.c;
-    if (det == 0) return Undefined{};
-    const Matrix inv{s.d / det, -s.b / det, -s.c / det, s.a / det, (s.c * s.ty - s.d * s.tx) / det,
-                     (s.b * s.tx - s.a * s.ty) / det};
-    to = inv * to;
-  } else {
-    return Undefined{};
+  // In another space the bounds are the box around the clip's own box.
+  Box box = contentBounds(*clip);
+  if (space != clip) {
+    const auto to_space = inverted(stageMatrix(vm, space));
+    if (!to_space) return Undefined{};
+    const Box own = box;
+    box = Box{};
+    box.add(own, joined(*to_space, stageMatrix(vm, clip)));
   }
-  Box box;
-  // The matrix moves by whole twips, and the bounds are whole twips.
-  to.tx = std::round(to.tx);
-  to.ty = std::round(to.ty);
-  box.add(contentBounds(*clip), to);
-  for (double* edge : {&box.x0, &box.y0, &box.x1, &box.y1}) *edge = std::round(*edge);
   Object* o = vm.newObject();
   vm.set(o, "xMin", box.empty ? big : box.x0 / 20.0);
   vm.set(o, "xMax", box.empty ? big : box.x1 / 20.0);
@@ -100,12 +83,11 @@ Value transformPoint(Vm& vm, Object* self, const Args& args, bool to_global) {
   auto clip = clipOf(vm, self);
   Object* point = asObject(args[0]);
   if (!clip || !point) return Undefined{};
-  Matrix m = wholeTwipMatrix(vm, clip);
+  Matrix m = stageMatrix(vm, clip);
   if (!to_global) {
-    const double det = m.a * m.d - m.b * m.c;
-    if (det == 0) return Undefined{};
-    m = Matrix{m.d / det, -m.b / det, -m.c / det, m.a / det, std::round((m.c * m.ty - m.d * m.tx) / det),
-               std::round((m.b * m.tx - m.a * m.ty) / det)};
+    const auto inverse = inverted(m);
+    if (!inverse) return Undefined{};
+    m = *inverse;
   }
   // A point whose own coordinates are not both numbers stays as it is.
   if (!vm.hasOwn(point, "x") || !vm.hasOwn(point, "y")) return Undefined{};
@@ -234,8 +216,7 @@ void installMovieClip(Vm& vm) {
   vm.method(p, "hitTest", [](Vm& machine, Object* self, const Args& args) -> Value {
     auto c = clipOf(machine, self);
     if (!c) return false;
-    Box a;
-    a.add(contentBounds(*c), stageMatrix(machine, c));
+    const Box a = contentBounds(*c, stageMatrix(machine, c));
     if (args.size() >= 2) {
       // The point is in the main timeline's space.
       const Matrix root = stageMatrix(machine, machine.engine().rootTimeline());
@@ -247,8 +228,7 @@ void installMovieClip(Vm& vm) {
     if (const auto* text = std::get_if<std::string>(&args[0]); text && text->empty()) return false;
     auto other = machine.clipOf(args[0], c);
     if (!other) return false;
-    Box b;
-    b.add(contentBounds(*other), stageMatrix(machine, other));
+    const Box b = contentBounds(*other, stageMatrix(machine, other));
     return !a.empty && !b.empty && a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
   });
   // The version of the movie the clip came from.
