@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "swf/avm1/globals/text_field.h"
+#include "swf/shape_hit.h"
 #include "swf/avm1/vm.h"
 #include "swf/timeline_engine.h"
 
@@ -155,6 +156,56 @@ std::optional<Matrix> inverted(const Matrix& m) {
 }
 
 Box contentBounds(const Timeline& timeline, const Matrix& to) { return boundsOf(timeline, to, 0); }
+
+namespace {
+
+bool boxHolds(const Box& box, double x, double y) {
+  return !box.empty && x >= box.x0 && x <= box.x1 && y >= box.y0 && y <= box.y1;
+}
+
+bool shapeHolds(const Shape& shape, const Matrix& m, double x, double y) {
+  const auto local = inverted(m);
+  if (!local) return false;
+  return shapeContains(shape, local->a * x + local->c * y + local->tx, local->b * x + local->d * y + local->ty);
+}
+
+bool timelineHolds(const Timeline& t, const Matrix& m, double x, double y, int nesting);
+
+// Shapes are tested by their outlines; other characters by their boxes.
+bool objectHolds(const DisplayObject& o, const Matrix& m, double x, double y, int nesting) {
+  if (const Timeline* t = o.children()) return nesting < kMaxBoundsNesting && timelineHolds(*t, m, x, y, nesting + 1);
+  if (!boxHolds(characterBounds(o, m, nesting), x, y)) return false;
+  const auto* shape = std::get_if<Shape>(o.character);
+  return !shape || shapeHolds(*shape, m, x, y);
+}
+
+// Children under a mask count only where the mask is.
+bool timelineHolds(const Timeline& t, const Matrix& m, double x, double y, int nesting) {
+  if (t.drawing && shapeHolds(*t.drawing, m, x, y)) return true;
+  if (t.bitmap) {
+    Box bitmap;
+    bitmap.add(Box{0, 0, t.bitmap->width * 20.0, t.bitmap->height * 20.0, false}, m);
+    if (boxHolds(bitmap, x, y)) return true;
+  }
+  int masked_to = 0;
+  bool in_mask = false;
+  for (const auto& [depth, child] : t.displayList()) {
+    const Matrix cm = joined(m, child.matrix);
+    if (child.clip_depth > 0) {
+      masked_to = child.clip_depth;
+      in_mask = objectHolds(child, cm, x, y, nesting);
+    } else if ((depth > masked_to || in_mask) && objectHolds(child, cm, x, y, nesting)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool contentHolds(const Timeline& timeline, const Matrix& to, double x, double y) {
+  return timelineHolds(timeline, to, x, y, 0);
+}
 
 Matrix stageMatrix(Vm& vm, const std::shared_ptr<Timeline>& clip) {
   Matrix m;

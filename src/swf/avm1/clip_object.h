@@ -76,6 +76,9 @@ std::optional<Matrix> inverted(const Matrix& m);
 // The bounds of a clip's content in the space `to` maps its own into
 // (by default its own).
 Box contentBounds(const Timeline& timeline, const Matrix& to = Matrix{});
+// Whether the point (x, y) of the space `to` maps the clip into lies on what
+// the clip shows.
+bool contentHolds(const Timeline& timeline, const Matrix& to, double x, double y);
 // The clip's matrix to the stage.
 Matrix stageMatrix(Vm& vm, const std::shared_ptr<Timeline>& clip);
 // Reads and writes one display property; false for other names.

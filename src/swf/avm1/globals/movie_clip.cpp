@@ -218,11 +218,17 @@ void installMovieClip(Vm& vm) {
     if (!c) return false;
     const Box a = contentBounds(*c, stageMatrix(machine, c));
     if (args.size() >= 2) {
-      // The point is in the main timeline's space.
+      // The point is in the main timeline's space; with the shape flag it
+      // must lie on the clip's shapes, not only in their box.
       const Matrix root = stageMatrix(machine, machine.engine().rootTimeline());
       const double px = machine.toNumber(args[0]) * 20.0, py = machine.toNumber(args[1]) * 20.0;
       const double x = root.a * px + root.c * py + root.tx, y = root.b * px + root.d * py + root.ty;
-      return !a.empty && x >= a.x0 && x <= a.x1 && y >= a.y0 && y <= a.y1;
+      const bool in_box = !a.empty && x >= a.x0 && x <= a.x1 && y >= a.y0 && y <= a.y1;
+      if (!in_box || args.size() < 3 || !machine.toBoolean(args[2])) return in_box;
+      // A clip masked by a script shows (and is hit) only where its mask is.
+      const auto mask = c->script_mask.lock();
+      return contentHolds(*c, stageMatrix(machine, c), x, y) &&
+             (!mask || contentHolds(*mask, stageMatrix(machine, mask), x, y));
     }
     // An empty path names no clip.
     if (const auto* text = std::get_if<std::string>(&args[0]); text && text->empty()) return false;
