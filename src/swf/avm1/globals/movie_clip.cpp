@@ -245,10 +245,18 @@ void installMovieClip(Vm& vm) {
   vm.method(p, "getBytesLoaded", [](Vm& machine, Object* self, const Args&) -> Value { return byteCount(machine, self); });
   vm.method(p, "getBytesTotal", [](Vm& machine, Object* self, const Args&) -> Value { return byteCount(machine, self); });
   if (vm.version() >= 6) vm.method(p, "setMask", [](Vm& machine, Object* self, const Args& args) -> Value {
+    // Without an argument nothing changes; undefined and null take the mask
+    // away; a path ("" names nothing) finds the mask from the clip the running
+    // script targets.
     auto c = clipOf(machine, self);
-    if (!c) return Undefined{};
-    auto mask = machine.clipOf(args[0], c);
-    if (!mask && !isNullish(args[0])) return false;
+    if (!c || args.size() == 0) return Undefined{};
+    std::shared_ptr<Timeline> mask;
+    if (!isNullish(args[0])) {
+      auto from = machine.currentTarget();
+      const auto* path = std::get_if<std::string>(&args[0]);
+      if (!path || !path->empty()) mask = machine.clipOf(args[0], from ? from : machine.engine().rootTimeline());
+      if (!mask) return false;
+    }
     machine.engine().setMask(*c, mask);
     return true;
   });
