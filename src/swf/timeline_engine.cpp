@@ -62,8 +62,10 @@ const Character& emptySprite() {
 
 TimelineEngine::TimelineEngine(std::shared_ptr<const Movie> movie, bool force_root,
                                std::function<void(const std::string&)> trace, double tick_ms,
-                               const std::filesystem::path& folder, std::function<void(const std::string&)> log)
-    : movie_(std::move(movie)), tick_ms_(tick_ms) {
+                               const std::filesystem::path& folder, std::function<void(const std::string&)> log,
+                               const Rect& viewport)
+    : movie_(std::move(movie)), tick_ms_(tick_ms),
+      viewport_(viewport.width() > 0 && viewport.height() > 0 ? viewport : movie_->header().frame_size) {
   root_ = std::make_shared<Timeline>();
   root_->frames_ = &movie_->frames();
   // A timeline plays the frames it holds, whatever its header claims.
