@@ -385,17 +385,23 @@ bool setDisplayProperty(Vm& vm, const std::shared_ptr<Timeline>& clip, const std
   } else if (is("_alpha")) {
     o->color_transform.a_mult = d / 100.0;
   } else if (is("_width") || is("_height")) {
-    const Box box = contentBounds(*clip, m);
+    // The scales that give the box around the rotated content the size
+    // wanted along one axis, as the player works them out.
+    const Box box = contentBounds(*clip);
     if (box.empty) return true;
     const bool width = is("_width");
-    const double current = width ? box.x1 - box.x0 : box.y1 - box.y0;
-    const double wanted = d * 20.0;
-    if (current <= 0) return true;
-    const double f = wanted / current;
+    const double w = (box.x1 - box.x0) / 20.0, h = (box.y1 - box.y0) / 20.0;
+    if ((width ? w : h) <= 0) return true;
+    const double r = rot * std::numbers::pi / 180.0, cos = std::fabs(std::cos(r)), sin = std::fabs(std::sin(r));
+    const double aspect = width ? h / w : w / h, to_x = d / w, to_y = d / h;
+    auto finite = [](double scale) { return std::isfinite(scale) ? scale : 0.0; };
+    const double spread = (cos + aspect * sin) * (aspect * cos + sin);
     if (width) {
-      rebuild(sx * f, sy, rot);
+      rebuild(finite(aspect * (cos * to_x + sin * to_y) / spread),
+              finite((sin * sx + aspect * cos * sy) / (aspect * cos + sin)), rot);
     } else {
-      rebuild(sx, sy * f, rot);
+      rebuild(finite((aspect * cos * sx + sin * sy) / (aspect * cos + sin)),
+              finite(aspect * (sin * to_x + cos * to_y) / spread), rot);
     }
   }
   engine.markScripted(*clip);
