@@ -749,9 +749,13 @@ std::shared_ptr<Timeline> TimelineEngine::putConstructed(Timeline& parent, Displ
   return clip;
 }
 
+bool TimelineEngine::removableByScript(const Timeline& clip) const {
+  return clip.parent_.lock() && clip.depth_ >= kDepthOffset && clip.depth_ - kDepthOffset <= kMaxRemovableDepth;
+}
+
 void TimelineEngine::removeScriptedClip(const std::shared_ptr<Timeline>& clip) {
   auto parent = clip->parent_.lock();
-  if (!parent || clip->depth_ < kDepthOffset || clip->depth_ - kDepthOffset > kMaxRemovableDepth) return;
+  if (!removableByScript(*clip)) return;
   auto it = parent->list_.find(clip->depth_);
   if (it == parent->list_.end() || it->second.timeline != clip) return;
   if (queueUnload(*clip)) {

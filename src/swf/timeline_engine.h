@@ -88,6 +88,8 @@ class TimelineEngine {
   std::shared_ptr<Timeline> attachClip(Timeline& parent, const std::string& symbol, const std::string& name,
                                        int depth);
   std::shared_ptr<Timeline> duplicateClip(const std::shared_ptr<Timeline>& clip, const std::string& name, int depth);
+  // Whether removeMovieClip takes the clip away (clips at script depths only).
+  bool removableByScript(const Timeline& clip) const;
   void removeScriptedClip(const std::shared_ptr<Timeline>& clip);
   void swapDepths(const Timeline& clip, int depth);
   int nextHighestDepth(const Timeline& parent) const;

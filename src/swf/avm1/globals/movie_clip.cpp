@@ -174,7 +174,11 @@ void installMovieClip(Vm& vm) {
     return clip;
   });
   vm.method(p, "removeMovieClip", [](Vm& machine, Object* self, const Args&) -> Value {
-    if (auto c = clipOf(machine, self)) machine.engine().removeScriptedClip(c);
+    if (auto c = clipOf(machine, self)) {
+      // The focus leaves while the clip still has its path.
+      if (machine.engine().removableByScript(*c)) dropFocusWithin(machine, *c);
+      machine.engine().removeScriptedClip(c);
+    }
     if (self && self->kind() == ObjectKind::TextField) removeTextFieldObject(machine, self, true);
     return Undefined{};
   });
