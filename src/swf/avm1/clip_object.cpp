@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "swf/avm1/globals/text_field.h"
+#include "swf/morph.h"
 #include "swf/shape_hit.h"
 #include "swf/avm1/vm.h"
 #include "swf/timeline_engine.h"
@@ -163,10 +164,15 @@ bool boxHolds(const Box& box, double x, double y) {
   return !box.empty && x >= box.x0 && x <= box.x1 && y >= box.y0 && y <= box.y1;
 }
 
-bool shapeHolds(const Shape& shape, const Matrix& m, double x, double y) {
+bool shapeHolds(const ShapeStyles& styles, const std::vector<ShapeRecord>& records, bool winding, const Matrix& m,
+                double x, double y) {
   const auto local = inverted(m);
-  if (!local) return false;
-  return shapeContains(shape, local->a * x + local->c * y + local->tx, local->b * x + local->d * y + local->ty);
+  return local && shapeContains(styles, records, winding, local->a * x + local->c * y + local->tx,
+                                local->b * x + local->d * y + local->ty);
+}
+
+bool shapeHolds(const Shape& shape, const Matrix& m, double x, double y) {
+  return shapeHolds(shape.styles, shape.records, shape.uses_fill_winding_rule, m, x, y);
 }
 
 bool timelineHolds(const Timeline& t, const Matrix& m, double x, double y, int nesting);
@@ -175,8 +181,12 @@ bool timelineHolds(const Timeline& t, const Matrix& m, double x, double y, int n
 bool objectHolds(const DisplayObject& o, const Matrix& m, double x, double y, int nesting) {
   if (const Timeline* t = o.children()) return nesting < kMaxBoundsNesting && timelineHolds(*t, m, x, y, nesting + 1);
   if (!boxHolds(characterBounds(o, m, nesting), x, y)) return false;
-  const auto* shape = std::get_if<Shape>(o.character);
-  return !shape || shapeHolds(*shape, m, x, y);
+  if (const auto* shape = std::get_if<Shape>(o.character)) return shapeHolds(*shape, m, x, y);
+  if (const auto* morph = std::get_if<MorphShape>(o.character)) {
+    const MorphFrame frame = interpolateMorph(*morph, o.ratio);
+    return shapeHolds(frame.styles, frame.records, false, m, x, y);
+  }
+  return true;
 }
 
 // Children under a mask count only where the mask is.
