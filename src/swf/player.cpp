@@ -58,7 +58,7 @@ void Player::load(const std::string& name, const MovieSource& read) {
 void Player::reset(bool force_root) {
   engine_ = std::make_unique<TimelineEngine>(movie_, force_root, trace_,
                                              clock_step_ms_ > 0 ? clock_step_ms_ : 1000.0 / FrameRate(),
-                                             movie_folder_, log_);
+                                             movie_folder_, log_, viewport_);
   ticks_ = 0;
 }
 

@@ -90,6 +90,9 @@ class Player {
   // How far the scripts' clock moves per tick; 0 (the default) is one
   // frame interval.
   void SetClockStepMs(double ms) { clock_step_ms_ = ms; }
+  // The size in pixels of the window scripts are told shows the stage, from
+  // the next load or seek on; 0 (the default) is the stage's own size.
+  void SetViewportSize(int width, int height) { viewport_ = {0, 0, width * 20, height * 20}; }
   int TickIntervalMs() const;
 
   // For the renderer. root() is null without a movie; it stays valid until
@@ -132,6 +135,7 @@ class Player {
   std::function<void(const std::string&)> trace_;
   std::function<void(const std::string&)> log_;
   double clock_step_ms_ = 0;
+  Rect viewport_;
 };
 
 }  // namespace tarnwick::swf

@@ -64,8 +64,10 @@ const Character& emptySprite() {
 
 TimelineEngine::TimelineEngine(std::shared_ptr<const Movie> movie, bool force_root,
                                std::function<void(const std::string&)> trace, double tick_ms,
-                               const std::filesystem::path& folder, std::function<void(const std::string&)> log)
-    : movie_(std::move(movie)), tick_ms_(tick_ms) {
+                               const std::filesystem::path& folder, std::function<void(const std::string&)> log,
+                               const Rect& viewport)
+    : movie_(std::move(movie)), tick_ms_(tick_ms),
+      viewport_(viewport.width() > 0 && viewport.height() > 0 ? viewport : movie_->header().frame_size) {
   root_ = std::make_shared<Timeline>();
   root_->frames_ = &movie_->frames();
   // A timeline plays the frames it holds, whatever its header claims.
@@ -764,9 +766,13 @@ std::shared_ptr<Timeline> TimelineEngine::putConstructed(Timeline& parent, Displ
   return clip;
 }
 
+bool TimelineEngine::removableByScript(const Timeline& clip) const {
+  return clip.parent_.lock() && clip.depth_ >= kDepthOffset && clip.depth_ - kDepthOffset <= kMaxRemovableDepth;
+}
+
 void TimelineEngine::removeScriptedClip(const std::shared_ptr<Timeline>& clip) {
   auto parent = clip->parent_.lock();
-  if (!parent || clip->depth_ < kDepthOffset || clip->depth_ - kDepthOffset > kMaxRemovableDepth) return;
+  if (!removableByScript(*clip)) return;
   auto it = parent->list_.find(clip->depth_);
   if (it == parent->list_.end() || it->second.timeline != clip) return;
   if (queueUnload(*clip)) {

@@ -31,10 +31,12 @@ class TimelineEngine {
   // `force_root` they cannot move the main timeline away from it.
   // `trace` receives the lines of trace(); null keeps them silent.
   // Scripts load files from `folder` (nothing without one); `log` receives
-  // what the player says about them.
+  // what the player says about them. `viewport` (twips) is the size of the
+  // window showing the stage; empty, the stage's own.
   explicit TimelineEngine(std::shared_ptr<const Movie> movie, bool force_root = false,
                           std::function<void(const std::string&)> trace = {}, double tick_ms = 0,
-                          const std::filesystem::path& folder = {}, std::function<void(const std::string&)> log = {});
+                          const std::filesystem::path& folder = {}, std::function<void(const std::string&)> log = {},
+                          const Rect& viewport = {});
   ~TimelineEngine();
 
   const Timeline& root() const { return *root_; }
@@ -68,6 +70,8 @@ class TimelineEngine {
   // Operations for the scripts.
   int swfVersion() const { return movie_->header().version; }
   double clockMs() const { return clock_ms_; }
+  // The window showing the stage, twips (the stage's size when the host gave none).
+  const Rect& viewport() const { return viewport_; }
   std::shared_ptr<Timeline> rootTimeline() const { return root_; }
   std::shared_ptr<Timeline> parentOf(const Timeline& timeline) const { return timeline.parent_.lock(); }
   std::shared_ptr<Timeline> resolveTarget(const std::shared_ptr<Timeline>& self, std::string_view path) const;
@@ -104,6 +108,8 @@ class TimelineEngine {
   std::shared_ptr<Timeline> attachClip(Timeline& parent, const std::string& symbol, const std::string& name,
                                        int depth);
   std::shared_ptr<Timeline> duplicateClip(const std::shared_ptr<Timeline>& clip, const std::string& name, int depth);
+  // Whether removeMovieClip takes the clip away (clips at script depths only).
+  bool removableByScript(const Timeline& clip) const;
   void removeScriptedClip(const std::shared_ptr<Timeline>& clip);
   void swapDepths(const Timeline& clip, int depth);
   int nextHighestDepth(const Timeline& parent) const;
@@ -190,6 +196,7 @@ class TimelineEngine {
   std::uint64_t instances_ = 0;  // clips named by the player
   double clock_ms_ = 0;
   double tick_ms_ = 0;
+  Rect viewport_;
 };
 
 }  // namespace tarnwick::swf

@@ -145,6 +145,17 @@ std::vector<TraceCase> listCases(const fs::path& corpus) {
       const std::size_t eq = toml.find('=', at);
       if (eq != std::string::npos) c.tick_ms = std::atof(toml.c_str() + eq + 1);
     }
+    // viewport_dimensions = { width = W, height = H, ... }
+    if (const std::size_t at = toml.find("viewport_dimensions"); at != std::string::npos) {
+      const std::size_t end = toml.find('}', at);
+      auto field = [&](const char* key) {
+        const std::size_t k = toml.find(key, at);
+        const std::size_t eq = k < end ? toml.find('=', k) : std::string::npos;
+        return eq < end ? std::atoi(toml.c_str() + eq + 1) : 0;
+      };
+      c.viewport_width = field("width");
+      c.viewport_height = field("height");
+    }
     cases.push_back(std::move(c));
   }
   std::sort(cases.begin(), cases.end(), [](const TraceCase& a, const TraceCase& b) { return a.name < b.name; });
@@ -159,6 +170,7 @@ std::string runCase(const TraceCase& c) {
     out += '\n';
   });
   if (c.tick_ms > 0) player.SetClockStepMs(c.tick_ms);
+  player.SetViewportSize(c.viewport_width, c.viewport_height);
   player.SetMovie((c.folder / "movie.swf").string());
   if (player.ReadyState() != swf::Player::kReadyStateComplete) return out;
   const int ticks = c.frames > 0 ? c.frames - 1 : c.ticks;

@@ -23,6 +23,7 @@ struct TraceCase {
   int frames = 0;  // frames shown, the first counting as 1; 0 when ticks are given
   int ticks = 0;
   double tick_ms = 0;  // 0: one frame interval
+  int viewport_width = 0, viewport_height = 0;  // pixels; 0: the stage's size
   bool needs_input = false;
   Approximations approximations;
 };

@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "swf/avm1/globals/text_field.h"
+#include "swf/morph.h"
+#include "swf/shape_hit.h"
 #include "swf/avm1/vm.h"
 #include "swf/timeline_engine.h"
 
@@ -23,38 +26,49 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 Box rectBox(const Rect& r) { return {double(r.xmin), double(r.ymin), double(r.xmax), double(r.ymax), false}; }
 
 // What a clip shows itself, below its children: its drawing and its bitmap.
-void addOwnContent(Box& box, const Timeline& t) {
-  if (t.drawing) box.add(rectBox(t.drawing->bounds), Matrix{});
-  if (t.bitmap) box.add(Box{0, 0, t.bitmap->width * 20.0, t.bitmap->height * 20.0, false}, Matrix{});
+void addOwnContent(Box& box, const Timeline& t, const Matrix& m) {
+  if (t.drawing) box.add(rectBox(t.drawing->bounds), m);
+  if (t.bitmap) box.add(Box{0, 0, t.bitmap->width * 20.0, t.bitmap->height * 20.0, false}, m);
 }
 
-Box characterBounds(const DisplayObject& object, int nesting) {
+Box boundsOf(const Timeline& t, const Matrix& m, int nesting);
+
+// A placed character's bounds in the space `m` maps its own into: each shape's
+// box is mapped on its own, so nested clips keep their boxes tight.
+Box characterBounds(const DisplayObject& object, const Matrix& m, int nesting) {
   Box box;
-  if (const Timeline* t = object.children(); t && nesting < kMaxBoundsNesting) {
-    for (const auto& [depth, child] : t->displayList()) {
-      if (child.clip_depth > 0) continue;
-      box.add(characterBounds(child, nesting + 1), child.matrix);
-    }
-    addOwnContent(box, *t);
-    return box;
+  if (const Timeline* t = object.children()) {
+    return nesting < kMaxBoundsNesting ? boundsOf(*t, m, nesting + 1) : box;
   }
   const Character& c = *object.character;
-  if (const auto* s = std::get_if<Shape>(&c)) return rectBox(s->bounds);
-  if (const auto* m = std::get_if<MorphShape>(&c)) {
+  if (const auto* s = std::get_if<Shape>(&c)) {
+    box.add(rectBox(s->bounds), m);
+  } else if (const auto* morph = std::get_if<MorphShape>(&c)) {
     const double f = object.ratio / 65535.0;
-    const Box a = rectBox(m->start_bounds), b = rectBox(m->end_bounds);
-    return {a.x0 + (b.x0 - a.x0) * f, a.y0 + (b.y0 - a.y0) * f, a.x1 + (b.x1 - a.x1) * f, a.y1 + (b.y1 - a.y1) * f,
-            false};
+    const Box a = rectBox(morph->start_bounds), b = rectBox(morph->end_bounds);
+    box.add(Box{a.x0 + (b.x0 - a.x0) * f, a.y0 + (b.y0 - a.y0) * f, a.x1 + (b.x1 - a.x1) * f,
+                a.y1 + (b.y1 - a.y1) * f, false},
+            m);
+  } else if (const auto* t = std::get_if<Text>(&c)) {
+    box.add(rectBox(t->bounds), joined(m, t->matrix));
+  } else if (object.text) {
+    box.add(rectBox(object.text->field.bounds), m);  // as scripts and autoSize left it
+  } else if (const auto* e = std::get_if<EditText>(&c)) {
+    box.add(rectBox(e->bounds), m);
+  } else if (const auto* bitmap = std::get_if<Bitmap>(&c)) {
+    box.add(Box{0, 0, bitmap->picture.width() * 20.0, bitmap->picture.height() * 20.0, false}, m);
   }
-  if (const auto* t = std::get_if<Text>(&c)) {
-    box.add(rectBox(t->bounds), t->matrix);
-    return box;
+  return box;
+}
+
+Box boundsOf(const Timeline& t, const Matrix& m, int nesting) {
+  Box box;
+  for (const auto& [depth, child] : t.displayList()) {
+    if (child.clip_depth > 0) continue;
+    const Box b = characterBounds(child, joined(m, child.matrix), nesting);
+    if (!b.empty) box.add(b, Matrix{});
   }
-  if (object.text) return rectBox(object.text->field.bounds);  // as scripts and autoSize left it
-  if (const auto* e = std::get_if<EditText>(&c)) return rectBox(e->bounds);
-  if (const auto* b = std::get_if<Bitmap>(&c)) {
-    return {0, 0, b->picture.width() * 20.0, b->picture.height() * 20.0, false};
-  }
+  addOwnContent(box, t, m);
   return box;
 }
 
@@ -102,22 +116,105 @@ void Box::add(double x, double y) {
   y1 = std::max(y1, y);
 }
 
+namespace {
+
+// Whole twips, halves to even (the current rounding mode's default).
+double wholeTwips(float v) { return std::isfinite(v) ? static_cast<double>(std::nearbyint(v)) : 0.0; }
+
+}  // namespace
+
 void Box::add(const Box& other, const Matrix& m) {
   if (other.empty) return;
+  const float a = static_cast<float>(m.a), b = static_cast<float>(m.b), c = static_cast<float>(m.c),
+              d = static_cast<float>(m.d);
   const double xs[2] = {other.x0, other.x1}, ys[2] = {other.y0, other.y1};
   for (double x : xs) {
-    for (double y : ys) add(m.a * x + m.c * y + m.tx, m.b * x + m.d * y + m.ty);
+    for (double y : ys) {
+      const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+      add(wholeTwips(a * fx + c * fy) + m.tx, wholeTwips(b * fx + d * fy) + m.ty);
+    }
   }
 }
 
-Box contentBounds(const Timeline& timeline) {
-  Box box;
-  for (const auto& [depth, child] : timeline.displayList()) {
-    if (child.clip_depth > 0) continue;
-    box.add(characterBounds(child, 1), child.matrix);
+Matrix joined(const Matrix& outer, const Matrix& inner) {
+  const float a = static_cast<float>(outer.a), b = static_cast<float>(outer.b), c = static_cast<float>(outer.c),
+              d = static_cast<float>(outer.d);
+  const float ia = static_cast<float>(inner.a), ib = static_cast<float>(inner.b), ic = static_cast<float>(inner.c),
+              id = static_cast<float>(inner.d);
+  const float tx = static_cast<float>(inner.tx), ty = static_cast<float>(inner.ty);
+  return {a * ia + c * ib, b * ia + d * ib, a * ic + c * id, b * ic + d * id,
+          wholeTwips(a * tx + c * ty) + std::round(outer.tx), wholeTwips(b * tx + d * ty) + std::round(outer.ty)};
+}
+
+std::optional<Matrix> inverted(const Matrix& m) {
+  const float a = static_cast<float>(m.a), b = static_cast<float>(m.b), c = static_cast<float>(m.c),
+              d = static_cast<float>(m.d);
+  const float tx = static_cast<float>(std::round(m.tx)), ty = static_cast<float>(std::round(m.ty));
+  const float det = a * d - b * c;
+  if (std::fabs(det) <= std::numeric_limits<float>::epsilon()) return std::nullopt;
+  return Matrix{d / det, b / -det, c / -det, a / det, wholeTwips((d * tx - c * ty) / -det),
+                wholeTwips((b * tx - a * ty) / det)};
+}
+
+Box contentBounds(const Timeline& timeline, const Matrix& to) { return boundsOf(timeline, to, 0); }
+
+namespace {
+
+bool boxHolds(const Box& box, double x, double y) {
+  return !box.empty && x >= box.x0 && x <= box.x1 && y >= box.y0 && y <= box.y1;
+}
+
+bool shapeHolds(const ShapeStyles& styles, const std::vector<ShapeRecord>& records, bool winding, const Matrix& m,
+                double x, double y) {
+  const auto local = inverted(m);
+  return local && shapeContains(styles, records, winding, local->a * x + local->c * y + local->tx,
+                                local->b * x + local->d * y + local->ty);
+}
+
+bool shapeHolds(const Shape& shape, const Matrix& m, double x, double y) {
+  return shapeHolds(shape.styles, shape.records, shape.uses_fill_winding_rule, m, x, y);
+}
+
+bool timelineHolds(const Timeline& t, const Matrix& m, double x, double y, int nesting);
+
+// Shapes are tested by their outlines; other characters by their boxes.
+bool objectHolds(const DisplayObject& o, const Matrix& m, double x, double y, int nesting) {
+  if (const Timeline* t = o.children()) return nesting < kMaxBoundsNesting && timelineHolds(*t, m, x, y, nesting + 1);
+  if (!boxHolds(characterBounds(o, m, nesting), x, y)) return false;
+  if (const auto* shape = std::get_if<Shape>(o.character)) return shapeHolds(*shape, m, x, y);
+  if (const auto* morph = std::get_if<MorphShape>(o.character)) {
+    const MorphFrame frame = interpolateMorph(*morph, o.ratio);
+    return shapeHolds(frame.styles, frame.records, false, m, x, y);
   }
-  addOwnContent(box, timeline);
-  return box;
+  return true;
+}
+
+// Children under a mask count only where the mask is.
+bool timelineHolds(const Timeline& t, const Matrix& m, double x, double y, int nesting) {
+  if (t.drawing && shapeHolds(*t.drawing, m, x, y)) return true;
+  if (t.bitmap) {
+    Box bitmap;
+    bitmap.add(Box{0, 0, t.bitmap->width * 20.0, t.bitmap->height * 20.0, false}, m);
+    if (boxHolds(bitmap, x, y)) return true;
+  }
+  int masked_to = 0;
+  bool in_mask = false;
+  for (const auto& [depth, child] : t.displayList()) {
+    const Matrix cm = joined(m, child.matrix);
+    if (child.clip_depth > 0) {
+      masked_to = child.clip_depth;
+      in_mask = objectHolds(child, cm, x, y, nesting);
+    } else if ((depth > masked_to || in_mask) && objectHolds(child, cm, x, y, nesting)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+bool contentHolds(const Timeline& timeline, const Matrix& to, double x, double y) {
+  return timelineHolds(timeline, to, x, y, 0);
 }
 
 Matrix stageMatrix(Vm& vm, const std::shared_ptr<Timeline>& clip) {
@@ -126,7 +223,7 @@ Matrix stageMatrix(Vm& vm, const std::shared_ptr<Timeline>& clip) {
   for (int n = 0; t && n < kMaxBoundsNesting; ++n) {
     const DisplayObject* o = vm.engine().displayObjectOf(*t);
     if (!o) break;
-    m = o->matrix * m;
+    m = joined(o->matrix, m);
     t = vm.engine().parentOf(*t);
   }
   return m;
@@ -190,8 +287,7 @@ bool getDisplayProperty(Vm& vm, const std::shared_ptr<Timeline>& clip, const std
   } else if (is("_visible")) {
     out = o ? o->visible : true;
   } else if (is("_width") || is("_height")) {
-    Box box;
-    box.add(contentBounds(*clip), m);
+    const Box box = contentBounds(*clip, m);
     // The size between the edges in whole twips.
     const double size = box.empty ? 0.0
                         : is("_width") ? std::round(box.x1) - std::round(box.x0)
@@ -340,10 +436,22 @@ bool setDisplayProperty(Vm& vm, const std::shared_ptr<Timeline>& clip, const std
       } else {
         rebuild(along > 0 && across > 0 ? sx : 0.0, scale, rot);
       }
-    } else if (width) {
-      rebuild(sx * d * 20.0 / current, sy, rot);
     } else {
-      rebuild(sx, sy * d * 20.0 / current, rot);
+      // The scales that give the box around the rotated content the size
+      // wanted along one axis, as the player works them out.
+      const double w = (local.x1 - local.x0) / 20.0, h = (local.y1 - local.y0) / 20.0;
+      if ((width ? w : h) <= 0) return true;
+      const double r = rot * std::numbers::pi / 180.0, cos = std::fabs(std::cos(r)), sin = std::fabs(std::sin(r));
+      const double aspect = width ? h / w : w / h, to_x = d / w, to_y = d / h;
+      auto finite = [](double scale) { return std::isfinite(scale) ? scale : 0.0; };
+      const double spread = (cos + aspect * sin) * (aspect * cos + sin);
+      if (width) {
+        rebuild(finite(aspect * (cos * to_x + sin * to_y) / spread),
+                finite((sin * sx + aspect * cos * sy) / (aspect * cos + sin)), rot);
+      } else {
+        rebuild(finite((aspect * cos * sx + sin * sy) / (aspect * cos + sin)),
+                finite(aspect * (sin * to_x + cos * to_y) / spread), rot);
+      }
     }
   }
   engine.markScripted(*clip);

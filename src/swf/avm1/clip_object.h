@@ -17,7 +17,7 @@ struct DisplayObject;
 
 namespace tarnwick::swf::avm1 {
 
-// A box in twips; empty when nothing is inside.
+// A box in whole twips; empty when nothing is inside.
 struct Box {
   double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
   bool empty = true;
@@ -69,8 +69,16 @@ bool isScriptless(Vm& vm, const Timeline& t);
 std::shared_ptr<Timeline> scriptParentOf(Vm& vm, const Timeline& t);
 // Forgets what scripts put on a clip's script object (a movie loaded into the clip).
 void clearClipObject(Vm& vm, Object& object);
-// The bounds of a clip's content in its own space.
-Box contentBounds(const Timeline& timeline);
+// Matrices of the display list as the player joins them: scale and skew in
+// single precision, translations (and the points Box::add maps) in whole twips.
+Matrix joined(const Matrix& outer, const Matrix& inner);
+std::optional<Matrix> inverted(const Matrix& m);
+// The bounds of a clip's content in the space `to` maps its own into
+// (by default its own).
+Box contentBounds(const Timeline& timeline, const Matrix& to = Matrix{});
+// Whether the point (x, y) of the space `to` maps the clip into lies on what
+// the clip shows.
+bool contentHolds(const Timeline& timeline, const Matrix& to, double x, double y);
 // The clip's matrix to the stage.
 Matrix stageMatrix(Vm& vm, const std::shared_ptr<Timeline>& clip);
 // Reads and writes one display property; false for other names.

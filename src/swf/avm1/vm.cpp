@@ -558,7 +558,12 @@ std::shared_ptr<Timeline> Vm::clipOf(const Value& value, const std::shared_ptr<T
     if (auto* c = dynamic_cast<ClipObject*>(o)) return c->timeline(*this);
   }
   if (isNullish(value) || !base) return nullptr;
-  return engine_.resolveTarget(base, toString(value));
+  const std::string path = toString(value);
+  if (auto found = engine_.resolveTarget(base, path)) return found;
+  // A plain name may also be a property of the clip that holds a clip.
+  if (path.empty() || path.find_first_of("/.:") != std::string::npos) return nullptr;
+  auto* held = dynamic_cast<ClipObject*>(asObject(get(clipObject(base), path)));
+  return held ? held->timeline(*this) : nullptr;
 }
 
 double Vm::now() const { return engine_.clockMs(); }

@@ -1,6 +1,6 @@
 #include "swf/render/character_cache.h"
 
-#include "swf/render/morph.h"
+#include "swf/morph.h"
 
 namespace tarnwick::swf::render {
 namespace {

@@ -92,8 +92,7 @@ class TransformObject : public Object {
     } else if (name == "concatenatedMatrix") {
       out = newMatrix(vm, stageMatrix(vm, t));
     } else if (name == "pixelBounds") {
-      Box box;
-      box.add(contentBounds(*t), stageMatrix(vm, t));
+      const Box box = contentBounds(*t, stageMatrix(vm, t));
       out = box.empty ? newRectangle(vm, 0, 0, 0, 0)
                       : newRectangle(vm, box.x0 / 20, box.y0 / 20, (box.x1 - box.x0) / 20, (box.y1 - box.y0) / 20);
     } else if (name == "concatenatedColorTransform") {

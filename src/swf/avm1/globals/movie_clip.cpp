@@ -11,8 +11,6 @@
 namespace tarnwick::swf::avm1 {
 namespace {
 
-constexpr int kMaxNesting = 64;  // clips between a clip and the stage
-
 std::shared_ptr<Timeline> clipOf(Vm& vm, Object* self) {
   auto* c = dynamic_cast<ClipObject*>(self);
   return c ? c->timeline(vm) : nullptr;
@@ -51,46 +49,31 @@ Value makeWithInit(Vm& vm, const Args& args, std::size_t init_at, Make make) {
   return clip;
 }
 
-// The clip's matrix to the stage, joined clip by clip, each step moving by whole twips.
-Matrix wholeTwipMatrix(Vm& vm, const std::shared_ptr<Timeline>& clip) {
-  Matrix m;
-  auto t = clip;
-  for (int n = 0; t && n < kMaxNesting; ++n, t = vm.engine().parentOf(*t)) {
-    const DisplayObject* o = vm.engine().displayObjectOf(*t);
-    if (!o) break;
-    m = o->matrix * m;
-    m.tx = std::round(m.tx);
-    m.ty = std::round(m.ty);
-  }
-  return m;
-}
-
 Value bounds(Vm& vm, Object* self, const Args& args) {
   auto clip = clipOf(vm, self);
   if (!clip) return Undefined{};
-  Matrix to = wholeTwipMatrix(vm, clip);
-  // Without a space the bounds are in the clip's own; undefined names none.
-  const auto space = args.size() == 0 ? clip : vm.clipOf(args[0], clip);
+  // Without a space the bounds are in the clip's own; any other value but a
+  // clip is a path ("" names none, undefined the clip called "undefined").
+  std::shared_ptr<Timeline> space = clip;
+  if (args.size() > 0) {
+    auto* named = dynamic_cast<ClipObject*>(asObject(args[0]));
+    const std::string path = named ? std::string() : vm.toString(args[0]);
+    space = named ? named->timeline(vm) : path.empty() ? nullptr : vm.engine().resolveTarget(clip, path);
+  }
+  if (!space) return Undefined{};
   // 0x7FFFFFF twips, or that rounded to a float after a change of space.
-  const bool rounded = vm.rounded_empty_bounds && space && space != clip;
+  const bool rounded = vm.rounded_empty_bounds && space != clip;
   const double big = (rounded ? 134217728.0 : 134217727.0) / 20.0;
   if (vm.engine().dictionaryOf(*clip).header().version >= 8) vm.rounded_empty_bounds = true;
-  if (space) {
-    const Matrix s = wholeTwipMatrix(vm, space);
-    const double det = s.a * s.d - s.b * s.c;
-    if (det == 0) return Undefined{};
-    const Matrix inv{s.d / det, -s.b / det, -s.c / det, s.a / det, (s.c * s.ty - s.d * s.tx) / det,
-                     (s.b * s.tx - s.a * s.ty) / det};
-    to = inv * to;
-  } else {
-    return Undefined{};
+  // In another space the bounds are the box around the clip's own box.
+  Box box = contentBounds(*clip);
+  if (space != clip) {
+    const auto to_space = inverted(stageMatrix(vm, space));
+    if (!to_space) return Undefined{};
+    const Box own = box;
+    box = Box{};
+    box.add(own, joined(*to_space, stageMatrix(vm, clip)));
   }
-  Box box;
-  // The matrix moves by whole twips, and the bounds are whole twips.
-  to.tx = std::round(to.tx);
-  to.ty = std::round(to.ty);
-  box.add(contentBounds(*clip), to);
-  for (double* edge : {&box.x0, &box.y0, &box.x1, &box.y1}) *edge = std::round(*edge);
   Object* o = vm.newObject();
   vm.set(o, "xMin", box.empty ? big : box.x0 / 20.0);
   vm.set(o, "xMax", box.empty ? big : box.x1 / 20.0);
@@ -103,12 +86,11 @@ Value transformPoint(Vm& vm, Object* self, const Args& args, bool to_global) {
   auto clip = clipOf(vm, self);
   Object* point = asObject(args[0]);
   if (!clip || !point) return Undefined{};
-  Matrix m = wholeTwipMatrix(vm, clip);
+  Matrix m = stageMatrix(vm, clip);
   if (!to_global) {
-    const double det = m.a * m.d - m.b * m.c;
-    if (det == 0) return Undefined{};
-    m = Matrix{m.d / det, -m.b / det, -m.c / det, m.a / det, std::round((m.c * m.ty - m.d * m.tx) / det),
-               std::round((m.b * m.tx - m.a * m.ty) / det)};
+    const auto inverse = inverted(m);
+    if (!inverse) return Undefined{};
+    m = *inverse;
   }
   // A point whose own coordinates are not both numbers stays as it is.
   if (!vm.hasOwn(point, "x") || !vm.hasOwn(point, "y")) return Undefined{};
@@ -192,7 +174,11 @@ void installMovieClip(Vm& vm) {
     return makeWithInit(machine, args, 2, [&] { return machine.engine().duplicateClip(c, name, toInt32(depth)); });
   });
   vm.method(p, "removeMovieClip", [](Vm& machine, Object* self, const Args&) -> Value {
-    if (auto c = clipOf(machine, self)) machine.engine().removeScriptedClip(c);
+    if (auto c = clipOf(machine, self)) {
+      // The focus leaves while the clip still has its path.
+      if (machine.engine().removableByScript(*c)) dropFocusWithin(machine, *c);
+      machine.engine().removeScriptedClip(c);
+    }
     if (self && self->kind() == ObjectKind::TextField) removeTextFieldObject(machine, self, true);
     return Undefined{};
   });
@@ -234,21 +220,25 @@ void installMovieClip(Vm& vm) {
   vm.method(p, "hitTest", [](Vm& machine, Object* self, const Args& args) -> Value {
     auto c = clipOf(machine, self);
     if (!c) return false;
-    Box a;
-    a.add(contentBounds(*c), stageMatrix(machine, c));
+    const Box a = contentBounds(*c, stageMatrix(machine, c));
     if (args.size() >= 2) {
-      // The point is in the main timeline's space.
+      // The point is in the main timeline's space; with the shape flag it
+      // must lie on the clip's shapes, not only in their box.
       const Matrix root = stageMatrix(machine, machine.engine().rootTimeline());
       const double px = machine.toNumber(args[0]) * 20.0, py = machine.toNumber(args[1]) * 20.0;
       const double x = root.a * px + root.c * py + root.tx, y = root.b * px + root.d * py + root.ty;
-      return !a.empty && x >= a.x0 && x <= a.x1 && y >= a.y0 && y <= a.y1;
+      const bool in_box = !a.empty && x >= a.x0 && x <= a.x1 && y >= a.y0 && y <= a.y1;
+      if (!in_box || args.size() < 3 || !machine.toBoolean(args[2])) return in_box;
+      // A clip masked by a script shows (and is hit) only where its mask is.
+      const auto mask = c->script_mask.lock();
+      return contentHolds(*c, stageMatrix(machine, c), x, y) &&
+             (!mask || contentHolds(*mask, stageMatrix(machine, mask), x, y));
     }
     // An empty path names no clip.
     if (const auto* text = std::get_if<std::string>(&args[0]); text && text->empty()) return false;
     auto other = machine.clipOf(args[0], c);
     if (!other) return false;
-    Box b;
-    b.add(contentBounds(*other), stageMatrix(machine, other));
+    const Box b = contentBounds(*other, stageMatrix(machine, other));
     return !a.empty && !b.empty && a.x0 <= b.x1 && b.x0 <= a.x1 && a.y0 <= b.y1 && b.y0 <= a.y1;
   });
   // The version of the movie the clip came from.
@@ -259,10 +249,18 @@ void installMovieClip(Vm& vm) {
   vm.method(p, "getBytesLoaded", [](Vm& machine, Object* self, const Args&) -> Value { return byteCount(machine, self); });
   vm.method(p, "getBytesTotal", [](Vm& machine, Object* self, const Args&) -> Value { return byteCount(machine, self); });
   if (vm.version() >= 6) vm.method(p, "setMask", [](Vm& machine, Object* self, const Args& args) -> Value {
+    // Without an argument nothing changes; undefined and null take the mask
+    // away; a path ("" names nothing) finds the mask from the clip the running
+    // script targets.
     auto c = clipOf(machine, self);
-    if (!c) return Undefined{};
-    auto mask = machine.clipOf(args[0], c);
-    if (!mask && !isNullish(args[0])) return false;
+    if (!c || args.size() == 0) return Undefined{};
+    std::shared_ptr<Timeline> mask;
+    if (!isNullish(args[0])) {
+      auto from = machine.currentTarget();
+      const auto* path = std::get_if<std::string>(&args[0]);
+      if (!path || !path->empty()) mask = machine.clipOf(args[0], from ? from : machine.engine().rootTimeline());
+      if (!mask) return false;
+    }
     machine.engine().setMask(*c, mask);
     return true;
   });

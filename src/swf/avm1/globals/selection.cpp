@@ -94,6 +94,21 @@ bool hasFocus(Vm& vm, Object* object) {
   return s && object && s->focus == object;
 }
 
+void dropFocusWithin(Vm& vm, const Timeline& clip) {
+  SelectionObject* s = selectionOf(vm);
+  if (!s || !s->focus) return;
+  std::shared_ptr<Timeline> t;
+  if (auto* c = dynamic_cast<ClipObject*>(s->focus)) t = c->timeline(vm);
+  if (auto* f = dynamic_cast<TextFieldObject*>(s->focus); f && f->live(vm)) t = f->parent.lock();
+  // Bounded: each step goes one parent up.
+  for (; t; t = vm.engine().parentOf(*t)) {
+    if (t.get() == &clip) {
+      moveFocus(vm, nullptr);
+      return;
+    }
+  }
+}
+
 void installSelection(Vm& vm) {
   auto* s = vm.make<SelectionObject>(vm.object_proto);
   vm.global->put("Selection", s, kDontEnum);

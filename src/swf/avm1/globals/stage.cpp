@@ -39,6 +39,7 @@ class StageObject : public Object {
       for (const char* mode : {"exactFit", "noBorder", "noScale"}) {
         if (text == foldName(mode)) scale_mode_ = mode;
       }
+      showSize(vm, true);
     } else if (is(name, "displayState")) {
       const std::string text = foldName(vm.toString(value));
       const std::string before = display_state_;
@@ -57,10 +58,32 @@ class StageObject : public Object {
     return true;
   }
 
+  void setMovieSize(Vm& vm, const Rect& size) {
+    movie_size_ = size;
+    showSize(vm, false);
+  }
+
  private:
+  // Stage.width and height: the movie's size, or the window's without
+  // scaling; listeners hear of a change of scale mode that changes them.
+  void showSize(Vm& vm, bool tell) {
+    const Rect& size = scale_mode_ == "noScale" ? vm.engine().viewport() : movie_size_;
+    const double width = size.width() / 20.0, height = size.height() / 20.0;
+    auto differs = [this](const char* name, double now) {
+      const Property* before = findOwn(name);
+      const auto* value = before ? std::get_if<double>(&before->value) : nullptr;
+      return !value || *value != now;
+    };
+    const bool changed = differs("width", width) || differs("height", height);
+    put("width", width, kDontDelete | kReadOnly);
+    put("height", height, kDontDelete | kReadOnly);
+    if (tell && changed) vm.callMethod(Value(static_cast<Object*>(this)), "broadcastMessage", {std::string("onResize")});
+  }
+
   bool is(const std::string& name, std::string_view which) const { return key(name) == key(which); }
   std::string align_;
   std::string scale_mode_ = "showAll";
+  Rect movie_size_;
   std::string display_state_ = "normal";
   bool show_menu_ = true;
 };
@@ -68,10 +91,8 @@ class StageObject : public Object {
 }  // namespace
 
 void setStageSize(Vm& vm, const Rect& size) {
-  Object* stage = asObject(vm.global->findOwn("Stage") ? vm.global->findOwn("Stage")->value : Value());
-  if (!stage) return;
-  stage->put("width", size.width() / 20.0, kDontDelete | kReadOnly);
-  stage->put("height", size.height() / 20.0, kDontDelete | kReadOnly);
+  auto* stage = dynamic_cast<StageObject*>(asObject(vm.global->findOwn("Stage") ? vm.global->findOwn("Stage")->value : Value()));
+  if (stage) stage->setMovieSize(vm, size);
 }
 
 void installStage(Vm& vm) {

@@ -61,6 +61,8 @@ void syncBoundTextFields(Vm& vm);
 // Selection listeners' onSetFocus; null takes it away.
 void moveFocus(Vm& vm, Object* next);
 bool hasFocus(Vm& vm, Object* object);
+// Moves the focus away from `clip` or what is inside it, before the clip is taken away.
+void dropFocusWithin(Vm& vm, const Timeline& clip);
 
 // TextFormat objects and the formats of fields.
 Object* newTextFormat(Vm& vm, const TextFormat& format);

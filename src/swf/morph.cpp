@@ -1,9 +1,9 @@
-#include "swf/render/morph.h"
+#include "swf/morph.h"
 
 #include <cmath>
 #include <variant>
 
-namespace tarnwick::swf::render {
+namespace tarnwick::swf {
 namespace {
 
 double mix(double a, double b, double t) { return a + (b - a) * t; }
@@ -105,4 +105,4 @@ MorphFrame interpolateMorph(const MorphShape& morph, std::uint16_t ratio) {
   return frame;
 }
 
-}  // namespace tarnwick::swf::render
+}  // namespace tarnwick::swf

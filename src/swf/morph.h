@@ -6,7 +6,7 @@
 
 #include "swf/shape.h"
 
-namespace tarnwick::swf::render {
+namespace tarnwick::swf {
 
 struct MorphFrame {
   ShapeStyles styles;
@@ -17,4 +17,4 @@ struct MorphFrame {
 // in order; a straight edge paired with a curve becomes a curve.
 MorphFrame interpolateMorph(const MorphShape& morph, std::uint16_t ratio);
 
-}  // namespace tarnwick::swf::render
+}  // namespace tarnwick::swf

@@ -1,8 +1,8 @@
-#include "swf/render/morph.h"
+#include "swf/morph.h"
 
 #include <gtest/gtest.h>
 
-namespace tarnwick::swf::render {
+namespace tarnwick::swf {
 namespace {
 
 MorphShape lineMorph() {
@@ -63,4 +63,4 @@ TEST(Morph, EndEdgesMissingKeepTheStartEdges) {
 }
 
 }  // namespace
-}  // namespace tarnwick::swf::render
+}  // namespace tarnwick::swf
