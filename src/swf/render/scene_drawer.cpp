@@ -236,8 +236,39 @@ void SceneDrawer::drawObject(cairo_t* cr, const DisplayObject& object, const Mat
   layers_.release(layer);
 }
 
+void SceneDrawer::drawScrolled(cairo_t* cr, const DisplayObject& object, const Matrix& matrix,
+                               const ColorTransform& transform) {
+  const auto& r = *object.scroll_rect;
+  const double w = r.width * 20.0, h = r.height * 20.0;
+  if (!(w > 0 && h > 0)) return;
+  cairo_save(cr);
+  // Inside a mask the content moves but is not cut; elsewhere the rectangle
+  // cuts along whole device pixels.
+  if (!context_.mask) {
+    cairo_identity_matrix(cr);
+    const double corners[4][2] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+    for (const auto& [x, y] : corners) {
+      cairo_line_to(cr, std::round(matrix.a * x + matrix.c * y + matrix.tx),
+                    std::round(matrix.b * x + matrix.d * y + matrix.ty));
+    }
+    cairo_close_path(cr);
+    cairo_clip(cr);
+  }
+  drawContent(cr, object, matrix * Matrix{1, 0, 0, 1, -r.x * 20.0, -r.y * 20.0}, transform);
+  cairo_restore(cr);
+}
+
 void SceneDrawer::drawCharacter(cairo_t* cr, const DisplayObject& object, const Matrix& matrix,
                                 const ColorTransform& transform) {
+  if (object.scroll_rect) {
+    drawScrolled(cr, object, matrix, transform);
+  } else {
+    drawContent(cr, object, matrix, transform);
+  }
+}
+
+void SceneDrawer::drawContent(cairo_t* cr, const DisplayObject& object, const Matrix& matrix,
+                              const ColorTransform& transform) {
   CharacterCache& cache = *context_.cache;
   const Character& character = *object.character;
   if (const auto* shape = std::get_if<Shape>(&character)) {
