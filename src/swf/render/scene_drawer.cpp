@@ -82,6 +82,15 @@ std::optional<Matrix> rootMatrixOf(const Timeline& timeline) {
   return std::nullopt;
 }
 
+// The move of a clip's content by its own scrollRect.
+Matrix scrollOf(const Timeline& timeline) {
+  const auto parent = timeline.parent();
+  if (!parent) return {};
+  const auto it = parent->displayList().find(timeline.depth());
+  if (it == parent->displayList().end() || !it->second.scroll_rect) return {};
+  return Matrix{1, 0, 0, 1, -it->second.scroll_rect->x * 20.0, -it->second.scroll_rect->y * 20.0};
+}
+
 }  // namespace
 
 void SceneDrawer::drawMasked(cairo_t* cr, const DisplayObject& object, const Timeline& mask, const Matrix& matrix,
@@ -91,7 +100,7 @@ void SceneDrawer::drawMasked(cairo_t* cr, const DisplayObject& object, const Tim
   Layer& shapes = layers_.acquire();
   const bool was_mask = context_.mask;
   context_.mask = true;
-  drawTimeline(shapes.cr.get(), mask, stage_matrix_ * *placed, ColorTransform{});
+  drawTimeline(shapes.cr.get(), mask, stage_matrix_ * *placed * scrollOf(mask), ColorTransform{});
   context_.mask = was_mask;
   Layer& content = layers_.acquire();
   drawObject(content.cr.get(), object, matrix, transform);
@@ -113,7 +122,8 @@ void SceneDrawer::drawClip(cairo_t* cr, const Timeline& clip, const Matrix& matr
   Layer& shapes = layers_.acquire();
   const bool was_mask = context_.mask;
   context_.mask = true;
-  drawTimeline(shapes.cr.get(), *mask, matrix * clip_from_root * *mask_placed, ColorTransform{});
+  drawTimeline(shapes.cr.get(), *mask, matrix * clip_from_root * *mask_placed * scrollOf(*mask),
+               ColorTransform{});
   context_.mask = was_mask;
   Layer& content = layers_.acquire();
   drawTimeline(content.cr.get(), clip, matrix, transform);
