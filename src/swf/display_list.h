@@ -41,6 +41,12 @@ struct DisplayObject {
   bool visible = true;
   std::optional<Rgba> background_color;  // opaque background of a cached bitmap
   bool cache_as_bitmap = false;
+  // scrollRect: only this part of the object's own space shows, moved to its
+  // origin (x, y, width, height in pixels).
+  struct ScrollRect {
+    double x = 0, y = 0, width = 0, height = 0;
+  };
+  std::optional<ScrollRect> scroll_rect;
   // Sprites and buttons: their own display list (a button shows its up state).
   std::shared_ptr<Timeline> timeline;
   // Frame of the parent timeline at which this instance was placed; a

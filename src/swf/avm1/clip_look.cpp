@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "swf/avm1/clip_object.h"
+#include "swf/avm1/globals/bitmap_data.h"
 #include "swf/avm1/vm.h"
 #include "swf/timeline_engine.h"
 
@@ -32,6 +33,17 @@ std::optional<BlendMode> blendModeOf(Vm& vm, const Value& v) {
   return std::nullopt;
 }
 
+// The scrollRect an object names; nothing (no scrolling) for anything else.
+std::optional<DisplayObject::ScrollRect> scrollRectOf(Vm& vm, const Value& v) {
+  Object* r = asObject(v);
+  if (!r) return std::nullopt;
+  auto n = [&](const char* k) {
+    const double d = vm.toNumber(vm.get(r, k));
+    return std::isfinite(d) ? d : 0.0;
+  };
+  return DisplayObject::ScrollRect{n("x"), n("y"), n("width"), n("height")};
+}
+
 }  // namespace
 
 bool getLookProperty(Vm& vm, const std::shared_ptr<Timeline>& clip, const std::string& name, Value& out) {
@@ -42,6 +54,13 @@ bool getLookProperty(Vm& vm, const std::shared_ptr<Timeline>& clip, const std::s
     out = std::string(code >= 1 && code <= kBlendModes.size() ? kBlendModes[code - 1] : "normal");
   } else if (name == "cacheAsBitmap") {
     out = o && o->cache_as_bitmap;
+  } else if (name == "scrollRect") {
+    if (o && o->scroll_rect) {
+      const auto& r = *o->scroll_rect;
+      out = newRectangle(vm, r.x, r.y, r.width, r.height);
+    } else {
+      out = Undefined{};
+    }
   } else if (name == "opaqueBackground") {
     if (o && o->background_color) {
       const Rgba& c = *o->background_color;
@@ -56,7 +75,8 @@ bool getLookProperty(Vm& vm, const std::shared_ptr<Timeline>& clip, const std::s
 }
 
 bool setLookProperty(Vm& vm, const std::shared_ptr<Timeline>& clip, const std::string& name, const Value& v) {
-  if (vm.version() < 8 || (name != "blendMode" && name != "cacheAsBitmap" && name != "opaqueBackground")) {
+  if (vm.version() < 8 ||
+      (name != "blendMode" && name != "cacheAsBitmap" && name != "opaqueBackground" && name != "scrollRect")) {
     return false;
   }
   DisplayObject* o = vm.engine().displayObjectOf(*clip);
@@ -65,6 +85,8 @@ bool setLookProperty(Vm& vm, const std::shared_ptr<Timeline>& clip, const std::s
     if (const auto mode = blendModeOf(vm, v)) o->blend_mode = *mode;
   } else if (name == "cacheAsBitmap") {
     o->cache_as_bitmap = vm.toBoolean(v);
+  } else if (name == "scrollRect") {
+    o->scroll_rect = scrollRectOf(vm, v);
   } else if (isNullish(v)) {
     o->background_color.reset();
   } else {

@@ -82,6 +82,15 @@ std::optional<Matrix> rootMatrixOf(const Timeline& timeline) {
   return std::nullopt;
 }
 
+// The move of a clip's content by its own scrollRect.
+Matrix scrollOf(const Timeline& timeline) {
+  const auto parent = timeline.parent();
+  if (!parent) return {};
+  const auto it = parent->displayList().find(timeline.depth());
+  if (it == parent->displayList().end() || !it->second.scroll_rect) return {};
+  return Matrix{1, 0, 0, 1, -it->second.scroll_rect->x * 20.0, -it->second.scroll_rect->y * 20.0};
+}
+
 }  // namespace
 
 void SceneDrawer::drawMasked(cairo_t* cr, const DisplayObject& object, const Timeline& mask, const Matrix& matrix,
@@ -91,7 +100,7 @@ void SceneDrawer::drawMasked(cairo_t* cr, const DisplayObject& object, const Tim
   Layer& shapes = layers_.acquire();
   const bool was_mask = context_.mask;
   context_.mask = true;
-  drawTimeline(shapes.cr.get(), mask, stage_matrix_ * *placed, ColorTransform{});
+  drawTimeline(shapes.cr.get(), mask, stage_matrix_ * *placed * scrollOf(mask), ColorTransform{});
   context_.mask = was_mask;
   Layer& content = layers_.acquire();
   drawObject(content.cr.get(), object, matrix, transform);
@@ -113,7 +122,8 @@ void SceneDrawer::drawClip(cairo_t* cr, const Timeline& clip, const Matrix& matr
   Layer& shapes = layers_.acquire();
   const bool was_mask = context_.mask;
   context_.mask = true;
-  drawTimeline(shapes.cr.get(), *mask, matrix * clip_from_root * *mask_placed, ColorTransform{});
+  drawTimeline(shapes.cr.get(), *mask, matrix * clip_from_root * *mask_placed * scrollOf(*mask),
+               ColorTransform{});
   context_.mask = was_mask;
   Layer& content = layers_.acquire();
   drawTimeline(content.cr.get(), clip, matrix, transform);
@@ -236,8 +246,39 @@ void SceneDrawer::drawObject(cairo_t* cr, const DisplayObject& object, const Mat
   layers_.release(layer);
 }
 
+void SceneDrawer::drawScrolled(cairo_t* cr, const DisplayObject& object, const Matrix& matrix,
+                               const ColorTransform& transform) {
+  const auto& r = *object.scroll_rect;
+  const double w = r.width * 20.0, h = r.height * 20.0;
+  if (!(w > 0 && h > 0)) return;
+  cairo_save(cr);
+  // Inside a mask the content moves but is not cut; elsewhere the rectangle
+  // cuts along whole device pixels.
+  if (!context_.mask) {
+    cairo_identity_matrix(cr);
+    const double corners[4][2] = {{0, 0}, {w, 0}, {w, h}, {0, h}};
+    for (const auto& [x, y] : corners) {
+      cairo_line_to(cr, std::round(matrix.a * x + matrix.c * y + matrix.tx),
+                    std::round(matrix.b * x + matrix.d * y + matrix.ty));
+    }
+    cairo_close_path(cr);
+    cairo_clip(cr);
+  }
+  drawContent(cr, object, matrix * Matrix{1, 0, 0, 1, -r.x * 20.0, -r.y * 20.0}, transform);
+  cairo_restore(cr);
+}
+
 void SceneDrawer::drawCharacter(cairo_t* cr, const DisplayObject& object, const Matrix& matrix,
                                 const ColorTransform& transform) {
+  if (object.scroll_rect) {
+    drawScrolled(cr, object, matrix, transform);
+  } else {
+    drawContent(cr, object, matrix, transform);
+  }
+}
+
+void SceneDrawer::drawContent(cairo_t* cr, const DisplayObject& object, const Matrix& matrix,
+                              const ColorTransform& transform) {
   CharacterCache& cache = *context_.cache;
   const Character& character = *object.character;
   if (const auto* shape = std::get_if<Shape>(&character)) {

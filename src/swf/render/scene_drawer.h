@@ -29,6 +29,12 @@ class SceneDrawer {
                   const ColorTransform& transform);
   void drawCharacter(cairo_t* cr, const DisplayObject& object, const Matrix& matrix,
                      const ColorTransform& transform);
+  // The object's character moved and cut by its scrollRect.
+  void drawScrolled(cairo_t* cr, const DisplayObject& object, const Matrix& matrix,
+                    const ColorTransform& transform);
+  // The object's character, whatever its scrollRect.
+  void drawContent(cairo_t* cr, const DisplayObject& object, const Matrix& matrix,
+                   const ColorTransform& transform);
   // An object whose clip a script masked: drawn through the mask clip's shapes.
   void drawMasked(cairo_t* cr, const DisplayObject& object, const Timeline& mask, const Matrix& matrix,
                   const ColorTransform& transform);
