@@ -114,19 +114,7 @@ const FilterClassInfo* infoOf(FilterClass c) {
   return nullptr;
 }
 
-Object* filtersPackage(Vm& vm) {
-  Object* flash = asObject(vm.get(vm.global, "flash"));
-  if (!flash) {
-    flash = vm.newObject();
-    vm.global->put("flash", flash, kDontEnum);
-  }
-  Object* p = asObject(vm.get(flash, "filters"));
-  if (!p) {
-    p = vm.newObject();
-    flash->put("filters", p);
-  }
-  return p;
-}
+Object* filtersPackage(Vm& vm) { return flashPackage(vm, "filters"); }
 
 Rgba rgba(double rgb, double a) {
   const std::uint32_t c = static_cast<std::uint32_t>(rgb);
@@ -494,11 +482,9 @@ Value filterToScript(Vm& vm, const Filter& filter) {
 void installFilters(Vm& vm) {
   Object* package = filtersPackage(vm);
   Object* base = vm.newObject();
-  FunctionObject* base_ctor = vm.nativeClass(
-      "BitmapFilter", [](Vm&, Object* self, const Args&) -> Value { return self ? Value(self) : Value(Undefined{}); },
-      base);
-  vm.global->erase("BitmapFilter");
-  package->put("BitmapFilter", base_ctor);
+  packageClass(
+      vm, package, "BitmapFilter",
+      [](Vm&, Object* self, const Args&) -> Value { return self ? Value(self) : Value(Undefined{}); }, base);
   vm.method(base, "clone", [](Vm& machine, Object* self, const Args&) -> Value {
     auto* f = dynamic_cast<FilterObject*>(self);
     if (!f || !f->info) return Undefined{};
@@ -513,8 +499,8 @@ void installFilters(Vm& vm) {
   });
   for (const FilterClassInfo& info : classes()) {
     Object* proto = vm.make(base);
-    FunctionObject* ctor = vm.nativeClass(
-        info.name,
+    FunctionObject* ctor = packageClass(
+        vm, package, info.name,
         [](Vm& machine, Object* self, const Args& args) -> Value {
           auto* f = dynamic_cast<FilterObject*>(self);
           if (!f) return Undefined{};
@@ -526,8 +512,6 @@ void installFilters(Vm& vm) {
           return self;
         },
         proto);
-    vm.global->erase(info.name);
-    package->put(info.name, ctor);
     ctor->internal = static_cast<double>(static_cast<int>(info.kind));
     // Each class makes objects that know their fields.
     switch (info.kind) {

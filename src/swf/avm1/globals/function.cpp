@@ -10,6 +10,7 @@ void installFunction(Vm& vm) {
       "Function", [](Vm&, Object* self, const Args&) -> Value { return self ? Value(self) : Value(Undefined{}); },
       proto);
   vm.function_ctor = ctor;
+  vm.global->findOwn("Function")->flags |= kFromSwf6;
   vm.method(proto, "call", [](Vm& machine, Object* self, const Args& args) -> Value {
     std::vector<Value> rest(args.all().size() > 1 ? args.all().begin() + 1 : args.all().end(), args.all().end());
     return machine.call(self, machine.toObject(args[0]), std::move(rest));
