@@ -281,17 +281,39 @@ void Vm::initInstance(Object* object, Object* constructor) {
   if (version_ < 7) object->put("constructor", constructor, kDontEnum);
 }
 
+// The allocator of the nearest native class `proto` inherits from: a
+// script class extending a native one makes objects of that kind.
+static Allocator inheritedAllocator(Object* proto) {
+  for (int n = 0; proto && n < kMaxProtoChain; ++n, proto = proto->proto()) {
+    const Property* c = proto->findOwn("constructor");
+    auto* ctor = c ? dynamic_cast<FunctionObject*>(asObject(c->value)) : nullptr;
+    if (!ctor || !ctor->allocate) continue;
+    const Property* p = ctor->findOwn("prototype");
+    if (p && asObject(p->value) == proto) return ctor->allocate;
+  }
+  return nullptr;
+}
+
+Value Vm::constructNative(FunctionObject& f, Object* object, std::vector<Value> args) {
+  if (depth >= kMaxCallDepth) throw ScriptAbort{"256 levels of recursion were exceeded in one action list."};
+  ++depth;
+  struct Leave {
+    int& d;
+    ~Leave() { --d; }
+  } leave{depth};
+  pending_holder = nullptr;
+  return (f.construct ? f.construct : f.native)(*this, object, Args(std::move(args)));
+}
+
 Value Vm::construct(const Value& constructor, std::vector<Value> args) {
   auto* f = dynamic_cast<FunctionObject*>(asObject(constructor));
   if (!f) return Undefined{};
   Object* proto = asObject(get(f, "prototype"));
-  Object* object = f->allocate ? f->allocate(*this, proto) : make(proto);
+  const Allocator allocate = f->allocate ? f->allocate : inheritedAllocator(proto);
+  Object* object = allocate ? allocate(*this, proto) : make(proto);
   initInstance(object, f);
   if (f->construct || f->native) {
-    if (depth >= kMaxCallDepth) throw ScriptAbort{"256 levels of recursion were exceeded in one action list."};
-    ++depth;
-    const Value result = (f->construct ? f->construct : f->native)(*this, object, Args(std::move(args)));
-    --depth;
+    const Value result = constructNative(*f, object, std::move(args));
     if (Object* r = asObject(result)) return r;
     if (f->construct_may_fail && isUndefined(result)) return result;
     return object;
@@ -493,6 +515,13 @@ std::shared_ptr<Timeline> Vm::clipOf(const Value& value, const std::shared_ptr<T
   return engine_.resolveTarget(base, toString(value));
 }
 
+std::string Vm::symbolKey(std::string name) const {
+  if (version_ < 7) {
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return name;
+}
+
 double Vm::now() const { return engine_.clockMs(); }
 
 void Vm::constructClip(const std::shared_ptr<Timeline>& clip, const std::function<void()>& before) {
@@ -500,10 +529,9 @@ void Vm::constructClip(const std::shared_ptr<Timeline>& clip, const std::functio
   Object* ctor = nullptr;
   for (const auto& [name, export_id, frame] : engine_.dictionaryOf(*clip).exports()) {
     if (id == 0 || export_id != id || registered_classes.empty()) continue;
-    std::string lower = name;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string key = symbolKey(name);
     for (const auto& [symbol, registered] : registered_classes) {
-      if (symbol == lower) ctor = registered;
+      if (symbol == key) ctor = registered;
     }
   }
   Object* o = clipObject(clip);

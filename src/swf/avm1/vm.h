@@ -87,6 +87,9 @@ class Vm {
   Value call(const Value& function, Object* self, std::vector<Value> args);
   Value callMethod(const Value& target, const std::string& name, std::vector<Value> args);
   Value construct(const Value& constructor, std::vector<Value> args);
+  // Runs a native constructor on `object` (made by `new`, or by a subclass
+  // calling super()); gives what the constructor returns.
+  Value constructNative(FunctionObject& f, Object* object, std::vector<Value> args);
   // Sets up a fresh object as an instance made by `constructor`.
   void initInstance(Object* object, Object* constructor);
 
@@ -118,8 +121,10 @@ class Vm {
   void constructClip(const std::shared_ptr<Timeline>& clip, const std::function<void()>& before = {});
   // ASnative's numbered built-in functions.
   std::map<std::pair<int, int>, Object*> native_table;
-  // Object.registerClass: symbol name (lower case) to constructor.
+  // Object.registerClass: symbol name (see symbolKey) to constructor.
   std::vector<std::pair<std::string, Object*>> registered_classes;
+  // An exported symbol's name as registrations match it: lower case before SWF 7.
+  std::string symbolKey(std::string name) const;
   // Calls clip.name() when the clip has such a function.
   void callHandler(const std::shared_ptr<Timeline>& clip, const std::string& name, std::vector<Value> args = {});
   Object* clipObject(const std::shared_ptr<Timeline>& clip);

@@ -392,6 +392,38 @@ FilterObject* newFilter(Vm& vm, FilterClass kind) {
   return dynamic_cast<FilterObject*>(asObject(vm.construct(vm.get(filtersPackage(vm), info->name), {})));
 }
 
+// The constructor of class K. A filter object starts with no class and takes
+// K's fields here; constructed again, it converts the arguments and keeps
+// its values.
+template <FilterClass K>
+Value constructFilter(Vm& vm, Object* self, const Args& args) {
+  auto* f = dynamic_cast<FilterObject*>(self);
+  if (!f) return Undefined{};
+  const bool fresh = f->info == nullptr;
+  if (fresh) {
+    f->info = infoOf(K);
+    f->setDefaults();
+  }
+  const auto kept_values = f->values;
+  const auto kept_lists = f->lists;
+  for (std::size_t i = 0; i < f->info->fields.size() && i < args.size(); ++i) {
+    if (!isUndefined(args[i])) f->assign(vm, i, args[i]);
+  }
+  if (!fresh) {
+    f->values = kept_values;
+    f->lists = kept_lists;
+  } else if (K == FilterClass::Convolution) {
+    f->fitMatrix();
+  }
+  return self;
+}
+
+template <FilterClass K>
+void installFilterClass(Vm& vm, Object* package, Object* base) {
+  FunctionObject* ctor = packageClass(vm, package, infoOf(K)->name, constructFilter<K>, vm.make(base));
+  ctor->allocate = [](Vm& machine, Object* proto) -> Object* { return machine.make<FilterObject>(proto); };
+}
+
 }  // namespace
 
 Value filterToScript(Vm& vm, const Filter& filter) {
@@ -497,45 +529,15 @@ void installFilters(Vm& vm) {
     copy->point_y = f->point_y;
     return copy;
   });
-  for (const FilterClassInfo& info : classes()) {
-    Object* proto = vm.make(base);
-    FunctionObject* ctor = packageClass(
-        vm, package, info.name,
-        [](Vm& machine, Object* self, const Args& args) -> Value {
-          auto* f = dynamic_cast<FilterObject*>(self);
-          if (!f) return Undefined{};
-          f->setDefaults();
-          for (std::size_t i = 0; i < f->info->fields.size() && i < args.size(); ++i) {
-            if (!isUndefined(args[i])) f->assign(machine, i, args[i]);
-          }
-          if (f->info->kind == FilterClass::Convolution) f->fitMatrix();
-          return self;
-        },
-        proto);
-    ctor->internal = static_cast<double>(static_cast<int>(info.kind));
-    // Each class makes objects that know their fields.
-    switch (info.kind) {
-#define TARNWICK_FILTER_ALLOCATOR(K)                                                 \
-  case FilterClass::K:                                                               \
-    ctor->allocate = [](Vm& machine, Object* p) -> Object* {                         \
-      auto* o = machine.make<FilterObject>(p);                                       \
-      o->info = infoOf(FilterClass::K);                                              \
-      o->setDefaults();                                                              \
-      return o;                                                                      \
-    };                                                                               \
-    break;
-      TARNWICK_FILTER_ALLOCATOR(Bevel)
-      TARNWICK_FILTER_ALLOCATOR(Blur)
-      TARNWICK_FILTER_ALLOCATOR(ColorMatrix)
-      TARNWICK_FILTER_ALLOCATOR(Convolution)
-      TARNWICK_FILTER_ALLOCATOR(DisplacementMap)
-      TARNWICK_FILTER_ALLOCATOR(DropShadow)
-      TARNWICK_FILTER_ALLOCATOR(Glow)
-      TARNWICK_FILTER_ALLOCATOR(GradientBevel)
-      TARNWICK_FILTER_ALLOCATOR(GradientGlow)
-#undef TARNWICK_FILTER_ALLOCATOR
-    }
-  }
+  installFilterClass<FilterClass::Bevel>(vm, package, base);
+  installFilterClass<FilterClass::Blur>(vm, package, base);
+  installFilterClass<FilterClass::ColorMatrix>(vm, package, base);
+  installFilterClass<FilterClass::Convolution>(vm, package, base);
+  installFilterClass<FilterClass::DisplacementMap>(vm, package, base);
+  installFilterClass<FilterClass::DropShadow>(vm, package, base);
+  installFilterClass<FilterClass::Glow>(vm, package, base);
+  installFilterClass<FilterClass::GradientBevel>(vm, package, base);
+  installFilterClass<FilterClass::GradientGlow>(vm, package, base);
 
   // clip.filters: copies of the filters the clip is drawn with.
   Property& p = vm.clip_proto->put("filters", Undefined{}, kDontEnum);
