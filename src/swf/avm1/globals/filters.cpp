@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "swf/avm1/array_object.h"
 #include "swf/avm1/clip_object.h"
@@ -418,6 +419,34 @@ Value constructFilter(Vm& vm, Object* self, const Args& args) {
   return self;
 }
 
+// Field I of a filter of class K as a numbered native: read, and written.
+template <FilterClass K, std::size_t I>
+FilterObject* fieldOwner(Object* self) {
+  auto* f = dynamic_cast<FilterObject*>(self);
+  return f && f->info && f->info->kind == K && I < f->info->fields.size() ? f : nullptr;
+}
+
+template <FilterClass K, std::size_t I>
+Value readField(Vm& vm, Object* self, const Args&) {
+  Value out;
+  if (FilterObject* f = fieldOwner<K, I>(self)) f->getVirtual(vm, f->info->fields[I].name, out);
+  return out;
+}
+
+template <FilterClass K, std::size_t I>
+Value writeField(Vm& vm, Object* self, const Args& args) {
+  if (FilterObject* f = fieldOwner<K, I>(self)) f->setVirtual(vm, f->info->fields[I].name, args[0]);
+  return Undefined{};
+}
+
+// ASnative(major, 1 + 2i) reads field i of class K and 2 + 2i writes it.
+template <FilterClass K, std::size_t... I>
+void numberFieldAccessors(Vm& vm, int major, std::index_sequence<I...>) {
+  ((vm.native_table[{major, 1 + 2 * static_cast<int>(I)}] = vm.newNative(readField<K, I>),
+    vm.native_table[{major, 2 + 2 * static_cast<int>(I)}] = vm.newNative(writeField<K, I>)),
+   ...);
+}
+
 template <FilterClass K>
 void installFilterClass(Vm& vm, Object* package, Object* base) {
   FunctionObject* ctor = packageClass(vm, package, infoOf(K)->name, constructFilter<K>, vm.make(base));
@@ -538,6 +567,8 @@ void installFilters(Vm& vm) {
   installFilterClass<FilterClass::Glow>(vm, package, base);
   installFilterClass<FilterClass::GradientBevel>(vm, package, base);
   installFilterClass<FilterClass::GradientGlow>(vm, package, base);
+  // The player's numbers for ConvolutionFilter's nine fields.
+  numberFieldAccessors<FilterClass::Convolution>(vm, 1109, std::make_index_sequence<9>());
 
   // clip.filters: copies of the filters the clip is drawn with.
   Property& p = vm.clip_proto->put("filters", Undefined{}, kDontEnum);
