@@ -202,5 +202,30 @@ TEST(InterpreterObjects, NamesBeforeSwf7FoldTheCaseOfTheLettersThePlayerKnows) {
   }
 }
 
+
+// A method that gives `this` another prototype calls that prototype's
+// constructor with super(); a native one sets `this` up as `new` would.
+TEST(InterpreterObjects, SuperFollowsThePrototypeTheMethodSwapsIn) {
+  constexpr std::uint8_t kNewObject = 0x40;
+  ActionWriter w;
+  // s = {__proto__: Boolean.prototype, __constructor__: Boolean}
+  newObject(w, "s");
+  w.pushString("s").raw(kGetVariable).pushString("__proto__");
+  w.pushString("Boolean").raw(kGetVariable).pushString("prototype").raw(kGetMember).raw(kSetMember);
+  w.pushString("s").raw(kGetVariable).pushString("__constructor__").pushString("Boolean").raw(kGetVariable).raw(kSetMember);
+  // function C() {}  C.prototype.m = function () { this.__proto__ = s; super(true); }
+  defineFunction(w, "C", {}, ActionWriter());
+  ActionWriter m;
+  m.pushString("this").raw(kGetVariable).pushString("__proto__").pushString("s").raw(kGetVariable).raw(kSetMember);
+  m.raw(kPush, {5, 1}).pushInteger(1).pushString("super").raw(kCallFunction).raw(kPop);
+  defineFunction(w, "m", {}, m);
+  w.pushString("C").raw(kGetVariable).pushString("prototype").raw(kGetMember);
+  w.pushString("m").pushString("m").raw(kGetVariable).raw(kSetMember);
+  // o = new C(); o.m(); trace(o.valueOf());
+  w.pushString("o").pushInteger(0).pushString("C").raw(kNewObject).raw(kSetVariable);
+  w.pushInteger(0).pushString("o").raw(kGetVariable).pushString("m").raw(kCallMethod).raw(kPop);
+  w.pushInteger(0).pushString("o").raw(kGetVariable).pushString("valueOf").raw(kCallMethod).raw(kTrace);
+  EXPECT_EQ(traced(w, 8), (std::vector<std::string>{"true"}));
+}
 }  // namespace
 }  // namespace tarnwick::swf
