@@ -227,5 +227,24 @@ TEST(InterpreterObjects, SuperFollowsThePrototypeTheMethodSwapsIn) {
   w.pushInteger(0).pushString("o").raw(kGetVariable).pushString("valueOf").raw(kCallMethod).raw(kTrace);
   EXPECT_EQ(traced(w, 8), (std::vector<std::string>{"true"}));
 }
+
+// A primitive used as an object is made by the class the globals hold now;
+// call() with no object to give runs the function on the globals.
+TEST(InterpreterObjects, PrimitivesBecomeObjectsOfTheClassTheGlobalsHoldNow) {
+  ActionWriter w;
+  // function S(v) { this.tag = "mine"; }  _global.String = S;  trace("abc".tag);
+  ActionWriter s;
+  s.pushString("this").raw(kGetVariable).pushString("tag").pushString("mine").raw(kSetMember);
+  defineFunction(w, "S", {"v"}, s);
+  w.pushString("_global").raw(kGetVariable).pushString("String").pushString("S").raw(kGetVariable).raw(kSetMember);
+  w.pushString("abc").pushString("tag").raw(kGetMember).raw(kTrace);
+  // function f() { return this; }  trace(f.call(null) == _global);
+  ActionWriter f;
+  f.pushString("this").raw(kGetVariable).raw(kReturn);
+  defineFunction(w, "f", {}, f);
+  w.raw(kPush, {2}).pushInteger(1).pushString("f").raw(kGetVariable).pushString("call").raw(kCallMethod);
+  w.pushString("_global").raw(kGetVariable).raw(kEquals2).raw(kTrace);
+  EXPECT_EQ(traced(w, 8), (std::vector<std::string>{"mine", "true"}));
+}
 }  // namespace
 }  // namespace tarnwick::swf

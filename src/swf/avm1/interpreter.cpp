@@ -1208,7 +1208,8 @@ bool Interpreter::newMethod() {
   const Value object_value = pop();
   std::vector<Value> args = popArgs();
   const std::string name = isUndefined(name_value) ? std::string() : vm_.toString(name_value);
-  const Value ctor = name.empty() ? object_value : vm_.getOf(object_value, name);
+  Object* o = vm_.toObject(object_value);  // a primitive becomes an object first, even with no name
+  const Value ctor = name.empty() ? (o ? Value(o) : object_value) : (o ? vm_.get(o, name) : Value(Undefined{}));
   push(vm_.construct(ctor, std::move(args)));
   return !isNullish(object_value);
 }

@@ -9,7 +9,6 @@
 #include "swf/avm1/globals/globals.h"
 #include "swf/avm1/globals/text_field.h"
 #include "swf/avm1/interpreter.h"
-#include "swf/avm1/text.h"
 #include "swf/timeline_engine.h"
 
 namespace tarnwick::swf::avm1 {
@@ -405,18 +404,15 @@ bool Vm::toBoolean(const Value& value) {
 
 Object* Vm::toObject(const Value& value) {
   if (Object* o = asObject(value)) return o;
-  Object* proto = nullptr;
-  if (std::holds_alternative<std::string>(value)) proto = string_proto;
-  if (std::holds_alternative<double>(value)) proto = number_proto;
-  if (std::holds_alternative<bool>(value)) proto = boolean_proto;
-  if (!proto) return nullptr;
-  Object* box = make(proto);
-  box->internal = value;
-  box->native_class = proto->native_class;
-  if (const auto* s = std::get_if<std::string>(&value)) {
-    box->put("length", static_cast<double>(utf8Length(*s)), kDontEnum | kDontDelete);
-  }
-  return box;
+  const char* name = nullptr;
+  if (std::holds_alternative<std::string>(value)) name = "String";
+  if (std::holds_alternative<double>(value)) name = "Number";
+  if (std::holds_alternative<bool>(value)) name = "Boolean";
+  if (!name) return nullptr;
+  // The class the globals hold under that name now makes the object, as
+  // `new` would: a movie may have replaced it, or left no class there.
+  const Value ctor = get(global, name);
+  return isFunction(ctor) ? asObject(construct(ctor, {value})) : nullptr;
 }
 
 std::string Vm::typeOf(const Value& value) {
