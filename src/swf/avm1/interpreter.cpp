@@ -343,7 +343,8 @@ Exit Interpreter::step(const Action& action, std::size_t& pc) {
     case kCastOp: {
       Value o = pop();
       Value ctor = pop();
-      push(vm_.instanceOf(asObject(o), asObject(ctor)) ? o : Value(Null{}));
+      vm_.toObject(o);  // a primitive is converted, and never passes
+      push(vm_.instanceOfAction(o, ctor) ? o : Value(Null{}));
       break;
     }
     case kImplementsOp: {
@@ -590,9 +591,9 @@ Exit Interpreter::step(const Action& action, std::size_t& pc) {
       if (newMethod() && callerRemoved()) return {true, pc};
       break;
     case kInstanceOf: {
-      Object* ctor = asObject(pop());
-      Object* o = asObject(pop());
-      push(vm_.instanceOf(o, ctor));
+      const Value ctor = pop();
+      const Value o = pop();
+      push(vm_.instanceOfAction(o, ctor));
       break;
     }
     case kBitAnd: {

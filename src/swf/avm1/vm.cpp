@@ -472,7 +472,29 @@ bool Vm::looseEquals(const Value& a, const Value& b) {
 
 bool Vm::instanceOf(Object* object, Object* constructor) {
   if (!object || !constructor) return false;
-  Object* proto = asObject(get(constructor, "prototype"));
+  return inherits(object, asObject(get(constructor, "prototype")), constructor);
+}
+
+// A clip that was removed is nothing to instanceof.
+static bool removedClip(Vm& vm, Object* o) {
+  auto* clip = dynamic_cast<ClipObject*>(o);
+  return clip && !clip->timeline(vm);
+}
+
+bool Vm::instanceOfAction(const Value& object, const Value& constructor) {
+  Object* o = asObject(object);
+  if (!o) return false;  // the class of a primitive is not even looked at
+  Object* ctor = toObject(constructor);
+  if (!ctor || removedClip(*this, ctor)) return false;
+  // The class's own stored prototype, whatever the movie's version and
+  // without running a getter; a primitive one becomes a new object.
+  const Property* p = ctor->findOwn("prototype");
+  Object* proto = p ? toObject(p->value) : nullptr;
+  if (!proto || proto->kind() == ObjectKind::Clip || removedClip(*this, o)) return false;
+  return inherits(o, proto, ctor);
+}
+
+bool Vm::inherits(Object* object, Object* proto, Object* constructor) {
   Object* o = object->proto();
   for (int n = 0; o && n < kMaxProtoChain; ++n, o = o->proto()) {
     if (o == proto) return true;

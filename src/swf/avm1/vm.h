@@ -109,6 +109,9 @@ class Vm {
   bool looseEquals(const Value& a, const Value& b);
   bool strictEquals(const Value& a, const Value& b);
   bool instanceOf(Object* object, Object* constructor);
+  // The instanceof action (and the cast's test): converts a primitive class
+  // or prototype to an object first.
+  bool instanceOfAction(const Value& object, const Value& constructor);
   bool isFunction(const Value& v) const;
 
   // Entry points of the player.
@@ -187,6 +190,8 @@ class Vm {
  private:
   void countObject();
   bool getOwn(Object* object, Object* receiver, const std::string& name, Value& out);
+  // True when `proto` is on the chain above `object`, or `constructor` among the interfaces there.
+  bool inherits(Object* object, Object* proto, Object* constructor);
   // The first visible property `name` up the chain when it is an accessor; `holder` is where it was found.
   Property* findAccessor(Object* object, const std::string& name, Object*& holder);
 
