@@ -35,6 +35,17 @@ struct AccessorCall {
 };
 constexpr const char* kProtoLoop = "a prototype chain too long or circular stopped the script";
 
+// __proto__ may hold any value: an object is the link up the chain; another
+// value links to nothing and is kept as the property itself.
+void linkPrototype(Object* object, const Value& value) {
+  object->setProto(asObject(value));
+  if (asObject(value) || isUndefined(value)) {
+    object->erase("__proto__");
+  } else {
+    object->put("__proto__", value, kDontEnum);
+  }
+}
+
 }  // namespace
 
 Vm::Vm(TimelineEngine& engine, int swf_version) : engine_(engine), version_(swf_version) {
@@ -154,7 +165,7 @@ Property* Vm::findAccessor(Object* object, const std::string& name, Object*& hol
 void Vm::set(Object* object, const std::string& name, const Value& value) {
   if (!object || name.empty()) return;  // the player stores nothing under an empty name
   if (name == "__proto__") {
-    object->setProto(asObject(value));
+    linkPrototype(object, value);
     return;
   }
   if (object->setVirtual(*this, name, value)) return;
@@ -307,9 +318,11 @@ Value Vm::constructNative(FunctionObject& f, Object* object, std::vector<Value> 
 Value Vm::construct(const Value& constructor, std::vector<Value> args) {
   auto* f = dynamic_cast<FunctionObject*>(asObject(constructor));
   if (!f) return Undefined{};
-  Object* proto = asObject(get(f, "prototype"));
+  const Value prototype = get(f, "prototype");
+  Object* proto = asObject(prototype);
   const Allocator allocate = f->allocate ? f->allocate : inheritedAllocator(proto);
   Object* object = allocate ? allocate(*this, proto) : make(proto);
+  if (!proto) linkPrototype(object, prototype);
   initInstance(object, f);
   if (f->construct || f->native) {
     const Value result = constructNative(*f, object, std::move(args));
