@@ -24,6 +24,8 @@ enum PropertyFlag : std::uint16_t {
   kFromSwf6 = 0x80,
   kFromSwf7 = 0x400,
   kFromSwf8 = 0x1000,
+  kFromSwf9 = 0x2000,
+  kFromSwf10 = 0x4000,
 };
 
 struct Property {

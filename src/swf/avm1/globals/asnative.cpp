@@ -58,8 +58,8 @@ int versionFlag(int version) {
     case 6: return kFromSwf6;
     case 7: return kFromSwf7;
     case 8: return kFromSwf8;
-    case 9: return 0x2000;
-    case 10: return 0x4000;
+    case 9: return kFromSwf9;
+    case 10: return kFromSwf10;
     default: return 0;
   }
 }
