@@ -202,5 +202,49 @@ TEST(InterpreterObjects, NamesBeforeSwf7FoldTheCaseOfTheLettersThePlayerKnows) {
   }
 }
 
+
+// A method that gives `this` another prototype calls that prototype's
+// constructor with super(); a native one sets `this` up as `new` would.
+TEST(InterpreterObjects, SuperFollowsThePrototypeTheMethodSwapsIn) {
+  constexpr std::uint8_t kNewObject = 0x40;
+  ActionWriter w;
+  // s = {__proto__: Boolean.prototype, __constructor__: Boolean}
+  newObject(w, "s");
+  w.pushString("s").raw(kGetVariable).pushString("__proto__");
+  w.pushString("Boolean").raw(kGetVariable).pushString("prototype").raw(kGetMember).raw(kSetMember);
+  w.pushString("s").raw(kGetVariable).pushString("__constructor__").pushString("Boolean").raw(kGetVariable).raw(kSetMember);
+  // function C() {}  C.prototype.m = function () { this.__proto__ = s; super(true); }
+  defineFunction(w, "C", {}, ActionWriter());
+  ActionWriter m;
+  m.pushString("this").raw(kGetVariable).pushString("__proto__").pushString("s").raw(kGetVariable).raw(kSetMember);
+  m.raw(kPush, {5, 1}).pushInteger(1).pushString("super").raw(kCallFunction).raw(kPop);
+  defineFunction(w, "m", {}, m);
+  w.pushString("C").raw(kGetVariable).pushString("prototype").raw(kGetMember);
+  w.pushString("m").pushString("m").raw(kGetVariable).raw(kSetMember);
+  // o = new C(); o.m(); trace(o.valueOf());
+  w.pushString("o").pushInteger(0).pushString("C").raw(kNewObject).raw(kSetVariable);
+  w.pushInteger(0).pushString("o").raw(kGetVariable).pushString("m").raw(kCallMethod).raw(kPop);
+  w.pushInteger(0).pushString("o").raw(kGetVariable).pushString("valueOf").raw(kCallMethod).raw(kTrace);
+  EXPECT_EQ(traced(w, 8), (std::vector<std::string>{"true"}));
+}
+
+// A primitive used as an object is made by the class the globals hold now;
+// call() with no object to give runs the function on the globals.
+TEST(InterpreterObjects, PrimitivesBecomeObjectsOfTheClassTheGlobalsHoldNow) {
+  ActionWriter w;
+  // function S(v) { this.tag = "mine"; }  _global.String = S;  trace("abc".tag);
+  ActionWriter s;
+  s.pushString("this").raw(kGetVariable).pushString("tag").pushString("mine").raw(kSetMember);
+  defineFunction(w, "S", {"v"}, s);
+  w.pushString("_global").raw(kGetVariable).pushString("String").pushString("S").raw(kGetVariable).raw(kSetMember);
+  w.pushString("abc").pushString("tag").raw(kGetMember).raw(kTrace);
+  // function f() { return this; }  trace(f.call(null) == _global);
+  ActionWriter f;
+  f.pushString("this").raw(kGetVariable).raw(kReturn);
+  defineFunction(w, "f", {}, f);
+  w.raw(kPush, {2}).pushInteger(1).pushString("f").raw(kGetVariable).pushString("call").raw(kCallMethod);
+  w.pushString("_global").raw(kGetVariable).raw(kEquals2).raw(kTrace);
+  EXPECT_EQ(traced(w, 8), (std::vector<std::string>{"mine", "true"}));
+}
 }  // namespace
 }  // namespace tarnwick::swf

@@ -11,16 +11,40 @@
 
 namespace tarnwick::swf::avm1 {
 
+void SuperObject::setHolder(Object* found) {
+  Object* o = self ? self->proto() : nullptr;
+  for (int n = 0; o && n < 256; ++n, o = o->proto()) {
+    if (o == found) {
+      depth_ = n;
+      return;
+    }
+  }
+  fixed_holder_ = found;
+}
+
+Object* SuperObject::holder() const {
+  if (depth_ < 0) return fixed_holder_;
+  Object* o = self ? self->proto() : nullptr;
+  for (int n = 0; o && n < depth_; ++n) o = o->proto();
+  return o;
+}
+
 bool SuperObject::getVirtual(Vm& vm, const std::string& name, Value& out) {
+  Object* holder = this->holder();
   if (!holder || !holder->proto()) return false;
   out = vm.get(holder->proto(), name);
   return true;
 }
 
 Value SuperObject::invoke(Vm& vm, const std::string& name, std::vector<Value> args) {
+  Object* holder = this->holder();
   if (!holder) return Undefined{};
   if (name.empty()) {
     const Value ctor = vm.get(holder, "__constructor__");
+    // A native class's constructor sets up `this` as `new` would.
+    if (auto* f = dynamic_cast<FunctionObject*>(asObject(ctor)); f && f->native && self) {
+      return vm.constructNative(*f, self, std::move(args));
+    }
     vm.pending_holder = holder->proto();
     return vm.call(ctor, self, std::move(args));
   }
@@ -80,7 +104,7 @@ Value Vm::callScript(FunctionObject& f, Object* self, std::vector<Value>& args) 
   if (holder) {
     super = make<SuperObject>(nullptr);
     super->self = self;
-    super->holder = holder;
+    super->setHolder(holder);
   }
   if (!f.version2) {
     locals->put("arguments", arguments);

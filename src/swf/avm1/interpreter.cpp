@@ -349,7 +349,8 @@ Exit Interpreter::step(const Action& action, std::size_t& pc) {
     case kCastOp: {
       Value o = pop();
       Value ctor = pop();
-      push(vm_.instanceOf(asObject(o), asObject(ctor)) ? o : Value(Null{}));
+      vm_.toObject(o);  // a primitive is converted, and never passes
+      push(vm_.instanceOfAction(o, ctor) ? o : Value(Null{}));
       break;
     }
     case kImplementsOp: {
@@ -596,9 +597,9 @@ Exit Interpreter::step(const Action& action, std::size_t& pc) {
       if (newMethod() && callerRemoved()) return {true, pc};
       break;
     case kInstanceOf: {
-      Object* ctor = asObject(pop());
-      Object* o = asObject(pop());
-      push(vm_.instanceOf(o, ctor));
+      const Value ctor = pop();
+      const Value o = pop();
+      push(vm_.instanceOfAction(o, ctor));
       break;
     }
     case kBitAnd: {
@@ -1216,7 +1217,8 @@ bool Interpreter::newMethod() {
   const Value object_value = pop();
   std::vector<Value> args = popArgs();
   const std::string name = isUndefined(name_value) ? std::string() : vm_.toString(name_value);
-  const Value ctor = name.empty() ? object_value : vm_.getOf(object_value, name);
+  Object* o = vm_.toObject(object_value);  // a primitive becomes an object first, even with no name
+  const Value ctor = name.empty() ? (o ? Value(o) : object_value) : (o ? vm_.get(o, name) : Value(Undefined{}));
   push(vm_.construct(ctor, std::move(args)));
   return !isNullish(object_value);
 }

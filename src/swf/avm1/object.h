@@ -17,7 +17,16 @@ class Vm;
 
 // The low bits protect a property; the high ones hide it from movies of
 // some SWF versions (see Vm::visible).
-enum PropertyFlag : std::uint16_t { kDontEnum = 1, kDontDelete = 2, kReadOnly = 4 };
+enum PropertyFlag : std::uint16_t {
+  kDontEnum = 1,
+  kDontDelete = 2,
+  kReadOnly = 4,
+  kFromSwf6 = 0x80,
+  kFromSwf7 = 0x400,
+  kFromSwf8 = 0x1000,
+  kFromSwf9 = 0x2000,
+  kFromSwf10 = 0x4000,
+};
 
 struct Property {
   Value value;

@@ -15,8 +15,16 @@ class SuperObject : public Object {
   // `super(args)` for an empty name, `super.name(args)` otherwise.
   Value invoke(Vm& vm, const std::string& name, std::vector<Value> args);
 
+  // Where the running method was found: `depth` steps up the chain of
+  // `self` when it was there, so a prototype the method swaps in counts.
+  void setHolder(Object* found);
+  Object* holder() const;
+
   Object* self = nullptr;
-  Object* holder = nullptr;
+
+ private:
+  Object* fixed_holder_ = nullptr;  // when the method was not found on `self`'s chain
+  int depth_ = -1;
 };
 
 }  // namespace tarnwick::swf::avm1

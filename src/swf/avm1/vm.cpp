@@ -10,7 +10,6 @@
 #include "swf/avm1/globals/globals.h"
 #include "swf/avm1/globals/text_field.h"
 #include "swf/avm1/interpreter.h"
-#include "swf/avm1/text.h"
 #include "swf/timeline_engine.h"
 
 namespace tarnwick::swf::avm1 {
@@ -47,6 +46,17 @@ class AccessorCall {
   Depths::iterator at_;
 };
 constexpr const char* kProtoLoop = "a prototype chain too long or circular stopped the script";
+
+// __proto__ may hold any value: an object is the link up the chain; another
+// value links to nothing and is kept as the property itself.
+void linkPrototype(Object* object, const Value& value) {
+  object->setProto(asObject(value));
+  if (asObject(value) || isUndefined(value)) {
+    object->erase("__proto__");
+  } else {
+    object->put("__proto__", value, kDontEnum);
+  }
+}
 
 }  // namespace
 
@@ -220,7 +230,7 @@ Property* Vm::findAccessor(Object* object, const std::string& name, Object*& hol
 void Vm::set(Object* object, const std::string& name, const Value& value) {
   if (!object || name.empty()) return;  // the player stores nothing under an empty name
   if (name == "__proto__") {
-    object->setProto(asObject(value));
+    linkPrototype(object, value);
     return;
   }
   if (object->setVirtual(*this, name, value)) return;
@@ -349,17 +359,41 @@ void Vm::initInstance(Object* object, Object* constructor) {
   if (version_ < 7) object->put("constructor", constructor, kDontEnum);
 }
 
+// The allocator of the nearest native class `proto` inherits from: a
+// script class extending a native one makes objects of that kind.
+static Allocator inheritedAllocator(Object* proto) {
+  for (int n = 0; proto && n < kMaxProtoChain; ++n, proto = proto->proto()) {
+    const Property* c = proto->findOwn("constructor");
+    auto* ctor = c ? dynamic_cast<FunctionObject*>(asObject(c->value)) : nullptr;
+    if (!ctor || !ctor->allocate) continue;
+    const Property* p = ctor->findOwn("prototype");
+    if (p && asObject(p->value) == proto) return ctor->allocate;
+  }
+  return nullptr;
+}
+
+Value Vm::constructNative(FunctionObject& f, Object* object, std::vector<Value> args) {
+  if (depth >= kMaxCallDepth) throw ScriptAbort{"256 levels of recursion were exceeded in one action list."};
+  ++depth;
+  struct Leave {
+    int& d;
+    ~Leave() { --d; }
+  } leave{depth};
+  pending_holder = nullptr;
+  return (f.construct ? f.construct : f.native)(*this, object, Args(std::move(args)));
+}
+
 Value Vm::construct(const Value& constructor, std::vector<Value> args) {
   auto* f = dynamic_cast<FunctionObject*>(asObject(constructor));
   if (!f) return Undefined{};
-  Object* proto = asObject(get(f, "prototype"));
-  Object* object = f->allocate ? f->allocate(*this, proto) : make(proto);
+  const Value prototype = get(f, "prototype");
+  Object* proto = asObject(prototype);
+  const Allocator allocate = f->allocate ? f->allocate : inheritedAllocator(proto);
+  Object* object = allocate ? allocate(*this, proto) : make(proto);
+  if (!proto) linkPrototype(object, prototype);
   initInstance(object, f);
   if (f->construct || f->native) {
-    if (depth >= kMaxCallDepth) throw ScriptAbort{"256 levels of recursion were exceeded in one action list."};
-    ++depth;
-    const Value result = (f->construct ? f->construct : f->native)(*this, object, Args(std::move(args)));
-    --depth;
+    const Value result = constructNative(*f, object, std::move(args));
     if (Object* r = asObject(result)) return r;
     if (f->construct_may_fail && isUndefined(result)) return result;
     return object;
@@ -451,18 +485,15 @@ bool Vm::toBoolean(const Value& value) {
 
 Object* Vm::toObject(const Value& value) {
   if (Object* o = asObject(value)) return o;
-  Object* proto = nullptr;
-  if (std::holds_alternative<std::string>(value)) proto = string_proto;
-  if (std::holds_alternative<double>(value)) proto = number_proto;
-  if (std::holds_alternative<bool>(value)) proto = boolean_proto;
-  if (!proto) return nullptr;
-  Object* box = make(proto);
-  box->internal = value;
-  box->native_class = proto->native_class;
-  if (const auto* s = std::get_if<std::string>(&value)) {
-    box->put("length", static_cast<double>(utf8Length(*s)), kDontEnum | kDontDelete);
-  }
-  return box;
+  const char* name = nullptr;
+  if (std::holds_alternative<std::string>(value)) name = "String";
+  if (std::holds_alternative<double>(value)) name = "Number";
+  if (std::holds_alternative<bool>(value)) name = "Boolean";
+  if (!name) return nullptr;
+  // The class the globals hold under that name now makes the object, as
+  // `new` would: a movie may have replaced it, or left no class there.
+  const Value ctor = get(global, name);
+  return isFunction(ctor) ? asObject(construct(ctor, {value})) : nullptr;
 }
 
 std::string Vm::typeOf(const Value& value) {
@@ -522,7 +553,29 @@ bool Vm::looseEquals(const Value& a, const Value& b) {
 
 bool Vm::instanceOf(Object* object, Object* constructor) {
   if (!object || !constructor) return false;
-  Object* proto = asObject(get(constructor, "prototype"));
+  return inherits(object, asObject(get(constructor, "prototype")), constructor);
+}
+
+// A clip that was removed is nothing to instanceof.
+static bool removedClip(Vm& vm, Object* o) {
+  auto* clip = dynamic_cast<ClipObject*>(o);
+  return clip && !clip->timeline(vm);
+}
+
+bool Vm::instanceOfAction(const Value& object, const Value& constructor) {
+  Object* o = asObject(object);
+  if (!o) return false;  // the class of a primitive is not even looked at
+  Object* ctor = toObject(constructor);
+  if (!ctor || removedClip(*this, ctor)) return false;
+  // The class's own stored prototype, whatever the movie's version and
+  // without running a getter; a primitive one becomes a new object.
+  const Property* p = ctor->findOwn("prototype");
+  Object* proto = p ? toObject(p->value) : nullptr;
+  if (!proto || proto->kind() == ObjectKind::Clip || removedClip(*this, o)) return false;
+  return inherits(o, proto, ctor);
+}
+
+bool Vm::inherits(Object* object, Object* proto, Object* constructor) {
   Object* o = object->proto();
   for (int n = 0; o && n < kMaxProtoChain; ++n, o = o->proto()) {
     if (o == proto) return true;
@@ -566,6 +619,13 @@ std::shared_ptr<Timeline> Vm::clipOf(const Value& value, const std::shared_ptr<T
   return held ? held->timeline(*this) : nullptr;
 }
 
+std::string Vm::symbolKey(std::string name) const {
+  if (version_ < 7) {
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return name;
+}
+
 double Vm::now() const { return engine_.clockMs(); }
 
 void Vm::constructClip(const std::shared_ptr<Timeline>& clip, const std::function<void()>& before) {
@@ -573,10 +633,9 @@ void Vm::constructClip(const std::shared_ptr<Timeline>& clip, const std::functio
   Object* ctor = nullptr;
   for (const auto& [name, export_id, frame] : engine_.dictionaryOf(*clip).exports()) {
     if (id == 0 || export_id != id || registered_classes.empty()) continue;
-    std::string lower = name;
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string key = symbolKey(name);
     for (const auto& [symbol, registered] : registered_classes) {
-      if (symbol == lower) ctor = registered;
+      if (symbol == key) ctor = registered;
     }
   }
   Object* o = clipObject(clip);

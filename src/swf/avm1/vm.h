@@ -106,6 +106,9 @@ class Vm {
   Value call(const Value& function, Object* self, std::vector<Value> args);
   Value callMethod(const Value& target, const std::string& name, std::vector<Value> args);
   Value construct(const Value& constructor, std::vector<Value> args);
+  // Runs a native constructor on `object` (made by `new`, or by a subclass
+  // calling super()); gives what the constructor returns.
+  Value constructNative(FunctionObject& f, Object* object, std::vector<Value> args);
   // Sets up a fresh object as an instance made by `constructor`.
   void initInstance(Object* object, Object* constructor);
 
@@ -125,6 +128,9 @@ class Vm {
   bool looseEquals(const Value& a, const Value& b);
   bool strictEquals(const Value& a, const Value& b);
   bool instanceOf(Object* object, Object* constructor);
+  // The instanceof action (and the cast's test): converts a primitive class
+  // or prototype to an object first.
+  bool instanceOfAction(const Value& object, const Value& constructor);
   bool isFunction(const Value& v) const;
 
   // Entry points of the player.
@@ -140,8 +146,10 @@ class Vm {
   Object* pending_init = nullptr;
   // ASnative's numbered built-in functions.
   std::map<std::pair<int, int>, Object*> native_table;
-  // Object.registerClass: symbol name (lower case) to constructor.
+  // Object.registerClass: symbol name (see symbolKey) to constructor.
   std::vector<std::pair<std::string, Object*>> registered_classes;
+  // An exported symbol's name as registrations match it: lower case before SWF 7.
+  std::string symbolKey(std::string name) const;
   // Calls clip.name() when the clip has such a function.
   void callHandler(const std::shared_ptr<Timeline>& clip, const std::string& name, std::vector<Value> args = {});
   Object* clipObject(const std::shared_ptr<Timeline>& clip);
@@ -204,6 +212,8 @@ class Vm {
  private:
   void countObject();
   bool getOwn(Object* object, Object* receiver, const std::string& name, Value& out);
+  // True when `proto` is on the chain above `object`, or `constructor` among the interfaces there.
+  bool inherits(Object* object, Object* proto, Object* constructor);
   // The first visible property `name` up the chain when it is an accessor; `holder` is where it was found.
   Property* findAccessor(Object* object, const std::string& name, Object*& holder);
 

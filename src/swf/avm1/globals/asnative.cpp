@@ -1,5 +1,6 @@
-// ASnative(major, minor): the player's built-in functions by number, and
-// ASSetNative, which installs a run of them on an object under new names.
+// ASnative(major, minor): the player's built-in functions by number;
+// ASSetNative, which installs a run of them on an object under new names,
+// and ASSetNativeAccessor, which makes properties of getter and setter pairs.
 #include <cmath>
 #include <map>
 #include <utility>
@@ -38,6 +39,57 @@ constexpr NativeId kNativeIds[] = {
     {103, 19, "Date.prototype", "toString"},        {103, 20, "Date.prototype", "setYear"},
 };
 
+// The SWF version a name's leading digits ask for ("6name", "10name"), and
+// the name without them; 0 when the name asks for none.
+int versionPrefix(std::string& name) {
+  if (name.starts_with("10")) {
+    name.erase(0, 2);
+    return 10;
+  }
+  if (name.empty() || !(name[0] == '1' || (name[0] >= '6' && name[0] <= '9'))) return 0;
+  const int version = name[0] - '0';
+  name.erase(0, 1);
+  return version;
+}
+
+// The property flag that hides a name from movies before `version`.
+int versionFlag(int version) {
+  switch (version) {
+    case 6: return kFromSwf6;
+    case 7: return kFromSwf7;
+    case 8: return kFromSwf8;
+    case 9: return kFromSwf9;
+    case 10: return kFromSwf10;
+    default: return 0;
+  }
+}
+
+Value noValue(Vm&, Object*, const Args&) { return Undefined{}; }
+
+// ASSetNativeAccessor(object, major, "a,b", minor): `a` reads through
+// ASnative(major, minor) and writes through minor + 1, `b` through the two
+// after; an empty name skips its pair.
+Value setNativeAccessors(Vm& vm, Object*, const Args& args) {
+  Object* target = asObject(args[0]);
+  if (!target || args.size() < 3) return Undefined{};
+  const int major = toInt32(vm.toNumber(args[1]));
+  const std::string names = vm.toString(args[2]);
+  int minor = isUndefined(args[3]) ? 0 : toInt32(vm.toNumber(args[3]));
+  for (std::size_t at = 0; at <= names.size(); minor += 2) {
+    std::size_t comma = names.find(',', at);
+    if (comma == std::string::npos) comma = names.size();
+    std::string name = names.substr(at, comma - at);
+    at = comma + 1;
+    const int flags = versionFlag(versionPrefix(name));
+    if (name.empty()) continue;
+    const auto getter = vm.native_table.find({major, minor});
+    const auto setter = vm.native_table.find({major, minor + 1});
+    Property& p = target->put(name, Undefined{}, flags);
+    p.getter = getter != vm.native_table.end() ? getter->second : vm.newNative(noValue);
+    if (setter != vm.native_table.end()) p.setter = setter->second;
+  }
+  return Undefined{};
+}
 
 }  // namespace
 
@@ -73,6 +125,7 @@ void installASnative(Vm& vm) {
       return std::nan("");
     });
   });
+  vm.method(vm.global, "ASSetNativeAccessor", setNativeAccessors);
   vm.method(vm.global, "ASSetNative", [](Vm& machine, Object*, const Args& args) -> Value {
     Object* target = asObject(args[0]);
     if (!target) return Undefined{};

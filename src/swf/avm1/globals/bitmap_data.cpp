@@ -17,15 +17,6 @@
 namespace tarnwick::swf::avm1 {
 namespace {
 
-Object* package(Vm& vm, Object* parent, const char* name) {
-  Object* p = asObject(vm.get(parent, name));
-  if (!p) {
-    p = vm.newObject();
-    parent->put(name, p, parent == vm.global ? kDontEnum : -1);
-  }
-  return p;
-}
-
 bool validSize(const Vm& vm, double w, double h) {
   if (!(w >= 1 && h >= 1)) return false;
   if (vm.version() <= 9) return w <= 2880 && h <= 2880;
@@ -175,13 +166,11 @@ Value loadBitmap(Vm& vm, Object*, const Args& args) {
 
 void installBitmapData(Vm& vm) {
   installRectangle(vm);
-  Object* display = package(vm, package(vm, vm.global, "flash"), "display");
+  Object* display = flashPackage(vm, "display");
   Object* proto = vm.newObject();
-  FunctionObject* ctor = vm.nativeClass("BitmapData", construct, proto);
+  FunctionObject* ctor = packageClass(vm, display, "BitmapData", construct, proto);
   ctor->allocate = [](Vm& machine, Object* p) -> Object* { return machine.make<BitmapDataObject>(p); };
   ctor->construct_may_fail = true;
-  vm.global->erase("BitmapData");
-  display->put("BitmapData", ctor);
   const char* const channels[] = {"RED_CHANNEL", "GREEN_CHANNEL", "BLUE_CHANNEL", "ALPHA_CHANNEL"};
   for (int k = 0; k < 4; ++k) ctor->put(channels[k], static_cast<double>(1 << k), 0);
   vm.method(ctor, "loadBitmap", loadBitmap);

@@ -22,6 +22,7 @@ bool removeFirst(Vm& vm, ArrayObject* list, const Value& listener) {
 void installBroadcaster(Vm& vm) {
   Object* proto = vm.newObject();
   FunctionObject* ctor = vm.nativeClass("AsBroadcaster", [](Vm&, Object*, const Args&) -> Value { return Undefined{}; }, proto);
+  ctor->findOwn("prototype")->flags |= kFromSwf6;
   FunctionObject* add = vm.method(ctor, "addListener", [](Vm& machine, Object* self, const Args& args) -> Value {
     // A listener already there (by ==) moves to the end.
     if (ArrayObject* list = listeners(machine, self)) {

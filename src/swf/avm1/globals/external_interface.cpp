@@ -168,16 +168,7 @@ Value onText(Vm& vm, Object*, const Args& args) {
 }  // namespace
 
 void installExternalInterface(Vm& vm) {
-  Object* flash = asObject(vm.get(vm.global, "flash"));
-  if (!flash) {
-    flash = vm.newObject();
-    vm.global->put("flash", flash, kDontEnum);
-  }
-  Object* external = asObject(vm.get(flash, "external"));
-  if (!external) {
-    external = vm.newObject();
-    flash->put("external", external);
-  }
+  Object* external = flashPackage(vm, "external");
   Object* proto = vm.newObject();
   FunctionObject* ei = vm.newNative([](Vm&, Object*, const Args&) -> Value { return Undefined{}; });
   ei->put("prototype", proto, kDontEnum | kDontDelete);

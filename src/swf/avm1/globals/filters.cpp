@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 #include "swf/avm1/array_object.h"
 #include "swf/avm1/clip_object.h"
@@ -114,19 +115,7 @@ const FilterClassInfo* infoOf(FilterClass c) {
   return nullptr;
 }
 
-Object* filtersPackage(Vm& vm) {
-  Object* flash = asObject(vm.get(vm.global, "flash"));
-  if (!flash) {
-    flash = vm.newObject();
-    vm.global->put("flash", flash, kDontEnum);
-  }
-  Object* p = asObject(vm.get(flash, "filters"));
-  if (!p) {
-    p = vm.newObject();
-    flash->put("filters", p);
-  }
-  return p;
-}
+Object* filtersPackage(Vm& vm) { return flashPackage(vm, "filters"); }
 
 Rgba rgba(double rgb, double a) {
   const std::uint32_t c = static_cast<std::uint32_t>(rgb);
@@ -404,6 +393,66 @@ FilterObject* newFilter(Vm& vm, FilterClass kind) {
   return dynamic_cast<FilterObject*>(asObject(vm.construct(vm.get(filtersPackage(vm), info->name), {})));
 }
 
+// The constructor of class K. A filter object starts with no class and takes
+// K's fields here; constructed again, it converts the arguments and keeps
+// its values.
+template <FilterClass K>
+Value constructFilter(Vm& vm, Object* self, const Args& args) {
+  auto* f = dynamic_cast<FilterObject*>(self);
+  if (!f) return Undefined{};
+  const bool fresh = f->info == nullptr;
+  if (fresh) {
+    f->info = infoOf(K);
+    f->setDefaults();
+  }
+  const auto kept_values = f->values;
+  const auto kept_lists = f->lists;
+  for (std::size_t i = 0; i < f->info->fields.size() && i < args.size(); ++i) {
+    if (!isUndefined(args[i])) f->assign(vm, i, args[i]);
+  }
+  if (!fresh) {
+    f->values = kept_values;
+    f->lists = kept_lists;
+  } else if (K == FilterClass::Convolution) {
+    f->fitMatrix();
+  }
+  return self;
+}
+
+// Field I of a filter of class K as a numbered native: read, and written.
+template <FilterClass K, std::size_t I>
+FilterObject* fieldOwner(Object* self) {
+  auto* f = dynamic_cast<FilterObject*>(self);
+  return f && f->info && f->info->kind == K && I < f->info->fields.size() ? f : nullptr;
+}
+
+template <FilterClass K, std::size_t I>
+Value readField(Vm& vm, Object* self, const Args&) {
+  Value out;
+  if (FilterObject* f = fieldOwner<K, I>(self)) f->getVirtual(vm, f->info->fields[I].name, out);
+  return out;
+}
+
+template <FilterClass K, std::size_t I>
+Value writeField(Vm& vm, Object* self, const Args& args) {
+  if (FilterObject* f = fieldOwner<K, I>(self)) f->setVirtual(vm, f->info->fields[I].name, args[0]);
+  return Undefined{};
+}
+
+// ASnative(major, 1 + 2i) reads field i of class K and 2 + 2i writes it.
+template <FilterClass K, std::size_t... I>
+void numberFieldAccessors(Vm& vm, int major, std::index_sequence<I...>) {
+  ((vm.native_table[{major, 1 + 2 * static_cast<int>(I)}] = vm.newNative(readField<K, I>),
+    vm.native_table[{major, 2 + 2 * static_cast<int>(I)}] = vm.newNative(writeField<K, I>)),
+   ...);
+}
+
+template <FilterClass K>
+void installFilterClass(Vm& vm, Object* package, Object* base) {
+  FunctionObject* ctor = packageClass(vm, package, infoOf(K)->name, constructFilter<K>, vm.make(base));
+  ctor->allocate = [](Vm& machine, Object* proto) -> Object* { return machine.make<FilterObject>(proto); };
+}
+
 }  // namespace
 
 Value filterToScript(Vm& vm, const Filter& filter) {
@@ -512,11 +561,9 @@ std::vector<Filter> filtersFromScript(const Value& list) {
 void installFilters(Vm& vm) {
   Object* package = filtersPackage(vm);
   Object* base = vm.newObject();
-  FunctionObject* base_ctor = vm.nativeClass(
-      "BitmapFilter", [](Vm&, Object* self, const Args&) -> Value { return self ? Value(self) : Value(Undefined{}); },
-      base);
-  vm.global->erase("BitmapFilter");
-  package->put("BitmapFilter", base_ctor);
+  packageClass(
+      vm, package, "BitmapFilter",
+      [](Vm&, Object* self, const Args&) -> Value { return self ? Value(self) : Value(Undefined{}); }, base);
   vm.method(base, "clone", [](Vm& machine, Object* self, const Args&) -> Value {
     auto* f = dynamic_cast<FilterObject*>(self);
     if (!f || !f->info) return Undefined{};
@@ -529,47 +576,17 @@ void installFilters(Vm& vm) {
     copy->point_y = f->point_y;
     return copy;
   });
-  for (const FilterClassInfo& info : classes()) {
-    Object* proto = vm.make(base);
-    FunctionObject* ctor = vm.nativeClass(
-        info.name,
-        [](Vm& machine, Object* self, const Args& args) -> Value {
-          auto* f = dynamic_cast<FilterObject*>(self);
-          if (!f) return Undefined{};
-          f->setDefaults();
-          for (std::size_t i = 0; i < f->info->fields.size() && i < args.size(); ++i) {
-            if (!isUndefined(args[i])) f->assign(machine, i, args[i]);
-          }
-          if (f->info->kind == FilterClass::Convolution) f->fitMatrix();
-          return self;
-        },
-        proto);
-    vm.global->erase(info.name);
-    package->put(info.name, ctor);
-    ctor->internal = static_cast<double>(static_cast<int>(info.kind));
-    // Each class makes objects that know their fields.
-    switch (info.kind) {
-#define TARNWICK_FILTER_ALLOCATOR(K)                                                 \
-  case FilterClass::K:                                                               \
-    ctor->allocate = [](Vm& machine, Object* p) -> Object* {                         \
-      auto* o = machine.make<FilterObject>(p);                                       \
-      o->info = infoOf(FilterClass::K);                                              \
-      o->setDefaults();                                                              \
-      return o;                                                                      \
-    };                                                                               \
-    break;
-      TARNWICK_FILTER_ALLOCATOR(Bevel)
-      TARNWICK_FILTER_ALLOCATOR(Blur)
-      TARNWICK_FILTER_ALLOCATOR(ColorMatrix)
-      TARNWICK_FILTER_ALLOCATOR(Convolution)
-      TARNWICK_FILTER_ALLOCATOR(DisplacementMap)
-      TARNWICK_FILTER_ALLOCATOR(DropShadow)
-      TARNWICK_FILTER_ALLOCATOR(Glow)
-      TARNWICK_FILTER_ALLOCATOR(GradientBevel)
-      TARNWICK_FILTER_ALLOCATOR(GradientGlow)
-#undef TARNWICK_FILTER_ALLOCATOR
-    }
-  }
+  installFilterClass<FilterClass::Bevel>(vm, package, base);
+  installFilterClass<FilterClass::Blur>(vm, package, base);
+  installFilterClass<FilterClass::ColorMatrix>(vm, package, base);
+  installFilterClass<FilterClass::Convolution>(vm, package, base);
+  installFilterClass<FilterClass::DisplacementMap>(vm, package, base);
+  installFilterClass<FilterClass::DropShadow>(vm, package, base);
+  installFilterClass<FilterClass::Glow>(vm, package, base);
+  installFilterClass<FilterClass::GradientBevel>(vm, package, base);
+  installFilterClass<FilterClass::GradientGlow>(vm, package, base);
+  // The player's numbers for ConvolutionFilter's nine fields.
+  numberFieldAccessors<FilterClass::Convolution>(vm, 1109, std::make_index_sequence<9>());
 
   // clip.filters: copies of the filters the clip is drawn with.
   Property& p = vm.clip_proto->put("filters", Undefined{}, kDontEnum);

@@ -18,19 +18,7 @@ const char* const kColorFields[] = {"redMultiplier", "greenMultiplier", "blueMul
 
 }  // namespace
 
-Object* geomPackage(Vm& vm) {
-  Object* flash = asObject(vm.get(vm.global, "flash"));
-  if (!flash) {
-    flash = vm.newObject();
-    vm.global->put("flash", flash, kDontEnum);
-  }
-  Object* geom = asObject(vm.get(flash, "geom"));
-  if (!geom) {
-    geom = vm.newObject();
-    flash->put("geom", geom);
-  }
-  return geom;
-}
+Object* geomPackage(Vm& vm) { return flashPackage(vm, "geom"); }
 
 namespace {
 

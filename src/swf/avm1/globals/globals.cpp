@@ -4,6 +4,27 @@
 
 namespace tarnwick::swf::avm1 {
 
+Object* flashPackage(Vm& vm, const char* name) {
+  Object* flash = asObject(vm.get(vm.global, "flash"));
+  if (!flash) {
+    flash = vm.newObject();
+    vm.global->put("flash", flash, kDontEnum);
+  }
+  Object* package = asObject(vm.get(flash, name));
+  if (!package) {
+    package = vm.newObject();
+    flash->put(name, package);
+  }
+  return package;
+}
+
+FunctionObject* packageClass(Vm& vm, Object* package, const std::string& name, NativeFn ctor, Object* proto) {
+  FunctionObject* f = vm.nativeClass(name, ctor, proto);
+  vm.global->erase(name);
+  package->put(name, f);
+  return f;
+}
+
 void installGlobals(Vm& vm) {
   vm.object_proto = vm.make(nullptr);
   vm.function_proto = vm.make(vm.object_proto);
@@ -43,7 +64,10 @@ void installGlobals(Vm& vm) {
   installContextMenu(vm);
   installPrintJob(vm);
   installLoadVars(vm);
-  if (vm.version() >= 7) installMovieClipLoader(vm);
+  installMovieClipLoader(vm);
+  installButton(vm);
+  installMedia(vm);
+  if (vm.version() >= 8) installTextRenderer(vm);
   installLoading(vm);
   installASnative(vm);
   // The player's own set-up leaves this helper variable behind as null.

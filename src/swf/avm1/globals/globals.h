@@ -1,13 +1,16 @@
 // The built-in classes and global functions, one file per class.
 #pragma once
 
+#include <string>
+
+#include "swf/avm1/function.h"
+
 namespace tarnwick::swf {
 struct Rect;
 }
 
 namespace tarnwick::swf::avm1 {
 
-class Object;
 class Vm;
 
 // Makes the globals and every native class of a fresh interpreter.
@@ -33,8 +36,11 @@ void installColor(Vm& vm);
 void installGeom(Vm& vm);
 // flash.geom.Rectangle, once (rectangle.cpp); BitmapData needs it too.
 void installRectangle(Vm& vm);
-// The flash.geom package, made on first use (geom.cpp).
+// flash.NAME, made on first use (globals.cpp).
+Object* flashPackage(Vm& vm, const char* name);
 Object* geomPackage(Vm& vm);
+// A native class that lives in a package rather than on the globals.
+FunctionObject* packageClass(Vm& vm, Object* package, const std::string& name, NativeFn ctor, Object* proto);
 void installExternalInterface(Vm& vm);
 void installXmlNode(Vm& vm);
 void installXml(Vm& vm);
@@ -57,6 +63,10 @@ void installTextField(Vm& vm);
 void installTextFormat(Vm& vm);
 void installSelection(Vm& vm);
 void installStyleSheet(Vm& vm);
+void installTextRenderer(Vm& vm);
+void installButton(Vm& vm);
+// Camera, Microphone and Video: a player with no devices.
+void installMedia(Vm& vm);
 void installTextSnapshot(Vm& vm);
 
 }  // namespace tarnwick::swf::avm1

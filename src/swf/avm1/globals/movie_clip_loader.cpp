@@ -66,9 +66,10 @@ void installMovieClipLoader(Vm& vm) {
         return self;
       },
       proto);
-  vm.method(proto, "loadClip", loadClip);
-  vm.method(proto, "unloadClip", unloadClip);
-  vm.method(proto, "getProgress", getProgress);
+  // The class is there for every movie, its methods from SWF 7 on.
+  vm.method(proto, "loadClip", loadClip, kDontEnum | kFromSwf7);
+  vm.method(proto, "unloadClip", unloadClip, kDontEnum | kFromSwf7);
+  vm.method(proto, "getProgress", getProgress, kDontEnum | kFromSwf7);
 }
 
 }  // namespace tarnwick::swf::avm1

@@ -1,6 +1,6 @@
 // The networking classes of a player with no network: LocalConnection,
-// NetConnection (NetStream is in net_stream.cpp), SharedObject (kept in memory for the run) and
-// FileReference. Their methods are there and answer as a player does when
+// NetConnection (NetStream is in net_stream.cpp), SharedObject (kept in memory for the run),
+// FileReference and FileReferenceList. Their methods are there and answer as a player does when
 // no peer, server or user ever responds.
 #include <algorithm>
 #include <cctype>
@@ -189,6 +189,23 @@ void installSharedObject(Vm& vm) {
   vm.method(proto, "setFps", refuse);
 }
 
+// FileReference and FileReferenceList: no file dialog ever opens, so
+// nothing is chosen, sent or received.
+void installFileReference(Vm& vm) {
+  Object* net = flashPackage(vm, "net");
+  Object* broadcaster = asObject(vm.get(vm.global, "AsBroadcaster"));
+  for (const char* name : {"FileReference", "FileReferenceList"}) {
+    Object* proto = vm.newObject();
+    packageClass(vm, net, name, nothing, proto);
+    vm.callMethod(broadcaster, "initialize", {proto});
+    vm.method(proto, "browse", refuse);
+  }
+  Object* file = asObject(vm.get(asObject(vm.get(net, "FileReference")), "prototype"));
+  vm.method(file, "upload", refuse);
+  vm.method(file, "download", refuse);
+  vm.method(file, "cancel", nothing);
+}
+
 }  // namespace
 
 void installNet(Vm& vm) {
@@ -196,6 +213,7 @@ void installNet(Vm& vm) {
   installNetConnection(vm);
   installNetStream(vm);
   installSharedObject(vm);
+  if (vm.version() >= 8) installFileReference(vm);
 }
 
 }  // namespace tarnwick::swf::avm1

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cctype>
 
 #include "swf/avm1/array_object.h"
 
@@ -115,8 +114,7 @@ void installObject(Vm& vm) {
   });
   vm.method(vm.global, "ASSetPropFlags", setPropFlags);
   vm.method(ctor, "registerClass", [](Vm& machine, Object*, const Args& args) -> Value {
-    std::string name = machine.toString(args[0]);
-    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string name = machine.symbolKey(machine.toString(args[0]));
     Object* registered = asObject(args[1]);
     for (auto& entry : machine.registered_classes) {
       if (entry.first == name) {

@@ -257,7 +257,7 @@ void installStyleSheet(Vm& vm) {
   FunctionObject* ctor = vm.newNative([](Vm&, Object* self, const Args&) -> Value { return self ? Value(self) : Value(Undefined{}); });
   ctor->put("prototype", proto, kDontEnum | kDontDelete);
   proto->put("constructor", ctor, kDontEnum);
-  text_field->put("StyleSheet", ctor, kDontEnum);
+  text_field->put("StyleSheet", ctor, kDontEnum | kFromSwf7);
   vm.method(proto, "clear", [](Vm& machine, Object* self, const Args&) -> Value {
     if (!self) return Undefined{};
     machine.set(self, "_css", machine.newObject());

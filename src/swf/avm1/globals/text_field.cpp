@@ -611,7 +611,10 @@ void TextFieldObject::setProperty(Vm& vm, const std::string& name, const Value& 
 Object* textFieldObject(Vm& vm, const std::shared_ptr<Timeline>& parent, const std::shared_ptr<TextFieldState>& state) {
   if (!state) return nullptr;
   if (state->script_object) return state->script_object;
-  Object* proto = asObject(vm.get(asObject(vm.get(vm.global, "TextField")), "prototype"));
+  // The prototype is found whether or not the movie's version shows it.
+  Object* text_field = asObject(vm.get(vm.global, "TextField"));
+  const Property* p = text_field ? text_field->findOwn("prototype") : nullptr;
+  Object* proto = p ? asObject(p->value) : nullptr;
   auto* o = vm.make<TextFieldObject>(proto ? proto : vm.object_proto);
   o->state = state;
   o->parent = parent;
@@ -768,7 +771,7 @@ void installTextField(Vm& vm) {
     if (machine.version() < 6) addFieldProperties(machine, self, std::make_index_sequence<std::size(kFieldProperties)>());
     return self;
   }, proto);
-  if (vm.version() < 6) ctor->put("prototype", proto, kDontEnum | kDontDelete | 0x80);
+  ctor->findOwn("prototype")->flags |= kFromSwf6;
   vm.method(ctor, "getFontList", [](Vm& machine, Object*, const Args&) -> Value {
     std::vector<Value> names;
     for (const char* n : {"_sans", "_serif", "_typewriter", "Times New Roman", "Arial", "Courier New"}) names.emplace_back(std::string(n));
