@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "swf/characters.h"
+#include "swf/script_mask.h"
 
 namespace tarnwick::swf {
 namespace avm1 {
@@ -71,6 +72,7 @@ struct TextFieldState {
   int scroll = 1;
   int hscroll = 0;
   bool removed = false;
+  MaskLinks mask_links;  // setMask, as for clips
   std::optional<std::uint32_t> tab_index;
   // The script object made for the field when a script first reaches it.
   avm1::Object* script_object = nullptr;

@@ -14,6 +14,16 @@
 #include "swf/render/video_painter.h"
 
 namespace tarnwick::swf::render {
+
+// One end of a setMask link as it is shown: its entry on its parent's list
+// (null for the main timeline) and its matrix to the main timeline's space.
+struct ShownPartner {
+  const Timeline* clip;
+  const DisplayObject* object;
+  const MaskLinks* links;
+  Matrix placed;
+};
+
 namespace {
 
 // Sprites nested deeper than this are not drawn (a movie can nest them
@@ -51,21 +61,6 @@ void paintBackground(Layer& layer, const Rgba& color) {
   cairo_restore(cr);
 }
 
-// The clip a script set as the mask of `timeline`, while both are shown.
-const Timeline* scriptMaskOf(const Timeline* timeline) {
-  if (!timeline) return nullptr;
-  const auto mask = timeline->script_mask.lock();
-  if (!mask || mask->removed() || timeline->removed() || mask->script_masking.lock().get() != timeline) return nullptr;
-  return mask.get();
-}
-
-// A clip that masks another is drawn only as that clip's mask.
-bool masksAnother(const Timeline* timeline) {
-  if (!timeline) return false;
-  const auto masked = timeline->script_masking.lock();
-  return masked && scriptMaskOf(masked.get()) == timeline;
-}
-
 // A clip's space to the main timeline's, or nothing when it is off the lists.
 std::optional<Matrix> rootMatrixOf(const Timeline& timeline) {
   Matrix m;
@@ -81,16 +76,59 @@ std::optional<Matrix> rootMatrixOf(const Timeline& timeline) {
   return std::nullopt;
 }
 
+const MaskLinks* linksOf(const DisplayObject& object) {
+  if (object.timeline) return &object.timeline->mask_links;
+  if (object.text) return &object.text->mask_links;
+  return nullptr;
+}
+
+std::optional<ShownPartner> shown(const MaskPartner& partner) {
+  const auto clip = partner.clip.lock();
+  const auto field = partner.field.lock();
+  const auto parent = clip ? clip->parent() : partner.field_parent.lock();
+  if (clip && clip->removed()) return std::nullopt;
+  if (clip && !parent) return ShownPartner{clip.get(), nullptr, &clip->mask_links, Matrix{}};
+  if (!parent || (!clip && !field)) return std::nullopt;
+  const auto root = rootMatrixOf(*parent);
+  if (!root) return std::nullopt;
+  for (const auto& [depth, object] : parent->displayList()) {
+    if (clip ? object.timeline == clip : object.text == field) {
+      return ShownPartner{clip.get(), &object, clip ? &clip->mask_links : &field->mask_links, *root * object.matrix};
+    }
+  }
+  return std::nullopt;
+}
+
+// The mask a script set on `object`, while both are shown.
+std::optional<ShownPartner> scriptMaskOf(const DisplayObject& object) {
+  const MaskLinks* links = linksOf(object);
+  if (!links) return std::nullopt;
+  auto mask = shown(links->mask);
+  if (!mask || !mask->links->masking.is(object.timeline.get(), object.text.get())) return std::nullopt;
+  return mask;
+}
+
+// An object that masks another is drawn only as that object's mask.
+bool masksAnother(const DisplayObject& object) {
+  const MaskLinks* links = linksOf(object);
+  if (!links) return false;
+  const auto masked = shown(links->masking);
+  return masked && masked->links->mask.is(object.timeline.get(), object.text.get());
+}
+
 }  // namespace
 
-void SceneDrawer::drawMasked(cairo_t* cr, const DisplayObject& object, const Timeline& mask, const Matrix& matrix,
+void SceneDrawer::drawMasked(cairo_t* cr, const DisplayObject& object, const ShownPartner& mask, const Matrix& matrix,
                              const ColorTransform& transform) {
-  const auto placed = rootMatrixOf(mask);
-  if (!placed) return;
   Layer& shapes = layers_.acquire();
   const bool was_mask = context_.mask;
   context_.mask = true;
-  drawTimeline(shapes.cr.get(), mask, stage_matrix_ * *placed, ColorTransform{});
+  const Matrix placed = stage_matrix_ * mask.placed;
+  if (mask.object) {
+    drawObject(shapes.cr.get(), *mask.object, placed, ColorTransform{});
+  } else {
+    drawTimeline(shapes.cr.get(), *mask.clip, placed, ColorTransform{});
+  }
   context_.mask = was_mask;
   Layer& content = layers_.acquire();
   drawObject(content.cr.get(), object, matrix, transform);
@@ -137,8 +175,8 @@ void SceneDrawer::drawTimeline(cairo_t* cr, const Timeline& timeline, const Matr
       continue;
     }
     if (!object.visible && object.clip_depth == 0) continue;
-    if (masksAnother(object.children()) && !context_.mask) continue;
-    if (const Timeline* mask = context_.mask ? nullptr : scriptMaskOf(object.children())) {
+    if (!context_.mask && masksAnother(object)) continue;
+    if (const auto mask = context_.mask ? std::nullopt : scriptMaskOf(object)) {
       drawMasked(target, object, *mask, matrix * object.matrix, transform * object.color_transform);
       continue;
     }

@@ -124,8 +124,8 @@ void paintBorder(cairo_t* cr, const EditText& text, const Matrix& device, const 
   corner(text.bounds.xmin, text.bounds.ymax, x[3], y[3]);
   cairo_identity_matrix(cr);
   cairo_new_path(cr);
-  const Rgba white = context.mask ? Rgba{0, 0, 0, 255} : transform.apply(fill.value_or(Rgba{0, 0, 0, 0}));
-  const Rgba black = context.mask ? Rgba{0, 0, 0, 255} : transform.apply(line.value_or(Rgba{0, 0, 0, 0}));
+  const Rgba white = transform.apply(fill.value_or(Rgba{0, 0, 0, 0}));
+  const Rgba black = transform.apply(line.value_or(Rgba{0, 0, 0, 0}));
   cairo_set_source_rgba(cr, white.r / 255.0, white.g / 255.0, white.b / 255.0, white.a / 255.0);
   const bool upright = device.b == 0 && device.c == 0;
   const double left = std::min(x[0], x[1]) - 0.5, right = std::max(x[0], x[1]) - 0.5;
@@ -385,22 +385,26 @@ void paintEditText(cairo_t* cr, const EditText& tag, const Matrix& placed, const
   const double det = device.a * device.d - device.b * device.c;
   if (!std::isfinite(det) || std::abs(det) < 1e-12) return;
   cairo_save(cr);
-  if (state) {
+  // A mask takes only the glyphs, not the box around them.
+  if (state && !context.mask) {
     if (state->border || state->background) {
       paintBorder(cr, text, device, transform, context,
                   state->background ? std::optional<Rgba>(opaque(state->background_color)) : std::nullopt,
                   state->border ? std::optional<Rgba>(opaque(state->border_color)) : std::nullopt);
     }
-  } else if (text.border) {
+  } else if (!state && text.border && !context.mask) {
     paintBorder(cr, text, device, transform, context, Rgba{255, 255, 255, 255}, Rgba{0, 0, 0, 255});
   }
-  // Text stays inside the field; device text inside its gutters.
+  // Text stays inside the field, device text inside its gutters; as a
+  // mask its glyphs reach past the field.
   const cairo_matrix_t m = toCairo(device);
   cairo_set_matrix(cr, &m);
-  const double inset = embedded ? 0 : kGutter;
-  cairo_rectangle(cr, text.bounds.xmin + inset, text.bounds.ymin + inset, text.bounds.width() - 2 * inset,
-                  text.bounds.height() - 2 * inset);
-  cairo_clip(cr);
+  if (!context.mask) {
+    const double inset = embedded ? 0 : kGutter;
+    cairo_rectangle(cr, text.bounds.xmin + inset, text.bounds.ymin + inset, text.bounds.width() - 2 * inset,
+                    text.bounds.height() - 2 * inset);
+    cairo_clip(cr);
+  }
   TextStyle base;
   base.color = text.color.value_or(Rgba{0, 0, 0, 255});
   base.size = text.height;

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <optional>
 
 #include "swf/avm1/clip_object.h"
 #include "swf/avm1/globals/globals.h"
@@ -15,6 +16,15 @@ constexpr int kMaxNesting = 64;  // clips between a clip and the stage
 std::shared_ptr<Timeline> clipOf(Vm& vm, Object* self) {
   auto* c = dynamic_cast<ClipObject*>(self);
   return c ? c->timeline(vm) : nullptr;
+}
+
+// The clip or live text field an object stands for.
+std::optional<MaskPartner> maskPartnerOf(Vm& vm, Object* object) {
+  if (auto clip = clipOf(vm, object)) return MaskPartner::ofClip(clip);
+  if (auto* field = dynamic_cast<TextFieldObject*>(object); field && field->live(vm)) {
+    return MaskPartner::ofField(field->parent.lock(), field->state.lock());
+  }
+  return std::nullopt;
 }
 
 Value goTo(Vm& vm, Object* self, const Args& args, bool play) {
@@ -258,12 +268,17 @@ void installMovieClip(Vm& vm) {
   });
   vm.method(p, "getBytesLoaded", [](Vm& machine, Object* self, const Args&) -> Value { return byteCount(machine, self); });
   vm.method(p, "getBytesTotal", [](Vm& machine, Object* self, const Args&) -> Value { return byteCount(machine, self); });
+  // Text fields take it too when a script hands it to them.
   if (vm.version() >= 6) vm.method(p, "setMask", [](Vm& machine, Object* self, const Args& args) -> Value {
-    auto c = clipOf(machine, self);
-    if (!c) return Undefined{};
-    auto mask = machine.clipOf(args[0], c);
+    const std::optional<MaskPartner> masked = maskPartnerOf(machine, self);
+    if (!masked) return Undefined{};
+    std::optional<MaskPartner> mask = maskPartnerOf(machine, asObject(args[0]));
+    if (!mask && !isNullish(args[0])) {
+      const auto base = masked->clip.expired() ? masked->field_parent.lock() : masked->clip.lock();
+      if (auto clip = machine.clipOf(args[0], base)) mask = MaskPartner::ofClip(clip);
+    }
     if (!mask && !isNullish(args[0])) return false;
-    machine.engine().setMask(*c, mask);
+    machine.engine().setMask(*masked, mask.value_or(MaskPartner{}));
     return true;
   });
   // Clips and buttons share these through the prototype until a script sets their own.
