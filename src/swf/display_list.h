@@ -15,6 +15,7 @@
 #include "swf/filters.h"
 #include "swf/geometry.h"
 #include "swf/runtime_bitmap.h"
+#include "swf/script_mask.h"
 #include "swf/shape.h"
 #include "swf/timeline_tags.h"
 
@@ -89,10 +90,9 @@ class Timeline : public std::enable_shared_from_this<Timeline> {
   bool bitmap_smoothing = false;
   // The script object of this clip, made when a script first needs it.
   avm1::Object* script_object = nullptr;
-  // setMask: this clip shows only where `script_mask`'s shapes are; a clip
-  // that masks another (`script_masking`) is not drawn itself.
-  std::weak_ptr<Timeline> script_mask;
-  std::weak_ptr<Timeline> script_masking;
+  // setMask: this clip shows only where its mask's shapes are; a clip that
+  // masks another is not drawn itself.
+  MaskLinks mask_links;
   // The URL of the file loaded into this clip (empty: none).
   std::string url;
   // _lockroot: `_root` in the clips below names this clip.

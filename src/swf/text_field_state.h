@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "swf/characters.h"
+#include "swf/script_mask.h"
 
 namespace tarnwick::swf {
 namespace avm1 {
@@ -72,6 +73,7 @@ struct TextFieldState {
   int hscroll = 0;
   double auto_size_shift = 0;  // twips autoSize moved the field along its own x axis
   bool removed = false;
+  MaskLinks mask_links;  // setMask, as for clips
   std::optional<std::uint32_t> tab_index;
   // The script object made for the field when a script first reaches it.
   avm1::Object* script_object = nullptr;

@@ -60,6 +60,13 @@ const Character& emptySprite() {
   return kEmpty;
 }
 
+// The setMask links of a clip or field that still exists.
+MaskLinks* linksOf(const MaskPartner& partner) {
+  if (auto clip = partner.clip.lock()) return &clip->mask_links;
+  if (auto field = partner.field.lock()) return &field->mask_links;
+  return nullptr;
+}
+
 }  // namespace
 
 TimelineEngine::TimelineEngine(std::shared_ptr<const Movie> movie, bool force_root,
@@ -806,15 +813,23 @@ void TimelineEngine::swapDepths(const Timeline& clip, int depth) {
   parent->list_.emplace(key, std::move(moving));
 }
 
-void TimelineEngine::setMask(Timeline& clip, const std::shared_ptr<Timeline>& mask) {
-  // A clip given a mask by script no longer masks the layers above it.
-  if (DisplayObject* o = displayObjectOf(clip)) o->clip_depth = 0;
-  if (auto old = clip.script_mask.lock(); old && old->script_masking.lock().get() == &clip) old->script_masking.reset();
-  clip.script_mask.reset();
-  if (!mask || mask.get() == &clip) return;
-  if (auto previous = mask->script_masking.lock()) previous->script_mask.reset();
-  clip.script_mask = mask;
-  mask->script_masking = clip.weak_from_this();
+void TimelineEngine::setMask(const MaskPartner& masked, const MaskPartner& mask) {
+  MaskLinks* links = linksOf(masked);
+  if (!links) return;
+  // An object given a mask by script no longer masks the layers above it.
+  const auto clip = masked.clip.lock();
+  const auto parent = masked.field_parent.lock();
+  if (DisplayObject* o = clip ? displayObjectOf(*clip) : parent ? textFieldEntry(*parent, masked.field.lock().get())
+                                                                : nullptr) {
+    o->clip_depth = 0;
+  }
+  if (MaskLinks* old = linksOf(links->mask); old && linksOf(old->masking) == links) old->masking = {};
+  links->mask = {};
+  MaskLinks* next = linksOf(mask);
+  if (!next || next == links) return;
+  if (MaskLinks* previous = linksOf(next->masking); previous && linksOf(previous->mask) == next) previous->mask = {};
+  links->mask = mask;
+  next->masking = masked;
 }
 
 DisplayObject* TimelineEngine::textFieldEntry(Timeline& parent, const TextFieldState* state) {

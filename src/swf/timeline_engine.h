@@ -113,8 +113,8 @@ class TimelineEngine {
   void removeScriptedClip(const std::shared_ptr<Timeline>& clip);
   void swapDepths(const Timeline& clip, int depth);
   int nextHighestDepth(const Timeline& parent) const;
-  // setMask: `mask` (null: none) masks `clip`; a mask masks one clip at a time.
-  void setMask(Timeline& clip, const std::shared_ptr<Timeline>& mask);
+  // setMask: `mask` (empty: none) masks `masked`; a mask masks one object at a time.
+  void setMask(const MaskPartner& masked, const MaskPartner& mask);
   std::shared_ptr<Timeline> childAtDepth(const Timeline& parent, int depth) const;
   int depthOf(const Timeline& clip) const { return clip.depth_ - kDepthOffset; }
   // Text fields: the entry showing `state` on `parent`'s list (null when gone), a field made by a

@@ -15,6 +15,16 @@
 #include "swf/render/video_painter.h"
 
 namespace tarnwick::swf::render {
+
+// One end of a setMask link as it is shown: its entry on its parent's list
+// (null for the main timeline) and its matrix to the main timeline's space.
+struct ShownPartner {
+  const Timeline* clip;
+  const DisplayObject* object;
+  const MaskLinks* links;
+  Matrix placed;
+};
+
 namespace {
 
 // Sprites nested deeper than this are not drawn (a movie can nest them
@@ -52,21 +62,6 @@ void paintBackground(Layer& layer, const Rgba& color) {
   cairo_restore(cr);
 }
 
-// The clip a script set as the mask of `timeline`, while both are shown.
-const Timeline* scriptMaskOf(const Timeline* timeline) {
-  if (!timeline) return nullptr;
-  const auto mask = timeline->script_mask.lock();
-  if (!mask || mask->removed() || timeline->removed() || mask->script_masking.lock().get() != timeline) return nullptr;
-  return mask.get();
-}
-
-// A clip that masks another is drawn only as that clip's mask.
-bool masksAnother(const Timeline* timeline) {
-  if (!timeline) return false;
-  const auto masked = timeline->script_masking.lock();
-  return masked && scriptMaskOf(masked.get()) == timeline;
-}
-
 // A clip's space to the main timeline's, or nothing when it is off the lists.
 std::optional<Matrix> rootMatrixOf(const Timeline& timeline) {
   Matrix m;
@@ -91,40 +86,87 @@ Matrix scrollOf(const Timeline& timeline) {
   return Matrix{1, 0, 0, 1, -it->second.scroll_rect->x * 20.0, -it->second.scroll_rect->y * 20.0};
 }
 
+const MaskLinks* linksOf(const DisplayObject& object) {
+  if (object.timeline) return &object.timeline->mask_links;
+  if (object.text) return &object.text->mask_links;
+  return nullptr;
+}
+
+std::optional<ShownPartner> shown(const MaskPartner& partner) {
+  const auto clip = partner.clip.lock();
+  const auto field = partner.field.lock();
+  const auto parent = clip ? clip->parent() : partner.field_parent.lock();
+  if (clip && clip->removed()) return std::nullopt;
+  if (clip && !parent) return ShownPartner{clip.get(), nullptr, &clip->mask_links, Matrix{}};
+  if (!parent || (!clip && !field)) return std::nullopt;
+  const auto root = rootMatrixOf(*parent);
+  if (!root) return std::nullopt;
+  for (const auto& [depth, object] : parent->displayList()) {
+    if (clip ? object.timeline == clip : object.text == field) {
+      return ShownPartner{clip.get(), &object, clip ? &clip->mask_links : &field->mask_links, *root * object.matrix};
+    }
+  }
+  return std::nullopt;
+}
+
+// The mask a script set on the clip or field with `links`, while both are shown.
+std::optional<ShownPartner> scriptMaskOf(const MaskLinks* links, const Timeline* clip, const TextFieldState* text) {
+  if (!links) return std::nullopt;
+  auto mask = shown(links->mask);
+  if (!mask || !mask->links->masking.is(clip, text)) return std::nullopt;
+  return mask;
+}
+
+std::optional<ShownPartner> scriptMaskOf(const DisplayObject& object) {
+  return scriptMaskOf(linksOf(object), object.timeline.get(), object.text.get());
+}
+
+// An object that masks another is drawn only as that object's mask.
+bool masksAnother(const MaskLinks* links, const Timeline* clip, const TextFieldState* text) {
+  if (!links) return false;
+  const auto masked = shown(links->masking);
+  return masked && masked->links->mask.is(clip, text);
+}
+
+bool masksAnother(const DisplayObject& object) {
+  return masksAnother(linksOf(object), object.timeline.get(), object.text.get());
+}
+
 }  // namespace
 
-void SceneDrawer::drawMasked(cairo_t* cr, const DisplayObject& object, const Timeline& mask, const Matrix& matrix,
+void SceneDrawer::drawMasked(cairo_t* cr, const DisplayObject& object, const ShownPartner& mask, const Matrix& matrix,
                              const ColorTransform& transform) {
-  const auto placed = rootMatrixOf(mask);
-  if (!placed) return;
   Layer& shapes = layers_.acquire();
-  const bool was_mask = context_.mask;
-  context_.mask = true;
-  drawTimeline(shapes.cr.get(), mask, stage_matrix_ * *placed * scrollOf(mask), ColorTransform{});
-  context_.mask = was_mask;
+  drawMaskShapes(shapes.cr.get(), mask, stage_matrix_ * mask.placed);
   Layer& content = layers_.acquire();
   drawObject(content.cr.get(), object, matrix, transform);
   applyMask(layers_, {0, &shapes, &content, cr});
 }
 
+void SceneDrawer::drawMaskShapes(cairo_t* cr, const ShownPartner& mask, const Matrix& placed) {
+  const bool was_mask = context_.mask;
+  context_.mask = true;
+  if (mask.object && !mask.clip) {
+    drawObject(cr, *mask.object, placed, ColorTransform{});
+  } else {
+    drawTimeline(cr, *mask.clip, placed * scrollOf(*mask.clip), ColorTransform{});
+  }
+  context_.mask = was_mask;
+}
+
 void SceneDrawer::drawClip(cairo_t* cr, const Timeline& clip, const Matrix& matrix, const ColorTransform& transform) {
-  if (masksAnother(&clip)) return;
-  const Timeline* mask = scriptMaskOf(&clip);
+  if (masksAnother(&clip.mask_links, &clip, nullptr)) return;
+  const auto mask = scriptMaskOf(&clip.mask_links, &clip, nullptr);
   const auto clip_placed = rootMatrixOf(clip);
-  const auto mask_placed = mask ? rootMatrixOf(*mask) : std::nullopt;
   cairo_matrix_t to_clip = clip_placed ? toCairo(*clip_placed) : cairo_matrix_t{};
-  if (!mask_placed || cairo_matrix_invert(&to_clip) != CAIRO_STATUS_SUCCESS) {
+  if (!mask || !clip_placed || cairo_matrix_invert(&to_clip) != CAIRO_STATUS_SUCCESS) {
     drawTimeline(cr, clip, matrix, transform);
     return;
   }
   // The mask keeps its place relative to the clip.
   const Matrix clip_from_root{to_clip.xx, to_clip.yx, to_clip.xy, to_clip.yy, to_clip.x0, to_clip.y0};
   Layer& shapes = layers_.acquire();
-  const bool was_mask = context_.mask;
-  context_.mask = true;
-  drawTimeline(shapes.cr.get(), *mask, matrix * clip_from_root * *mask_placed * scrollOf(*mask),
-               ColorTransform{});
-  context_.mask = was_mask;
+  drawMaskShapes(shapes.cr.get(), *mask, matrix * clip_from_root * mask->placed);
   Layer& content = layers_.acquire();
   drawTimeline(content.cr.get(), clip, matrix, transform);
   applyMask(layers_, {0, &shapes, &content, cr});
@@ -170,8 +212,8 @@ void SceneDrawer::drawTimeline(cairo_t* cr, const Timeline& timeline, const Matr
       continue;
     }
     if (!object.visible && object.clip_depth == 0) continue;
-    if (masksAnother(object.children()) && !context_.mask) continue;
-    if (const Timeline* mask = context_.mask ? nullptr : scriptMaskOf(object.children())) {
+    if (!context_.mask && masksAnother(object)) continue;
+    if (const auto mask = context_.mask ? std::nullopt : scriptMaskOf(object)) {
       drawMasked(target, object, *mask, matrix * object.matrix, transform * object.color_transform);
       continue;
     }

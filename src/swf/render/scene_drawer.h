@@ -13,6 +13,8 @@
 
 namespace tarnwick::swf::render {
 
+struct ShownPartner;  // one end of a setMask link, as shown
+
 class SceneDrawer {
  public:
   SceneDrawer(PaintContext context, LayerPool& layers) : context_(context), layers_(layers) {}
@@ -35,9 +37,11 @@ class SceneDrawer {
   // The object's character, whatever its scrollRect.
   void drawContent(cairo_t* cr, const DisplayObject& object, const Matrix& matrix,
                    const ColorTransform& transform);
-  // An object whose clip a script masked: drawn through the mask clip's shapes.
-  void drawMasked(cairo_t* cr, const DisplayObject& object, const Timeline& mask, const Matrix& matrix,
+  // An object a script masked: drawn through the mask's shapes.
+  void drawMasked(cairo_t* cr, const DisplayObject& object, const ShownPartner& mask, const Matrix& matrix,
                   const ColorTransform& transform);
+  // The shapes of a script's mask, placed by `placed` (its space to device pixels).
+  void drawMaskShapes(cairo_t* cr, const ShownPartner& mask, const Matrix& placed);
 
   PaintContext context_;
   LayerPool& layers_;

@@ -1,17 +1,13 @@
 #include "swf/render/text_painter.h"
 
-#include <cairo-ft.h>
-#include <freetype/ftdriver.h>
-#include <freetype/ftmodapi.h>
-
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "swf/device_font.h"
 #include "swf/render/fill_paint.h"
 #include "swf/render/shape_painter.h"
 #include "swf/render/text_layout.h"
@@ -34,52 +30,6 @@ std::ptrdiff_t glyphIndex(const Font& font, char32_t c) {
     if (font.glyphs[i].code == c) return static_cast<std::ptrdiff_t>(i);
   }
   return -1;
-}
-
-// The system family that stands in for a device font: the Liberation
-// fonts share the metrics of the fonts Flash uses for its generic names,
-// the DejaVu fonts those of the Bitstream Vera fonts they grew from
-// (fontconfig falls back to any sans, serif or monospace font).
-const char* systemFamily(const std::string& name) {
-  if (name.find("Vera") != std::string::npos) {
-    if (name.find("Mono") != std::string::npos) return "DejaVu Sans Mono";
-    return name.find("Serif") != std::string::npos ? "DejaVu Serif" : "DejaVu Sans";
-  }
-  if (name == "_serif" || name.find("Times") != std::string::npos || name.find("Georgia") != std::string::npos) {
-    return "Liberation Serif";
-  }
-  if (name == "_typewriter" || name.find("Courier") != std::string::npos || name.find("Mono") != std::string::npos) {
-    return "Liberation Mono";
-  }
-  return "Liberation Sans";
-}
-
-// Flash hints device text fully, advances included (whole pixels); line
-// metrics are the font's own, unhinted.
-void setFontOptions(cairo_t* cr, Quality quality, bool hinted_metrics) {
-  cairo_font_options_t* options = cairo_font_options_create();
-  cairo_font_options_set_antialias(options, quality == Quality::Low ? CAIRO_ANTIALIAS_NONE : CAIRO_ANTIALIAS_GRAY);
-  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_FULL);
-  cairo_font_options_set_hint_metrics(options, hinted_metrics ? CAIRO_HINT_METRICS_ON : CAIRO_HINT_METRICS_OFF);
-  cairo_set_font_options(cr, options);
-  cairo_font_options_destroy(options);
-}
-
-// Flash's hinting snaps stems across as well as up and down, as FreeType's
-// classic TrueType interpreter (version 35) does; newer FreeType versions
-// hint only up and down by default. Cairo's FreeType library is switched
-// once, before it draws a glyph.
-void useClassicHinting(cairo_t* cr) {
-  static std::once_flag once;
-  std::call_once(once, [cr] {
-    cairo_scaled_font_t* font = cairo_get_scaled_font(cr);
-    if (cairo_scaled_font_get_type(font) != CAIRO_FONT_TYPE_FT) return;
-    if (FT_Face face = cairo_ft_scaled_font_lock_face(font)) {
-      FT_UInt version = TT_INTERPRETER_VERSION_35;
-      FT_Property_Set(face->glyph->library, "truetype", "interpreter-version", &version);
-    }
-    cairo_ft_scaled_font_unlock_face(font);
-  });
 }
 
 struct LineMetrics {
@@ -124,8 +74,8 @@ void paintBorder(cairo_t* cr, const EditText& text, const Matrix& device, const 
   corner(text.bounds.xmin, text.bounds.ymax, x[3], y[3]);
   cairo_identity_matrix(cr);
   cairo_new_path(cr);
-  const Rgba white = context.mask ? Rgba{0, 0, 0, 255} : transform.apply(fill.value_or(Rgba{0, 0, 0, 0}));
-  const Rgba black = context.mask ? Rgba{0, 0, 0, 255} : transform.apply(line.value_or(Rgba{0, 0, 0, 0}));
+  const Rgba white = transform.apply(fill.value_or(Rgba{0, 0, 0, 0}));
+  const Rgba black = transform.apply(line.value_or(Rgba{0, 0, 0, 0}));
   cairo_set_source_rgba(cr, white.r / 255.0, white.g / 255.0, white.b / 255.0, white.a / 255.0);
   const bool upright = device.b == 0 && device.c == 0;
   const double left = std::min(x[0], x[1]) - 0.5, right = std::max(x[0], x[1]) - 0.5;
@@ -252,23 +202,18 @@ class SystemGlyphs final : public GlyphSource {
  public:
   SystemGlyphs(cairo_t* cr, const Font* font, const std::string& name, double height, const Matrix& device,
                const ColorTransform& transform, const PaintContext& context)
-      : cr_(cr), family_(systemFamily(name)), height_(height), transform_(transform),
+      : cr_(cr), family_(deviceFontFamily(name)), height_(height), transform_(transform),
         context_(context) {
     const cairo_matrix_t m = toCairo(device);
     cairo_set_matrix(cr, &m);
-    setFontOptions(cr, context.quality, true);
     base_.bold = font && font->bold;
     base_.italic = font && font->italic;
     base_.size = height;
-    select(base_);
-    useClassicHinting(cr);
   }
   LineMetrics metrics() override {
-    select(base_);
-    setFontOptions(cr_, context_.quality, false);
+    select(base_, false);
     cairo_font_extents_t extents;
     cairo_font_extents(cr_, &extents);
-    setFontOptions(cr_, context_.quality, true);
     return {extents.ascent, extents.descent};
   }
   double advance(char32_t c, const TextStyle& style) override {
@@ -288,10 +233,9 @@ class SystemGlyphs final : public GlyphSource {
   }
 
  private:
-  void select(const TextStyle& style) {
-    cairo_select_font_face(cr_, family_, style.italic || base_.italic ? CAIRO_FONT_SLANT_ITALIC : CAIRO_FONT_SLANT_NORMAL,
-                           style.bold || base_.bold ? CAIRO_FONT_WEIGHT_BOLD : CAIRO_FONT_WEIGHT_NORMAL);
-    cairo_set_font_size(cr_, style.size > 0 ? style.size : height_);
+  void select(const TextStyle& style, bool hinted_metrics = true) {
+    selectDeviceFont(cr_, family_, style.bold || base_.bold, style.italic || base_.italic,
+                     style.size > 0 ? style.size : height_, context_.quality != Quality::Low, hinted_metrics);
   }
 
   cairo_t* cr_;
@@ -385,22 +329,26 @@ void paintEditText(cairo_t* cr, const EditText& tag, const Matrix& placed, const
   const double det = device.a * device.d - device.b * device.c;
   if (!std::isfinite(det) || std::abs(det) < 1e-12) return;
   cairo_save(cr);
-  if (state) {
+  // A mask takes only the glyphs, not the box around them.
+  if (state && !context.mask) {
     if (state->border || state->background) {
       paintBorder(cr, text, device, transform, context,
                   state->background ? std::optional<Rgba>(opaque(state->background_color)) : std::nullopt,
                   state->border ? std::optional<Rgba>(opaque(state->border_color)) : std::nullopt);
     }
-  } else if (text.border) {
+  } else if (!state && text.border && !context.mask) {
     paintBorder(cr, text, device, transform, context, Rgba{255, 255, 255, 255}, Rgba{0, 0, 0, 255});
   }
-  // Text stays inside the field; device text inside its gutters.
+  // Text stays inside the field, device text inside its gutters; as a
+  // mask its glyphs reach past the field.
   const cairo_matrix_t m = toCairo(device);
   cairo_set_matrix(cr, &m);
-  const double inset = embedded ? 0 : kGutter;
-  cairo_rectangle(cr, text.bounds.xmin + inset, text.bounds.ymin + inset, text.bounds.width() - 2 * inset,
-                  text.bounds.height() - 2 * inset);
-  cairo_clip(cr);
+  if (!context.mask) {
+    const double inset = embedded ? 0 : kGutter;
+    cairo_rectangle(cr, text.bounds.xmin + inset, text.bounds.ymin + inset, text.bounds.width() - 2 * inset,
+                    text.bounds.height() - 2 * inset);
+    cairo_clip(cr);
+  }
   TextStyle base;
   base.color = text.color.value_or(Rgba{0, 0, 0, 255});
   base.size = text.height;

@@ -1,4 +1,5 @@
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "swf/avm1/clip_object.h"
@@ -14,6 +15,15 @@ namespace {
 std::shared_ptr<Timeline> clipOf(Vm& vm, Object* self) {
   auto* c = dynamic_cast<ClipObject*>(self);
   return c ? c->timeline(vm) : nullptr;
+}
+
+// The clip or live text field an object stands for.
+std::optional<MaskPartner> maskPartnerOf(Vm& vm, Object* object) {
+  if (auto clip = clipOf(vm, object)) return MaskPartner::ofClip(clip);
+  if (auto* field = dynamic_cast<TextFieldObject*>(object); field && field->live(vm)) {
+    return MaskPartner::ofField(field->parent.lock(), field->state.lock());
+  }
+  return std::nullopt;
 }
 
 Value goTo(Vm& vm, Object* self, const Args& args, bool play) {
@@ -230,7 +240,7 @@ void installMovieClip(Vm& vm) {
       const bool in_box = !a.empty && x >= a.x0 && x <= a.x1 && y >= a.y0 && y <= a.y1;
       if (!in_box || args.size() < 3 || !machine.toBoolean(args[2])) return in_box;
       // A clip masked by a script shows (and is hit) only where its mask is.
-      const auto mask = c->script_mask.lock();
+      const auto mask = c->mask_links.mask.clip.lock();
       return contentHolds(*c, stageMatrix(machine, c), x, y) &&
              (!mask || contentHolds(*mask, stageMatrix(machine, mask), x, y));
     }
@@ -248,20 +258,23 @@ void installMovieClip(Vm& vm) {
   });
   vm.method(p, "getBytesLoaded", [](Vm& machine, Object* self, const Args&) -> Value { return byteCount(machine, self); });
   vm.method(p, "getBytesTotal", [](Vm& machine, Object* self, const Args&) -> Value { return byteCount(machine, self); });
+  // Text fields take it too when a script hands it to them.
   if (vm.version() >= 6) vm.method(p, "setMask", [](Vm& machine, Object* self, const Args& args) -> Value {
-    // Without an argument nothing changes; undefined and null take the mask
-    // away; a path ("" names nothing) finds the mask from the clip the running
-    // script targets.
-    auto c = clipOf(machine, self);
-    if (!c || args.size() == 0) return Undefined{};
-    std::shared_ptr<Timeline> mask;
+    const std::optional<MaskPartner> masked = maskPartnerOf(machine, self);
+    if (!masked || args.size() == 0) return Undefined{};
+    // Undefined and null take the mask away; a clip or field is the mask; a
+    // path ("" names nothing) finds it from the clip the running script targets.
+    std::optional<MaskPartner> mask;
     if (!isNullish(args[0])) {
-      auto from = machine.currentTarget();
+      mask = maskPartnerOf(machine, asObject(args[0]));
       const auto* path = std::get_if<std::string>(&args[0]);
-      if (!path || !path->empty()) mask = machine.clipOf(args[0], from ? from : machine.engine().rootTimeline());
+      if (!mask && (!path || !path->empty())) {
+        auto from = machine.currentTarget();
+        if (auto clip = machine.clipOf(args[0], from ? from : machine.engine().rootTimeline())) mask = MaskPartner::ofClip(clip);
+      }
       if (!mask) return false;
     }
-    machine.engine().setMask(*c, mask);
+    machine.engine().setMask(*masked, mask.value_or(MaskPartner{}));
     return true;
   });
   // Clips and buttons share these through the prototype until a script sets their own.

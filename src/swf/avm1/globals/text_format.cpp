@@ -9,6 +9,7 @@
 #include "swf/avm1/globals/globals.h"
 #include "swf/avm1/globals/text_field.h"
 #include "swf/avm1/vm.h"
+#include "swf/device_font.h"
 #include "swf/timeline_engine.h"
 #include "swf/utf8.h"
 
@@ -246,12 +247,10 @@ double measureAdvances(Vm& vm, const std::u32string& chars, const TextFormat& fo
     advances.assign(chars.size(), 0.0);
     return 0;
   }
-  // Device text: the average widths of a proportional font.
-  for (char32_t c : chars) {
-    const double em = c == U' ' ? 0.25 : c == U'i' || c == U'l' || c == U'j' || c == U'.' || c == U',' ? 0.28
-                      : (c >= U'A' && c <= U'Z') || c == U'm' || c == U'w' ? 0.68 : 0.5;
-    advances.push_back(std::round(em * size) + spacing);
-  }
+  // Device text: measured as it is drawn.
+  thread_local DeviceFontMeasure device;
+  device.select(format.font.value_or(""), format.bold.value_or(false), format.italic.value_or(false), size);
+  for (char32_t c : chars) advances.push_back(device.advance(c) + spacing);
   return std::round(size * 1.15) + leading;
 }
 
