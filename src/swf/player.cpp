@@ -137,11 +137,9 @@ const Timeline* Player::root() const { return engine_ ? &engine_->root() : nullp
 
 const DisplayObject* Player::rootObject() const { return engine_ ? &engine_->rootObject() : nullptr; }
 
-std::vector<Player::Level> Player::levels() const {
-  std::vector<Level> levels;
-  if (!engine_) return levels;
-  for (const auto& [n, level] : engine_->levels()) levels.push_back({level.root.get(), &level.placed});
-  return levels;
+void Player::visitLevels(void* context, void (*visit)(void*, const Level&)) const {
+  if (!engine_) return;
+  for (const auto& [n, level] : engine_->levels()) visit(context, {level.root.get(), &level.placed});
 }
 
 const DisplayObject* Player::focused(Matrix& to_root) const { return engine_ ? engine_->focused(to_root) : nullptr; }

@@ -16,6 +16,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "swf/display_list.h"
@@ -107,7 +108,10 @@ class Player {
     const Timeline* root;
     const DisplayObject* placed;
   };
-  std::vector<Level> levels() const;
+  template <class Visit>
+  void forEachLevel(Visit&& visit) const {
+    visitLevels(&visit, [](void* v, const Level& level) { (*static_cast<std::remove_reference_t<Visit>*>(v))(level); });
+  }
   // The clip with the keyboard focus and the matrix from its parent's space to the main timeline's.
   const DisplayObject* focused(Matrix& to_root) const;
   Rgba stageColor() const;
@@ -115,6 +119,8 @@ class Player {
   StageView view(int width, int height) const;
 
  private:
+  // Calls `visit(context, level)` for each level in order, allocating nothing.
+  void visitLevels(void* context, void (*visit)(void*, const Level&)) const;
   using MovieSource = std::function<std::shared_ptr<const Movie>()>;
   // Unloads, then loads what `read` gives (nothing when it is empty).
   void load(const std::string& name, const MovieSource& read);

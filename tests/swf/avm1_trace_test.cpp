@@ -14,7 +14,7 @@ namespace {
 const std::filesystem::path kCorpus = std::filesystem::path(TARNWICK_CORPUS_DIR) / "avm1-trace";
 
 // Raise it as the interpreter learns more.
-constexpr int kMinimumPassing = 317;
+constexpr int kMinimumPassing = 360;
 
 TEST(Avm1TraceCorpus, KeepsItsFloorOfMatchingCases) {
   const auto cases = listCases(kCorpus);

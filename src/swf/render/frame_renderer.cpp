@@ -62,13 +62,13 @@ void FrameRenderer::drawStage(const Player& player, int width, int height, const
   context.quality = options.quality;
   context.stage_scale = view.scale;
   const Matrix to_view{view.scale, 0, 0, view.scale, view.offset_x, view.offset_y};
-  for (const Player::Level& level : player.levels()) {
-    if (!level.placed->visible) continue;
+  player.forEachLevel([&](const Player::Level& level) {
+    if (!level.placed->visible) return;
     const Matrix stage_matrix = to_view * level.placed->matrix;
     SceneDrawer drawer(context, layers_);
     drawer.drawTimeline(cr, *level.root, stage_matrix, level.placed->color_transform);
     if (level.root == root) drawFocusRect(cr, player, stage_matrix);
-  }
+  });
   cairo_reset_clip(cr);
 }
 

@@ -31,12 +31,12 @@ TEST(CorpusRender, FidelityRatesHoldTheirGround) {
   for (const Case& c : cases) results.push_back(runCase(c, std::nullopt));
   const Summary s = summarize(results);
   printSummary(s, std::cout);
-  // Reached: script-free near 110 of 113 (97.3 %), strict 75 (66.4 %); all
-  // cases near 265 of 303 (87.5 %), strict 197 (65.0 %). One case of slack.
-  EXPECT_GE(s.script_free.nearRate(), 96.4);
-  EXPECT_GE(s.script_free.strictRate(), 65.4);
-  EXPECT_GE(s.all.nearRate(), 87.1);
-  EXPECT_GE(s.all.strictRate(), 64.6);
+  // Reached: script-free near 111 of 113 (98.2 %), strict 78 (69.0 %); all
+  // cases near 285 of 303 (94.1 %), strict 215 (71.0 %). One case of slack.
+  EXPECT_GE(s.script_free.nearRate(), 97.3);
+  EXPECT_GE(s.script_free.strictRate(), 68.1);
+  EXPECT_GE(s.all.nearRate(), 93.7);
+  EXPECT_GE(s.all.strictRate(), 70.6);
 }
 
 TEST(CorpusRender, RobustnessMoviesRenderWithinBounds) {
