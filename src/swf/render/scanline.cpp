@@ -107,18 +107,23 @@ bool Coverage::covers(int x, int y) const {
                      [x, y](const CoveredBox& b) { return x >= b.x0 && x < b.x1 && y >= b.y0 && y < b.y1; });
 }
 
+ScanlineRasterizer::TwipBox ScanlineRasterizer::edgeBounds() const {
+  TwipBox b{std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::max(),
+            std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::min()};
+  for (const Edge& e : edges_) {
+    b.x0 = std::min(b.x0, e.x_min);
+    b.x1 = std::max(b.x1, e.x_max);
+    b.y0 = std::min(b.y0, e.y0);
+    b.y1 = std::max(b.y1, e.y1);
+  }
+  return b;
+}
+
 bool ScanlineRasterizer::fillAliased(bool winding, int clip_width, int clip_height, Coverage& out) {
   close();
   out.boxes.clear();
   if (edges_.empty() || clip_width <= 0 || clip_height <= 0) return false;
-  std::int32_t min_x = std::numeric_limits<std::int32_t>::max(), max_x = std::numeric_limits<std::int32_t>::min();
-  std::int32_t min_y = min_x, max_y = max_x;
-  for (const Edge& e : edges_) {
-    min_x = std::min(min_x, e.x_min);
-    max_x = std::max(max_x, e.x_max);
-    min_y = std::min(min_y, e.y0);
-    max_y = std::max(max_y, e.y1);
-  }
+  const auto [min_x, min_y, max_x, max_y] = edgeBounds();
   const int px0 = std::max(0, firstCentreAtOrAfter(min_x));
   const int px1 = std::min(clip_width, firstCentreAtOrAfter(max_x) + 1);
   const int py0 = std::max(0, firstCentreAtOrAfter(min_y));
@@ -182,14 +187,7 @@ bool ScanlineRasterizer::fillSampled(bool winding, const CoveredBox& clip, Cover
   close();
   counts.clear();
   if (edges_.empty()) return false;
-  std::int32_t min_x = std::numeric_limits<std::int32_t>::max(), max_x = std::numeric_limits<std::int32_t>::min();
-  std::int32_t min_y = min_x, max_y = max_x;
-  for (const Edge& e : edges_) {
-    min_x = std::min(min_x, e.x_min);
-    max_x = std::max(max_x, e.x_max);
-    min_y = std::min(min_y, e.y0);
-    max_y = std::max(max_y, e.y1);
-  }
+  const auto [min_x, min_y, max_x, max_y] = edgeBounds();
   box.x0 = std::max(clip.x0, static_cast<int>(std::floor(static_cast<double>(min_x) / kTwips)));
   box.x1 = std::min(clip.x1, static_cast<int>(std::floor(static_cast<double>(max_x) / kTwips)) + 1);
   box.y0 = std::max(clip.y0, static_cast<int>(std::floor(static_cast<double>(min_y) / kTwips)));

@@ -79,6 +79,12 @@ class ScanlineRasterizer {
 
   void addLine(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1);
 
+  // The box around all edges, in device twips.
+  struct TwipBox {
+    std::int32_t x0, y0, x1, y1;
+  };
+  TwipBox edgeBounds() const;
+
   struct Crossing {
     double x;
     int direction;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "first_frame.h"
 #include "support/swf_writer.h"
 #include "swf/render/fill_paint.h"
 #include "swf/render/render.h"
@@ -108,12 +109,7 @@ TEST(PixelAlignment, OnlyUnscaledUnrotatedObjectsMoveToWholePixels) {
 }
 
 Picture renderMovie(const MovieWriter& w, int width, int height, Quality quality) {
-  Player player;
-  player.LoadBytes(w.bytes(), "bitmap.swf");
-  EXPECT_EQ(player.ReadyState(), Player::kReadyStateComplete) << player.LoadError();
-  Picture picture;
-  render(player, picture, width, height, {quality});
-  return picture;
+  return renderFirstFrame(w.bytes(), width, height, {quality});
 }
 
 // Columns of one white and three black pixels, 16 x 16 pixels, drawn at a

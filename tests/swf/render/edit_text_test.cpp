@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "first_frame.h"
 #include "support/action_writer.h"
 #include "support/swf_writer.h"
 #include "swf/render/render.h"
@@ -47,12 +48,7 @@ Picture renderField(const std::string& text, bool html, const std::vector<std::u
   w.place(1, field);
   if (!script.empty()) w.doAction(script);
   w.showFrame();
-  Player player;
-  player.LoadBytes(w.bytes(), "text.swf");
-  EXPECT_EQ(player.ReadyState(), Player::kReadyStateComplete) << player.LoadError();
-  Picture picture;
-  render(player, picture, 100, 150, {Quality::Low});
-  return picture;
+  return renderFirstFrame(w.bytes(), 100, 150, {Quality::Low});
 }
 
 bool ink(const Picture& p, int x) { return p.colorAt(x, 70).r < 128; }
@@ -181,12 +177,7 @@ Picture renderBox(bool outlines, const Matrix& matrix, Quality quality, const Ac
   w.place(1, field);
   if (!script.bytes().empty()) w.doAction(script.bytes());
   w.showFrame();
-  Player player;
-  player.LoadBytes(w.bytes(), "box.swf");
-  EXPECT_EQ(player.ReadyState(), Player::kReadyStateComplete) << player.LoadError();
-  Picture p;
-  render(player, p, 20, 20, {quality});
-  return p;
+  return renderFirstFrame(w.bytes(), 20, 20, {quality});
 }
 
 // Fields of device text are drawn upright between the device positions of
@@ -251,11 +242,7 @@ TEST(EditText, DeviceTextIsHintedToWholePixels) {
   field.matrix = Matrix{1, 0, 0, 1, 7, 0};  // a third of a pixel to the right
   w.place(1, field);
   w.showFrame();
-  Player player;
-  player.LoadBytes(w.bytes(), "device.swf");
-  ASSERT_EQ(player.ReadyState(), Player::kReadyStateComplete) << player.LoadError();
-  Picture p;
-  render(player, p, 100, 20, {Quality::High});
+  const Picture p = renderFirstFrame(w.bytes(), 100, 20, {Quality::High});
   auto column = [&](int x) {
     int darkest = 255;
     for (int y = 0; y < 20; ++y) darkest = std::min<int>(darkest, p.colorAt(x, y).r);

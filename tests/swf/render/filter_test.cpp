@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "first_frame.h"
 #include "support/swf_writer.h"
 #include "swf/render/render.h"
 
@@ -83,12 +84,7 @@ Picture renderRect(const Rect& rect, const Rgba& color, const std::vector<std::v
   w.defineRectangle(1, rect, color);
   place(w, filters, tx, ty, transform);
   w.showFrame();
-  Player player;
-  player.LoadBytes(w.bytes(), "test.swf");
-  EXPECT_EQ(player.ReadyState(), Player::kReadyStateComplete) << player.LoadError();
-  Picture picture;
-  render(player, picture, size, size, {Quality::Low});
-  return picture;
+  return renderFirstFrame(w.bytes(), size, size, {Quality::Low});
 }
 
 // The glow's share of a pixel of an opaque red glow over white.

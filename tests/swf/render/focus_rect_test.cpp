@@ -3,6 +3,7 @@
 // main timeline's _focusrect is false.
 #include <gtest/gtest.h>
 
+#include "first_frame.h"
 #include "support/action_writer.h"
 #include "support/swf_writer.h"
 #include "swf/render/render.h"
@@ -26,12 +27,7 @@ Picture renderWithScript(const ActionWriter& script) {
   w.place(2, 4);
   w.doAction(script.bytes());
   w.showFrame();
-  Player player;
-  player.LoadBytes(w.bytes(), "focus.swf");
-  EXPECT_EQ(player.ReadyState(), Player::kReadyStateComplete) << player.LoadError();
-  Picture picture;
-  render(player, picture, 40, 40, {});
-  return picture;
+  return renderFirstFrame(w.bytes(), 40, 40, {});
 }
 
 // Selection.setFocus(target), the target already pushed.

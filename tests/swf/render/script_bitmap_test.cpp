@@ -5,6 +5,7 @@
 
 #include <utility>
 
+#include "first_frame.h"
 #include "../avm1_bitmap_script.h"
 #include "support/swf_writer.h"
 #include "swf/player.h"
@@ -42,11 +43,7 @@ TEST(ScriptBitmaps, AttachedBitmapsShowTheirPixelsAsTheyChange) {
   MovieWriter movie(8, {0, 0, 200, 200});  // 10 x 10 pixels
   movie.doAction(w.bytes());
   movie.showFrame();
-  Player player;
-  player.LoadBytes(movie.bytes(), "attach.swf");
-  ASSERT_EQ(player.ReadyState(), Player::kReadyStateComplete) << player.LoadError();
-  Picture picture;
-  render(player, picture, 10, 10, {Quality::High});
+  const Picture picture = renderFirstFrame(movie.bytes(), 10, 10, {Quality::High});
   const struct {
     int x, y;
     Rgb expected;

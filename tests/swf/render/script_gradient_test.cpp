@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "first_frame.h"
 #include "../avm1_bitmap_script.h"
 #include "support/swf_writer.h"
 #include "swf/player.h"
@@ -54,11 +55,7 @@ TEST(ScriptGradients, IgnoredCallsKeepTheFill) {
   MovieWriter movie(8, {0, 0, 400, 200});  // 20 x 10 pixels
   movie.doAction(w.bytes());
   movie.showFrame();
-  Player player;
-  player.LoadBytes(movie.bytes(), "gradients.swf");
-  ASSERT_EQ(player.ReadyState(), Player::kReadyStateComplete) << player.LoadError();
-  Picture picture;
-  render(player, picture, 20, 10, {Quality::High});
+  const Picture picture = renderFirstFrame(movie.bytes(), 20, 10, {Quality::High});
   EXPECT_EQ(picture.colorAt(5, 5), (Rgb{255, 0, 0}));
   EXPECT_EQ(picture.colorAt(15, 5), (Rgb{255, 255, 255}));
 }

@@ -3,6 +3,7 @@
 // to a rectangle moved to its origin; a mask's scrollRect only moves it.
 #include <gtest/gtest.h>
 
+#include "first_frame.h"
 #include "support/action_writer.h"
 #include "support/swf_writer.h"
 #include "swf/render/render.h"
@@ -27,12 +28,7 @@ Picture renderWithScript(const ActionWriter& script, int version = 8) {
   w.placeNamed(2, 4, "m");
   w.doAction(script.bytes());
   w.showFrame();
-  Player player;
-  player.LoadBytes(w.bytes(), "mask.swf");
-  EXPECT_EQ(player.ReadyState(), Player::kReadyStateComplete) << player.LoadError();
-  Picture picture;
-  render(player, picture, 10, 10, {});
-  return picture;
+  return renderFirstFrame(w.bytes(), 10, 10, {});
 }
 
 // a.setMask(mask), the mask already pushed.
