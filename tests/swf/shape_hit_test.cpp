@@ -1,3 +1,7 @@
+// GCC 12 reports the unset optionals of moved shape records as uninitialised
+// when built with the sanitizers.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
 #include "swf/shape_hit.h"
 
 #include <gtest/gtest.h>
