@@ -7,34 +7,23 @@
 namespace tarnwick::swf::render {
 namespace {
 
-constexpr int kTwips = 20;
-constexpr std::int64_t kFixedOne = 1 << 16;
+// Subpixels a pixel: points are held in 1/256 pixel, as graphics cards
+// hold vertices; the pictures match best so (1/128 and 1/512 fewer).
+constexpr int kUnit = 256;
 constexpr double kLimit = 1 << 28;  // far beyond any picture, well inside 32 bits
 
-std::int32_t toTwips(double v) {
+std::int32_t toSubpixels(double v) {
   if (!(v == v)) return 0;
-  return static_cast<std::int32_t>(std::lround(std::clamp(v * kTwips, -kLimit, kLimit)));
+  return static_cast<std::int32_t>(std::lround(std::clamp(v * kUnit, -kLimit, kLimit)));
 }
 
-// The first whole number n with n * kTwips + kTwips / 2 >= v: the first
-// pixel whose centre lies at or after `v` (twips).
-int firstCentreAtOrAfter(double v) { return static_cast<int>(std::ceil((v - kTwips / 2) / kTwips)); }
-
-// Curves are cut into as many equal steps of their parameter as keep each
-// piece within this distance (pixels) of the curve; measured on the corpus.
-constexpr double kFlatness = 0.12;
+// The first whole number n with n * kUnit + kUnit / 2 >= v: the first
+// pixel whose centre lies at or after `v` (subpixels).
+int firstCentreAtOrAfter(double v) { return static_cast<int>(std::ceil((v - kUnit / 2) / kUnit)); }
 
 }  // namespace
 
-double onTwips(double v) { return static_cast<double>(toTwips(v)) / kTwips; }
-
-// How far the curve strays from its chord, in pixels, decides the pieces.
-int quadPieces(double x0, double y0, double cx, double cy, double x, double y) {
-  const double dx = (x0 - 2 * cx + x) / 4, dy = (y0 - 2 * cy + y) / 4;
-  const double deviation = std::hypot(dx, dy);
-  if (!(deviation > 0) || !std::isfinite(deviation)) return 1;
-  return std::clamp(static_cast<int>(std::ceil(std::sqrt(deviation / kFlatness))), 1, 256);
-}
+double onSubpixels(double v) { return static_cast<double>(toSubpixels(v)) / kUnit; }
 
 void ScanlineRasterizer::reset() {
   edges_.clear();
@@ -43,54 +32,33 @@ void ScanlineRasterizer::reset() {
 
 void ScanlineRasterizer::moveTo(double x, double y) {
   close();
-  start_x_ = pen_x_ = toTwips(x);
-  start_y_ = pen_y_ = toTwips(y);
-  start_fx_ = pen_fx_ = x;
-  start_fy_ = pen_fy_ = y;
+  start_x_ = pen_x_ = toSubpixels(x);
+  start_y_ = pen_y_ = toSubpixels(y);
   open_ = true;
 }
 
 void ScanlineRasterizer::lineTo(double x, double y) {
-  const std::int32_t tx = toTwips(x), ty = toTwips(y);
-  addLine(pen_x_, pen_y_, tx, ty);
-  pen_x_ = tx;
-  pen_y_ = ty;
-  pen_fx_ = x;
-  pen_fy_ = y;
-}
-
-void ScanlineRasterizer::quadTo(double cx, double cy, double x, double y) {
-  flattenQuad(pen_fx_, pen_fy_, cx, cy, x, y, [this](double px, double py) { lineTo(px, py); });
-  lineTo(x, y);
+  const std::int32_t sx = toSubpixels(x), sy = toSubpixels(y);
+  addLine(pen_x_, pen_y_, sx, sy);
+  pen_x_ = sx;
+  pen_y_ = sy;
 }
 
 void ScanlineRasterizer::close() {
   if (open_ && (pen_x_ != start_x_ || pen_y_ != start_y_)) addLine(pen_x_, pen_y_, start_x_, start_y_);
   pen_x_ = start_x_;
   pen_y_ = start_y_;
-  pen_fx_ = start_fx_;
-  pen_fy_ = start_fy_;
   open_ = false;
 }
 
-// Flash steps an edge's crossings from the point it starts at, downwards or
-// upwards, in fixed point rounded to the nearest unit; that decides the
-// pixel centres an edge passes exactly.
 void ScanlineRasterizer::addLine(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
   if (y0 == y1) return;
-  const double dx = static_cast<double>(x1) - x0, dy = static_cast<double>(y1) - y0;
-  const auto fixed = [](double v) { return static_cast<std::int64_t>(std::llround(v * kFixedOne)); };
   Edge e;
   e.direction = y0 < y1 ? 1 : -1;
   e.y0 = std::min(y0, y1);
   e.y1 = std::max(y0, y1);
   e.x_min = std::min(x0, x1);
   e.x_max = std::max(x0, x1);
-  // The row centre nearest the starting point, inside the edge.
-  e.row = e.direction > 0 ? firstCentreAtOrAfter(y0) * kTwips + kTwips / 2
-                          : (firstCentreAtOrAfter(y0) - 1) * kTwips + kTwips / 2;
-  e.x = static_cast<std::int64_t>(x0) * kFixedOne + fixed((e.row - y0) * dx / dy);
-  e.step = fixed(kTwips * dx / dy);
   e.from_x = x0;
   e.from_y = y0;
   e.to_x = x1;
@@ -99,7 +67,22 @@ void ScanlineRasterizer::addLine(std::int32_t x0, std::int32_t y0, std::int32_t 
 }
 
 double ScanlineRasterizer::Edge::crossing(std::int32_t y) const {
-  return static_cast<double>(x + (y - row) / kTwips * step) / kFixedOne;
+  return from_x + static_cast<double>(y - from_y) * (to_x - from_x) / (to_y - from_y);
+}
+
+// With x = from_x + num / den (den > 0), the first n with
+// n * kUnit + kUnit / 2 >= x is the ceiling of
+// (num + (from_x - kUnit / 2) * den) / (kUnit * den), in whole numbers.
+int ScanlineRasterizer::Edge::firstCentreAtOrAfterCrossing(std::int32_t y) const {
+  std::int64_t den = static_cast<std::int64_t>(to_y) - from_y;
+  std::int64_t num = (static_cast<std::int64_t>(y) - from_y) * (static_cast<std::int64_t>(to_x) - from_x);
+  if (den < 0) {
+    den = -den;
+    num = -num;
+  }
+  const std::int64_t q = num + (static_cast<std::int64_t>(from_x) - kUnit / 2) * den;
+  const std::int64_t d = kUnit * den;
+  return static_cast<int>(q / d + (q % d > 0 ? 1 : 0));
 }
 
 bool Coverage::covers(int x, int y) const {
@@ -107,8 +90,8 @@ bool Coverage::covers(int x, int y) const {
                      [x, y](const CoveredBox& b) { return x >= b.x0 && x < b.x1 && y >= b.y0 && y < b.y1; });
 }
 
-ScanlineRasterizer::TwipBox ScanlineRasterizer::edgeBounds() const {
-  TwipBox b{std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::max(),
+ScanlineRasterizer::SubpixelBox ScanlineRasterizer::edgeBounds() const {
+  SubpixelBox b{std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::max(),
             std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::min()};
   for (const Edge& e : edges_) {
     b.x0 = std::min(b.x0, e.x_min);
@@ -135,11 +118,13 @@ bool ScanlineRasterizer::fillAliased(bool winding, int clip_width, int clip_heig
   row_boxes_.clear();
   std::size_t next = 0;
   for (int py = py0; py < py1; ++py) {
-    const std::int32_t yc = py * kTwips + kTwips / 2;
+    const std::int32_t yc = py * kUnit + kUnit / 2;
     while (next < edges_.size() && edges_[next].y0 <= yc) active_.push_back(&edges_[next++]);
     std::erase_if(active_, [yc](const Edge* e) { return e->y1 <= yc; });
     crossings_.clear();
-    for (const Edge* e : active_) crossings_.push_back({e->crossing(yc), e->direction});
+    for (const Edge* e : active_) {
+      crossings_.push_back({e->crossing(yc), e->direction, e->firstCentreAtOrAfterCrossing(yc)});
+    }
     std::sort(crossings_.begin(), crossings_.end(), [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
     row_spans_.clear();
     int count = 0;
@@ -147,8 +132,8 @@ bool ScanlineRasterizer::fillAliased(bool winding, int clip_width, int clip_heig
       count += winding ? crossings_[i].direction : 1;
       const bool inside = winding ? count != 0 : (count & 1) != 0;
       if (!inside) continue;
-      const int a = std::max(px0, firstCentreAtOrAfter(crossings_[i].x));
-      const int b = std::min(px1, firstCentreAtOrAfter(crossings_[i + 1].x));
+      const int a = std::max(px0, crossings_[i].first_centre);
+      const int b = std::min(px1, crossings_[i + 1].first_centre);
       if (a >= b) continue;
       if (!row_spans_.empty() && row_spans_.back().second == a) {
         row_spans_.back().second = b;  // touching spans join
@@ -178,7 +163,7 @@ bool ScanlineRasterizer::fillAliased(bool winding, int clip_width, int clip_heig
 
 bool ScanlineRasterizer::onWholePixels() const {
   return std::all_of(edges_.begin(), edges_.end(), [](const Edge& e) {
-    return e.x_min == e.x_max && e.x_min % kTwips == 0 && e.y0 % kTwips == 0 && e.y1 % kTwips == 0;
+    return e.x_min == e.x_max && e.x_min % kUnit == 0 && e.y0 % kUnit == 0 && e.y1 % kUnit == 0;
   });
 }
 
@@ -188,10 +173,10 @@ bool ScanlineRasterizer::fillSampled(bool winding, const CoveredBox& clip, Cover
   counts.clear();
   if (edges_.empty()) return false;
   const auto [min_x, min_y, max_x, max_y] = edgeBounds();
-  box.x0 = std::max(clip.x0, static_cast<int>(std::floor(static_cast<double>(min_x) / kTwips)));
-  box.x1 = std::min(clip.x1, static_cast<int>(std::floor(static_cast<double>(max_x) / kTwips)) + 1);
-  box.y0 = std::max(clip.y0, static_cast<int>(std::floor(static_cast<double>(min_y) / kTwips)));
-  box.y1 = std::min(clip.y1, static_cast<int>(std::floor(static_cast<double>(max_y) / kTwips)) + 1);
+  box.x0 = std::max(clip.x0, static_cast<int>(std::floor(static_cast<double>(min_x) / kUnit)));
+  box.x1 = std::min(clip.x1, static_cast<int>(std::floor(static_cast<double>(max_x) / kUnit)) + 1);
+  box.y0 = std::max(clip.y0, static_cast<int>(std::floor(static_cast<double>(min_y) / kUnit)));
+  box.y1 = std::min(clip.y1, static_cast<int>(std::floor(static_cast<double>(max_y) / kUnit)) + 1);
   if (box.x0 >= box.x1 || box.y0 >= box.y1) return false;
   const int width = box.x1 - box.x0;
   counts.assign(static_cast<std::size_t>(width) * (box.y1 - box.y0), 0);
@@ -199,7 +184,7 @@ bool ScanlineRasterizer::fillSampled(bool winding, const CoveredBox& clip, Cover
   active_.clear();
   std::size_t next = 0;
   constexpr int kSub = 4;
-  constexpr double kStep = static_cast<double>(kTwips) / kSub;
+  constexpr double kStep = static_cast<double>(kUnit) / kSub;
   bool any = false;
   runs_.assign(static_cast<std::size_t>(width) + 1, 0);
   for (int py = box.y0; py < box.y1; ++py) {
@@ -208,13 +193,13 @@ bool ScanlineRasterizer::fillSampled(bool winding, const CoveredBox& clip, Cover
     // their counts rise and fall along the row.
     bool runs = false;
     for (int k = 0; k < kSub; ++k) {
-      const double ys = py * kTwips + (k + 0.5) * kStep;
+      const double ys = py * kUnit + (k + 0.5) * kStep;
       while (next < edges_.size() && edges_[next].y0 <= ys) active_.push_back(&edges_[next++]);
       std::erase_if(active_, [ys](const Edge* e) { return e->y1 <= ys; });
       crossings_.clear();
       for (const Edge* e : active_) {
         const double x = e->from_x + (ys - e->from_y) * (e->to_x - e->from_x) / (e->to_y - e->from_y);
-        crossings_.push_back({x, e->direction});
+        crossings_.push_back({x, e->direction, 0});
       }
       std::sort(crossings_.begin(), crossings_.end(), [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
       int count = 0;

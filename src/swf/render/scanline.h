@@ -1,8 +1,8 @@
-// A scanline rasteriser for filled outlines in device pixels, deciding
-// pixels the way Flash Player does: coordinates are held in twips of the
-// device (1/20 pixel), curves are cut into straight pieces, and without
-// anti-aliasing a pixel is inside when its centre is; with it, a pixel is
-// covered by the share of its 4 x 4 samples inside.
+// A scanline rasteriser for outlines of straight edges in device pixels:
+// points are held in 1/256 pixel, as a graphics card holds vertices, and
+// without anti-aliasing a pixel is inside when its centre is (found
+// exactly, ties to left and top edges); with it, a pixel is covered by the
+// share of its 4 x 4 samples inside.
 #pragma once
 
 #include <cstddef>
@@ -26,19 +26,9 @@ struct Coverage {
   bool covers(int x, int y) const;
 };
 
-// A point in device pixels, rounded to device twips as the rasteriser
-// holds it.
-double onTwips(double v);
-
-// How many equal steps of its parameter the rasteriser cuts a quadratic
-// curve into (device pixels).
-int quadPieces(double x0, double y0, double cx, double cy, double x, double y);
-
-// Cuts the quadratic curve from (x0, y0) through control (cx, cy) to (x, y)
-// (device pixels) into those pieces, calling `lineTo(px, py)` for every
-// inner point (the end point is left out).
-template <typename LineTo>
-void flattenQuad(double x0, double y0, double cx, double cy, double x, double y, LineTo&& lineTo);
+// A coordinate in device pixels, rounded to the 1/256 pixel the rasteriser
+// holds it in.
+double onSubpixels(double v);
 
 class ScanlineRasterizer {
  public:
@@ -46,7 +36,6 @@ class ScanlineRasterizer {
   // Points in device pixels; every contour is closed by the rasteriser.
   void moveTo(double x, double y);
   void lineTo(double x, double y);
-  void quadTo(double cx, double cy, double x, double y);
   void close();
 
   // The pixels the outline covers without anti-aliasing into `out`,
@@ -63,31 +52,31 @@ class ScanlineRasterizer {
   bool fillSampled(bool winding, const CoveredBox& clip, CoveredBox& box, std::vector<std::uint8_t>& counts);
 
  private:
-  // An edge crosses the row centres y0 <= y < y1. Its crossings are stepped
-  // from the end it starts at, in 1/65536 twips: `x` at row centre `row`,
-  // moving by `step` for each row down.
+  // An edge crosses the rows y0 <= y < y1 (subpixels).
   struct Edge {
-    std::int32_t y0, y1;  // device twips, y0 < y1
+    std::int32_t y0, y1;  // y0 < y1
     std::int32_t x_min, x_max;
     int direction;        // +1 drawn downwards, -1 upwards
-    std::int32_t row;
-    std::int64_t x, step;
     std::int32_t from_x, from_y, to_x, to_y;  // as drawn
 
     double crossing(std::int32_t y) const;
+    // The first pixel whose centre lies at or after the crossing at `y`,
+    // found exactly.
+    int firstCentreAtOrAfterCrossing(std::int32_t y) const;
   };
 
   void addLine(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1);
 
-  // The box around all edges, in device twips.
-  struct TwipBox {
+  // The box around all edges, in subpixels.
+  struct SubpixelBox {
     std::int32_t x0, y0, x1, y1;
   };
-  TwipBox edgeBounds() const;
+  SubpixelBox edgeBounds() const;
 
   struct Crossing {
     double x;
     int direction;
+    int first_centre;  // without anti-aliasing: the first pixel at or after x
   };
 
   std::vector<Edge> edges_;
@@ -99,18 +88,7 @@ class ScanlineRasterizer {
   std::vector<int> runs_;  // boxes reaching the row above, this row
   std::int32_t start_x_ = 0, start_y_ = 0;
   std::int32_t pen_x_ = 0, pen_y_ = 0;
-  double start_fx_ = 0, start_fy_ = 0;  // the same points unrounded, for curves
-  double pen_fx_ = 0, pen_fy_ = 0;
   bool open_ = false;
 };
-
-template <typename LineTo>
-void flattenQuad(double x0, double y0, double cx, double cy, double x, double y, LineTo&& lineTo) {
-  const int pieces = quadPieces(x0, y0, cx, cy, x, y);
-  for (int i = 1; i < pieces; ++i) {
-    const double t = static_cast<double>(i) / pieces, u = 1 - t;
-    lineTo(u * u * x0 + 2 * u * t * cx + t * t * x, u * u * y0 + 2 * u * t * cy + t * t * y);
-  }
-}
 
 }  // namespace tarnwick::swf::render

@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "swf/render/curve_flattening.h"
 #include "swf/render/fill_paint.h"
 #include "swf/render/runtime_bitmap_painter.h"
 #include "swf/render/scanline.h"
@@ -123,39 +124,45 @@ bool bitmapsOnly(const ShapeGeometry& g) {
 }
 
 // Walks `path` (shape twips) mapped by `device` into `sink`, which takes
-// moveTo, lineTo, quadTo and close in device pixels.
+// moveTo, lineTo and close in device pixels. As the reference pictures were
+// made: points in single precision pixels of the shape (twips / 20),
+// curves cut there into straight pieces, each point then mapped in single
+// precision.
 template <typename Sink>
 void walkPath(const PathData& path, const Matrix& device, Sink& sink) {
-  const auto map = [&device](double sx, double sy, double& x, double& y) {
-    x = device.a * sx + device.c * sy + device.tx;
-    y = device.b * sx + device.d * sy + device.ty;
-  };
+  const float a = static_cast<float>(device.a * 20), b = static_cast<float>(device.b * 20),
+              c = static_cast<float>(device.c * 20), d = static_cast<float>(device.d * 20),
+              tx = static_cast<float>(device.tx), ty = static_cast<float>(device.ty);
+  const auto pixels = [](double twips) { return static_cast<float>(std::round(twips) / 20); };
+  const auto lineTo = [&](float x, float y) { sink.lineTo(a * x + c * y + tx, b * x + d * y + ty); };
   const auto& data = path.data;
-  double last_x = 0, last_y = 0;  // the previous point in twips of the shape
+  float last_x = 0, last_y = 0;  // the previous point
   for (std::size_t i = 0; i < data.size(); i += static_cast<std::size_t>(data[i].header.length)) {
     const cairo_path_data_t* p = &data[i];
-    double x = 0, y = 0;
     switch (p->header.type) {
       case CAIRO_PATH_MOVE_TO:
-      case CAIRO_PATH_LINE_TO:
-        map(p[1].point.x, p[1].point.y, x, y);
+      case CAIRO_PATH_LINE_TO: {
+        const double twips_x = p[1].point.x, twips_y = p[1].point.y;
+        last_x = pixels(twips_x);
+        last_y = pixels(twips_y);
         if (p->header.type == CAIRO_PATH_MOVE_TO) {
-          sink.moveTo(x, y);
+          sink.moveTo(a * last_x + c * last_y + tx, b * last_x + d * last_y + ty);
         } else {
-          sink.lineTo(x, y);
+          lineTo(last_x, last_y);
         }
-        last_x = p[1].point.x;
-        last_y = p[1].point.y;
         break;
+      }
       case CAIRO_PATH_CURVE_TO: {
         // The geometry holds quadratic curves as cubic ones; the quadratic
         // control point is found back from the first cubic one.
-        double cx = 0, cy = 0;
-        map(last_x + 1.5 * (p[1].point.x - last_x), last_y + 1.5 * (p[1].point.y - last_y), cx, cy);
-        map(p[3].point.x, p[3].point.y, x, y);
-        sink.quadTo(cx, cy, x, y);
-        last_x = p[3].point.x;
-        last_y = p[3].point.y;
+        const double from_x = std::round(last_x * 20.0), from_y = std::round(last_y * 20.0);
+        const float cx = pixels(from_x + 1.5 * (p[1].point.x - from_x));
+        const float cy = pixels(from_y + 1.5 * (p[1].point.y - from_y));
+        const float x = pixels(p[3].point.x), y = pixels(p[3].point.y);
+        flattenQuadratic(last_x, last_y, cx, cy, x, y, kCurveTolerance, lineTo);
+        lineTo(x, y);
+        last_x = x;
+        last_y = y;
         break;
       }
       case CAIRO_PATH_CLOSE_PATH: sink.close(); break;
@@ -164,34 +171,16 @@ void walkPath(const PathData& path, const Matrix& device, Sink& sink) {
 }
 
 // Builds a Cairo path (device pixels, under the identity matrix) of the
-// straight pieces the rasteriser would fill, its points on device twips.
+// straight pieces the rasteriser would fill, its points on its subpixels.
 class FlattenedPath {
  public:
   explicit FlattenedPath(cairo_t* cr) : cr_(cr) {}
-  void moveTo(double x, double y) {
-    cairo_move_to(cr_, onTwips(x), onTwips(y));
-    x_ = start_x_ = x;
-    y_ = start_y_ = y;
-  }
-  void lineTo(double x, double y) {
-    cairo_line_to(cr_, onTwips(x), onTwips(y));
-    x_ = x;
-    y_ = y;
-  }
-  void quadTo(double cx, double cy, double x, double y) {
-    flattenQuad(x_, y_, cx, cy, x, y, [this](double px, double py) { cairo_line_to(cr_, onTwips(px), onTwips(py)); });
-    lineTo(x, y);
-  }
-  void close() {
-    cairo_close_path(cr_);
-    x_ = start_x_;
-    y_ = start_y_;
-  }
+  void moveTo(double x, double y) { cairo_move_to(cr_, onSubpixels(x), onSubpixels(y)); }
+  void lineTo(double x, double y) { cairo_line_to(cr_, onSubpixels(x), onSubpixels(y)); }
+  void close() { cairo_close_path(cr_); }
 
  private:
   cairo_t* cr_;
-  double x_ = 0, y_ = 0;  // the pen, unrounded
-  double start_x_ = 0, start_y_ = 0;
 };
 
 // Fills the whole pixels of `coverage` with the source of `cr`.

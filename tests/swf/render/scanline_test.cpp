@@ -1,5 +1,7 @@
 #include "swf/render/scanline.h"
 
+#include "swf/render/curve_flattening.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -75,10 +77,11 @@ TEST(ScanlineRasterizer, FillRulesDecideOverlaps) {
 
 TEST(ScanlineRasterizer, CurvesClipsAndEmptyOutlines) {
   // A rounded corner drawn as one curve: the pixels whose centres lie
-  // inside the curve itself, not inside a coarse polygon of it.
+  // inside the curve's pieces.
   ScanlineRasterizer r;
   r.moveTo(0, 4);
-  r.quadTo(4, 4, 4, 0);
+  flattenQuadratic(0, 4, 4, 4, 4, 0, kCurveTolerance, [&r](float x, float y) { r.lineTo(x, y); });
+  r.lineTo(4, 0);
   r.lineTo(0, 0);
   Coverage coverage;
   ASSERT_TRUE(r.fillAliased(false, 5, 5, coverage));
@@ -106,20 +109,40 @@ TEST(ScanlineRasterizer, CurvesClipsAndEmptyOutlines) {
   EXPECT_FALSE(r.fillAliased(false, 4, 4, coverage));
 }
 
-// Crossings are stepped from where an edge starts: an edge passing exactly
-// through a pixel centre as the right side of a span (measured in Flash's
-// pictures) takes the pixel when drawn downwards.
-TEST(ScanlineRasterizer, ExactTiesFollowTheSteppedCrossing) {
-  ScanlineRasterizer r;
-  r.moveTo(100, 308.8);
-  r.lineTo(119.1, 308.8);
-  r.lineTo(112.6, 355.55);  // through (116.5, 327.5)
-  r.lineTo(100, 355.55);
-  Coverage coverage;
-  ASSERT_TRUE(r.fillAliased(false, 200, 400, coverage));
-  EXPECT_TRUE(coverage.covers(116, 327));
-  EXPECT_FALSE(coverage.covers(117, 327));
-  EXPECT_TRUE(coverage.covers(100, 327));
+// Crossings are found exactly on the edges' subpixel points: a pixel centre
+// on a slanted edge belongs to the fill on the edge's right only.
+TEST(ScanlineRasterizer, ExactTiesOnSlantedEdgesGoRight) {
+  for (const bool fill_on_left : {true, false}) {
+    ScanlineRasterizer r;
+    // Through (271.5, 217.5) once its ends are held in 1/256 pixel.
+    r.moveTo(274.75, 194.2);
+    r.lineTo(268.25, 240.8);
+    r.lineTo(fill_on_left ? 250 : 290, 240.8);
+    r.lineTo(fill_on_left ? 250 : 290, 194.2);
+    Coverage coverage;
+    ASSERT_TRUE(r.fillAliased(false, 300, 300, coverage));
+    EXPECT_EQ(coverage.covers(271, 217), !fill_on_left);
+    EXPECT_EQ(coverage.covers(270, 217), fill_on_left);
+    EXPECT_EQ(coverage.covers(272, 217), !fill_on_left);
+  }
+}
+
+// A curve stays one piece while its control point lies within twice the
+// tolerance of its chord; beyond, it is cut into more pieces the more it
+// bends, every point on the curve.
+TEST(CurveFlattening, PiecesFollowTheBend) {
+  const auto points = [](float bend) {
+    std::vector<std::pair<float, float>> out;
+    flattenQuadratic(0, 0, 5, bend, 10, 0, kCurveTolerance, [&out](float x, float y) { out.emplace_back(x, y); });
+    return out;
+  };
+  EXPECT_TRUE(points(0.2f).empty());
+  EXPECT_EQ(points(0.21f).size(), 1u);
+  EXPECT_GT(points(8).size(), points(2).size());
+  for (const auto& [x, y] : points(8)) {
+    const float t = x / 10;  // x runs evenly along this curve
+    EXPECT_NEAR(y, 2 * t * (1 - t) * 8, 1e-4);
+  }
 }
 
 // Sample counts (0..16) of a w x h picture as rows of hexadecimal digits,
