@@ -12,12 +12,14 @@ std::int32_t mixInt(std::int32_t a, std::int32_t b, double t) {
   return static_cast<std::int32_t>(std::lround(mix(a, b, t)));
 }
 
-std::uint8_t mixByte(std::uint8_t a, std::uint8_t b, double t) {
-  return static_cast<std::uint8_t>(std::lround(mix(a, b, t)));
+// Colour channels and gradient stop positions are weighted by the ratio and
+// cut down to whole numbers.
+std::uint8_t mixByte(std::uint8_t a, std::uint8_t b, std::uint16_t ratio) {
+  return static_cast<std::uint8_t>((std::uint32_t{a} * (65535u - ratio) + std::uint32_t{b} * ratio) / 65535u);
 }
 
-Rgba mixColor(const Rgba& a, const Rgba& b, double t) {
-  return {mixByte(a.r, b.r, t), mixByte(a.g, b.g, t), mixByte(a.b, b.b, t), mixByte(a.a, b.a, t)};
+Rgba mixColor(const Rgba& a, const Rgba& b, std::uint16_t ratio) {
+  return {mixByte(a.r, b.r, ratio), mixByte(a.g, b.g, ratio), mixByte(a.b, b.b, ratio), mixByte(a.a, b.a, ratio)};
 }
 
 Matrix mixMatrix(const Matrix& a, const Matrix& b, double t) {
@@ -25,27 +27,28 @@ Matrix mixMatrix(const Matrix& a, const Matrix& b, double t) {
           mix(a.d, b.d, t), mix(a.tx, b.tx, t), mix(a.ty, b.ty, t)};
 }
 
-FillStyle mixFill(const MorphFillStyle& m, double t) {
+FillStyle mixFill(const MorphFillStyle& m, std::uint16_t ratio) {
+  const double t = ratio / 65535.0;
   FillStyle f;
   f.type = m.type;
-  f.color = mixColor(m.start_color, m.end_color, t);
+  f.color = mixColor(m.start_color, m.end_color, ratio);
   f.gradient.matrix = mixMatrix(m.start_matrix, m.end_matrix, t);
   f.gradient.spread = m.spread;
   f.gradient.interpolation = m.interpolation;
   f.gradient.focal_point = mix(m.start_focal_point, m.end_focal_point, t);
   for (const MorphGradientStop& s : m.stops) {
     f.gradient.stops.push_back(
-        {mixByte(s.start_ratio, s.end_ratio, t), mixColor(s.start_color, s.end_color, t)});
+        {mixByte(s.start_ratio, s.end_ratio, ratio), mixColor(s.start_color, s.end_color, ratio)});
   }
   f.bitmap_id = m.bitmap_id;
   f.bitmap_matrix = f.gradient.matrix;
   return f;
 }
 
-LineStyle mixLine(const MorphLineStyle& m, double t) {
+LineStyle mixLine(const MorphLineStyle& m, std::uint16_t ratio) {
   LineStyle l;
-  l.width = static_cast<std::uint16_t>(std::lround(mix(m.start_width, m.end_width, t)));
-  l.color = mixColor(m.start_color, m.end_color, t);
+  l.width = static_cast<std::uint16_t>(std::lround(mix(m.start_width, m.end_width, ratio / 65535.0)));
+  l.color = mixColor(m.start_color, m.end_color, ratio);
   l.start_cap = m.start_cap;
   l.end_cap = m.end_cap;
   l.join = m.join;
@@ -54,7 +57,7 @@ LineStyle mixLine(const MorphLineStyle& m, double t) {
   l.no_vscale = m.no_vscale;
   l.pixel_hinting = m.pixel_hinting;
   l.no_close = m.no_close;
-  if (m.fill) l.fill = mixFill(*m.fill, t);
+  if (m.fill) l.fill = mixFill(*m.fill, ratio);
   return l;
 }
 
@@ -81,8 +84,8 @@ ShapeRecord mixEdge(const ShapeRecord& a, const ShapeRecord& b, double t) {
 MorphFrame interpolateMorph(const MorphShape& morph, std::uint16_t ratio) {
   const double t = ratio / 65535.0;
   MorphFrame frame;
-  for (const MorphFillStyle& f : morph.fills) frame.styles.fills.push_back(mixFill(f, t));
-  for (const MorphLineStyle& l : morph.lines) frame.styles.lines.push_back(mixLine(l, t));
+  for (const MorphFillStyle& f : morph.fills) frame.styles.fills.push_back(mixFill(f, ratio));
+  for (const MorphLineStyle& l : morph.lines) frame.styles.lines.push_back(mixLine(l, ratio));
 
   const auto& end = morph.end_records;
   std::size_t j = 0;

@@ -163,7 +163,7 @@ void TimelineWriter::placeNamed(std::uint16_t depth, std::uint16_t character_id,
 }
 
 void TimelineWriter::place(std::uint16_t depth, const Placement& p) {
-  const bool v3 = p.blend_mode.has_value() || p.visible.has_value();
+  const bool v3 = p.blend_mode.has_value() || p.visible.has_value() || p.cache_as_bitmap;
   BitWriter w;
   std::uint32_t flags = 0;
   if (p.move) flags |= 0x01;
@@ -174,7 +174,7 @@ void TimelineWriter::place(std::uint16_t depth, const Placement& p) {
   if (p.name) flags |= 0x20;
   if (p.clip_depth) flags |= 0x40;
   w.u8(flags);
-  if (v3) w.u8((p.blend_mode ? 0x02 : 0) | (p.visible ? 0x20 : 0));
+  if (v3) w.u8((p.blend_mode ? 0x02 : 0) | (p.cache_as_bitmap ? 0x04 : 0) | (p.visible ? 0x20 : 0));
   w.u16(depth);
   if (p.character_id) w.u16(*p.character_id);
   if (p.matrix) w.matrix(*p.matrix);
@@ -183,6 +183,7 @@ void TimelineWriter::place(std::uint16_t depth, const Placement& p) {
   if (p.name) w.string(*p.name);
   if (p.clip_depth) w.u16(*p.clip_depth);
   if (p.blend_mode) w.u8(*p.blend_mode);
+  if (p.cache_as_bitmap) w.u8(1);
   if (p.visible) w.u8(*p.visible ? 1 : 0);
   tag(v3 ? 70 : 26, w.data());
 }

@@ -60,6 +60,7 @@ struct Placement {
   bool move = false;
   std::optional<std::uint8_t> blend_mode;  // makes it a PlaceObject3
   std::optional<bool> visible;             // makes it a PlaceObject3
+  bool cache_as_bitmap = false;            // makes it a PlaceObject3
 };
 
 // The control tags of a timeline: the main movie or a sprite.

@@ -184,6 +184,22 @@ TEST(BitmapData, CopyPixelsCopiesWhereTheAlphaBitmapReaches) {
   EXPECT_EQ(traced(w), (std::vector<std::string>{"65280", "16711680", "65280", "65280"}));
 }
 
+// Through a transparent alpha bitmap the source keeps its straight colour
+// and takes alpha (alpha bitmap's * source's) >> 8; an opaque source takes the
+// alpha bitmap's as it is.
+TEST(BitmapData, CopyPixelsMultipliesTheAlphaBitmapInto256ths) {
+  ActionWriter w;
+  let(w, "mask", bitmap(1, 1, true, 0xEE000000));
+  for (const bool transparent : {true, false}) {
+    let(w, "src", bitmap(1, 1, transparent, 0xAA2288DD));
+    let(w, "dst", bitmap(1, 1, true, 0));
+    run(w, call("dst", "copyPixels", {var("src"), member("src", "rectangle"), point(0, 0), var("mask"), point(0, 0)}));
+    trace(w, call("dst", "getPixel32", {num(0), num(0)}));
+  }
+  EXPECT_EQ(traced(w), (std::vector<std::string>{std::to_string(static_cast<std::int32_t>(0x9E2489DDu)),
+                                                 std::to_string(static_cast<std::int32_t>(0xEE2288DDu))}));
+}
+
 // Rectangles and offsets far outside the bitmap touch only what lies inside.
 TEST(BitmapData, OperationsStayInsideTheBitmap) {
   ActionWriter w;

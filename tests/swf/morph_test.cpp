@@ -49,9 +49,24 @@ TEST(Morph, RatioPicksTheShapeBetweenStartAndEnd) {
   EXPECT_EQ(curve.anchor_dx, 15);
   EXPECT_EQ(curve.anchor_dy, 45);
 
-  EXPECT_EQ(half.styles.fills[0].color, (Rgba{100, 50, 25, 155}));
+  // Colour channels are cut down to whole numbers: alpha 255 -> 55 at
+  // 32768 / 65535 is 154.998.
+  EXPECT_EQ(half.styles.fills[0].color, (Rgba{100, 50, 25, 154}));
   EXPECT_EQ(half.styles.lines[0].width, 40);
+  EXPECT_EQ(start.styles.fills[0].color, (Rgba{0, 0, 0, 255}));
   EXPECT_EQ(end.styles.fills[0].color, (Rgba{200, 100, 50, 55}));
+}
+
+TEST(Morph, ColoursAreCutDownNotRounded) {
+  MorphShape m = lineMorph();
+  m.fills[0].start_color = {255, 0, 0, 255};
+  m.fills[0].end_color = {0, 0, 255, 255};
+  // Two thirds of the way, just past: red 84.996, blue 170.004.
+  EXPECT_EQ(interpolateMorph(m, 43691).styles.fills[0].color, (Rgba{84, 0, 170, 255}));
+  // A channel that does not change keeps its value at every ratio.
+  for (const std::uint16_t ratio : {1, 21845, 32768, 65534}) {
+    EXPECT_EQ(interpolateMorph(m, ratio).styles.fills[0].color.a, 255) << ratio;
+  }
 }
 
 TEST(Morph, EndEdgesMissingKeepTheStartEdges) {

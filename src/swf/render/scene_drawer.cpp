@@ -230,8 +230,19 @@ void SceneDrawer::drawObject(cairo_t* cr, const DisplayObject& object, const Mat
                              const ColorTransform& transform) {
   const bool blended = object.blend_mode != BlendMode::Normal;
   const bool backed = object.cache_as_bitmap && object.background_color.has_value();
-  if (context_.mask || (!blended && !backed && object.filters.empty())) {
+  if (context_.mask) {
     drawCharacter(cr, object, matrix, transform);
+    return;
+  }
+  // A cached bitmap lands on whole device pixels: unfiltered, its origin
+  // moves to the nearest pixel.
+  Matrix placed = matrix;
+  if (object.cache_as_bitmap && object.filters.empty()) {
+    placed.tx = std::round(placed.tx);
+    placed.ty = std::round(placed.ty);
+  }
+  if (!blended && !backed && object.filters.empty()) {
+    drawCharacter(cr, object, placed, transform);
     return;
   }
   // Alpha and erase change the transparency of what lies below, which only a
@@ -239,19 +250,13 @@ void SceneDrawer::drawObject(cairo_t* cr, const DisplayObject& object, const Mat
   const bool cuts = object.blend_mode == BlendMode::Alpha || object.blend_mode == BlendMode::Erase;
   if (cuts && open_layers_ == 0) return;
   Layer& layer = layers_.acquire();
-  // Objects drawn through a cached bitmap land on whole device pixels. A
-  // filtered one is drawn into a bitmap that starts at the top left corner
-  // of its bounds, which then moves to the nearest pixel; others move their
-  // origin to the nearest pixel.
-  Matrix placed = matrix;
+  // A filtered object is drawn into a bitmap that starts at the top left
+  // corner of its bounds, which then moves to the nearest pixel.
   if (!object.filters.empty()) {
     if (const auto box = deviceBounds(object, matrix)) {
       placed.tx += std::floor(box->x0 + 0.5) - box->x0;
       placed.ty += std::floor(box->y0 + 0.5) - box->y0;
     }
-  } else if (object.cache_as_bitmap) {
-    placed.tx = std::round(placed.tx);
-    placed.ty = std::round(placed.ty);
   }
   // A blended object is one picture: its alpha applies to the picture as a
   // whole, not to each of its parts. A filtered one is drawn plain and takes

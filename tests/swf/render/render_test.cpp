@@ -425,6 +425,32 @@ TEST(Render, ALayerTakesItsAlphaAsOnePicture) {
   }
 }
 
+// A cached bitmap lands on whole pixels: a sprite placed at 2.5 px with a
+// square from its origin starts at pixel 3 when cached; uncached, the pixel
+// whose centre lies on the edge (2) is inside.
+TEST(Render, ACachedSpriteMovesToTheNearestPixel) {
+  for (const bool cached : {true, false}) {
+    MovieWriter w = smallStage();
+    w.defineRectangle(1, {0, 0, 60, 60}, kRed);
+    TimelineWriter square;
+    square.place(1, 1);
+    square.showFrame();
+    w.defineSprite(2, square);
+    Placement sprite;
+    sprite.character_id = 2;
+    sprite.matrix = Matrix{1, 0, 0, 1, 50, 50};
+    sprite.cache_as_bitmap = cached;
+    w.place(1, sprite);
+    w.showFrame();
+    const Picture picture = renderMovie(w, 10, 10, {Quality::Low});
+    const int first = cached ? 3 : 2;
+    EXPECT_EQ(pixel(picture, first - 1, first), (Rgb{255, 255, 255})) << "cached " << cached;
+    EXPECT_EQ(pixel(picture, first, first), rgb(kRed)) << "cached " << cached;
+    EXPECT_EQ(pixel(picture, first + 2, first + 2), rgb(kRed)) << "cached " << cached;
+    EXPECT_EQ(pixel(picture, first + 3, first + 3), (Rgb{255, 255, 255})) << "cached " << cached;
+  }
+}
+
 TEST(Render, ThirtyTwoBitOutputCarriesAlphaAndStraightColour) {
   MovieWriter w = smallStage();
   w.defineRectangle(1, {0, 0, 200, 200}, {255, 0, 0, 128});

@@ -113,10 +113,11 @@ void installBitmapCopy(Vm& vm, Object* proto) {
           const int py = ay + (c.area.sy - pixelInt(machine, machine.get(asObject(args[1]), "y"))) + j;
           // Only pixels the alpha bitmap covers are copied.
           if (!alpha->contains(px, py)) continue;
+          // The alpha bitmap's alpha (times the source's, in 1/256ths) on
+          // the source's straight colour.
           const std::uint32_t a = alpha->at(px, py) >> 24;
-          std::uint32_t scaled = 0;
-          for (int shift = 0; shift < 32; shift += 8) scaled |= (((s >> shift & 255) * a + 127) / 255) << shift;
-          s = scaled;
+          const std::uint32_t mixed = c.src->transparent ? (a * (s >> 24)) >> 8 : a;
+          s = RuntimeBitmap::premultiply((RuntimeBitmap::unmultiply(s) & 0xffffffu) | mixed << 24);
         }
         std::uint32_t& d = c.dst->at(c.area.dx + i, c.area.dy + j);
         if (!c.dst->transparent) {
