@@ -66,8 +66,7 @@ void writePlanes(const Workspace& ws, const PixelBox& box, cairo_surface_t* s) {
 
 // Flash's box blur of `size` pixels, centred on the pixel: taps `lo`..`hi`
 // weigh `weight` each, and the taps just outside them `edge` (the part of
-// those pixels a box of fractional width covers). A box of even width from
-// four pixels up is the odd box one pixel narrower.
+// those pixels a box of fractional width covers, in 1/255 steps).
 struct BoxKernel {
   int lo = 0, hi = 0;
   float weight = 1.0f, edge = 0.0f;
@@ -75,18 +74,16 @@ struct BoxKernel {
 };
 
 BoxKernel boxKernel(double size) {
-  size = std::min(size, 1024.0);
+  size = std::min(size, 255.0);
   if (!(size > 1.0)) return {};
-  if (size >= 3.0 && std::lround(size) % 2 == 0) {
-    const int radius = static_cast<int>(std::floor((size - 1.0) / 2.0));
-    return {-radius, radius, 1.0f / static_cast<float>(2 * radius + 1), 0.0f};
-  }
-  // Whole pixels within size / 2 of the centre, and what the box covers of
-  // the next ones.
-  const int radius = static_cast<int>(std::floor(size / 2.0 - 0.5));
-  const double edge = size / 2.0 - (radius + 0.5);
-  return {-radius, radius, static_cast<float>(1.0 / size), static_cast<float>(edge / size)};
+  const double radius = (size - 1.0) / 2.0;
+  const int whole = static_cast<int>(std::ceil(radius)) - 1;
+  const double edge = std::floor((radius - whole) * 255.0) / 255.0;
+  return {-whole, whole, static_cast<float>(1.0 / size), static_cast<float>(edge / size)};
 }
+
+// A pass's result is cut down to whole 1/255 steps.
+float floorToByte(float v) { return std::floor(v * 255.0f + 1e-3f) * (1.0f / 255.0f); }
 
 // One box pass along the rows of `plane` (w x h), the area beyond it
 // transparent: a running sum, so any width costs the same.
@@ -100,7 +97,7 @@ void boxPassAcross(std::vector<float>& plane, int w, int h, const BoxKernel& k, 
     double sum = 0;
     for (int i = k.lo; i <= k.hi; ++i) sum += line[i];
     for (int x = 0; x < w; ++x) {
-      row[x] = static_cast<float>(sum) * k.weight + (line[x + k.lo - 1] + line[x + k.hi + 1]) * k.edge;
+      row[x] = floorToByte(static_cast<float>(sum) * k.weight + (line[x + k.lo - 1] + line[x + k.hi + 1]) * k.edge);
       sum += static_cast<double>(line[x + k.hi + 1]) - line[x + k.lo];
     }
   }
@@ -123,7 +120,7 @@ void boxPassDown(std::vector<float>& plane, int w, int h, const BoxKernel& k, Wo
     float* out = ws.scratch.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
     const float *before = row(y + k.lo - 1), *after = row(y + k.hi + 1), *leaving = row(y + k.lo);
     for (int x = 0; x < w; ++x) {
-      out[x] = static_cast<float>(sums[x]) * k.weight + (before[x] + after[x]) * k.edge;
+      out[x] = floorToByte(static_cast<float>(sums[x]) * k.weight + (before[x] + after[x]) * k.edge);
       sums[x] += static_cast<double>(after[x]) - leaving[x];
     }
   }
@@ -135,7 +132,7 @@ void boxPassDown(std::vector<float>& plane, int w, int h, const BoxKernel& k, Wo
 // leaves the plane alone at any scale.
 void boxBlur(std::vector<float>& plane, int w, int h, double blur_x, double blur_y, double scale, int passes,
              Workspace& ws) {
-  auto onScreen = [scale](double blur) { return blur <= 1.0 ? 1.0 : blur * scale; };
+  auto onScreen = [scale](double blur) { return blur <= 1.0 ? blur : (blur - 1.0) * scale + 1.0; };
   const BoxKernel kx = boxKernel(onScreen(blur_x)), ky = boxKernel(onScreen(blur_y));
   for (int p = 0; p < std::clamp(passes, 1, 15); ++p) {
     if (!kx.identity()) boxPassAcross(plane, w, h, kx, ws);
