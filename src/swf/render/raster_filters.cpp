@@ -347,29 +347,6 @@ bool coloursEmptyPixels(const Filter& f) {
   return std::holds_alternative<ColorMatrixFilter>(f) || std::holds_alternative<ConvolutionFilter>(f);
 }
 
-// How far the filters can carry colour beyond the object, in pixels.
-int reach(const std::vector<Filter>& filters, double scale) {
-  double total = 0;
-  auto spread = [&](double bx, double by, double distance, int passes) {
-    // Two more pixels for the edges' anti-aliasing.
-    if (total == 0) total = 2;
-    total += (std::max(bx, by) / 2.0 + 1.0) * std::clamp(passes, 1, 15) * scale + std::abs(distance) * scale;
-  };
-  for (const Filter& f : filters) {
-    std::visit(
-        [&](const auto& x) {
-          using T = std::decay_t<decltype(x)>;
-          if constexpr (std::is_same_v<T, BlurFilter> || std::is_same_v<T, GlowFilter>) {
-            spread(x.blur_x, x.blur_y, 0, x.passes);
-          } else if constexpr (std::is_same_v<T, DropShadowFilter> || std::is_same_v<T, BevelFilter> ||
-                               std::is_same_v<T, GradientFilter>) {
-            spread(x.blur_x, x.blur_y, x.distance, x.passes);
-          }
-        },
-        f);
-  }
-  return static_cast<int>(std::min(total, 1.0e6));
-}
 
 // Rough work per pixel of one filter, in multiply-adds; a convolution's
 // grows with its matrix (up to 255 x 255).
@@ -438,6 +415,29 @@ void apply(Workspace& ws, const Filter& filter, double scale) {
 
 }  // namespace
 
+int filterReach(const std::vector<Filter>& filters, double scale) {
+  double total = 0;
+  auto spread = [&](double bx, double by, double distance, int passes) {
+    // Two more pixels for the edges' anti-aliasing.
+    if (total == 0) total = 2;
+    total += (std::max(bx, by) / 2.0 + 1.0) * std::clamp(passes, 1, 15) * scale + std::abs(distance) * scale;
+  };
+  for (const Filter& f : filters) {
+    std::visit(
+        [&](const auto& x) {
+          using T = std::decay_t<decltype(x)>;
+          if constexpr (std::is_same_v<T, BlurFilter> || std::is_same_v<T, GlowFilter>) {
+            spread(x.blur_x, x.blur_y, 0, x.passes);
+          } else if constexpr (std::is_same_v<T, DropShadowFilter> || std::is_same_v<T, BevelFilter> ||
+                               std::is_same_v<T, GradientFilter>) {
+            spread(x.blur_x, x.blur_y, x.distance, x.passes);
+          }
+        },
+        f);
+  }
+  return static_cast<int>(std::min(total, 1.0e6));
+}
+
 void applyFilters(cairo_surface_t* layer, const std::vector<Filter>& filters, double pixel_scale,
                   const ColorTransform& transform, std::optional<PixelBox> object_box) {
   cairo_surface_flush(layer);
@@ -450,7 +450,7 @@ void applyFilters(cairo_surface_t* layer, const std::vector<Filter>& filters, do
   if (!fills || object_box) {
     box = fills ? *object_box : contentBox(layer);
     if (box.empty()) return;
-    const int margin = reach(filters, pixel_scale);
+    const int margin = filterReach(filters, pixel_scale);
     box = {std::max(0, box.x0 - margin), std::max(0, box.y0 - margin), std::min(w, box.x1 + margin),
            std::min(h, box.y1 + margin)};
     if (box.empty()) return;

@@ -172,6 +172,21 @@ TEST(RenderFilters, DropShadowMovesByTheOffsetRoundedToPixels) {
   }
 }
 
+TEST(RenderFilters, ObjectsOffTheFrameStillCastTheirShadowsOntoIt) {
+  // A 4 x 6 pixel square above the frame (rows -8 to -3) casting its shadow
+  // 6 pixels down (rows -2 to 3); likewise left of the frame.
+  const double down = std::acos(-1.0) / 2;
+  const Picture above = renderRect({80, -160, 160, -40}, {0, 0, 0, 255}, {dropShadow({255, 0, 0, 255}, down, 6)});
+  const Picture left = renderRect({-160, 80, -40, 160}, {0, 0, 0, 255}, {dropShadow({255, 0, 0, 255}, 0, 6)});
+  for (int y = 0; y < 20; ++y) {
+    for (int x = 0; x < 20; ++x) {
+      const Rgb expected = x >= 4 && x < 8 && y < 4 ? Rgb{255, 0, 0} : Rgb{255, 255, 255};
+      ASSERT_EQ(above.colorAt(x, y), expected) << "at " << x << ", " << y;
+      ASSERT_EQ(left.colorAt(y, x), expected) << "at " << y << ", " << x;
+    }
+  }
+}
+
 TEST(RenderFilters, BevelLightsTheEdgesFacingTheLight) {
   // A blue 8 x 8 square at (6, 6) on grey with an unblurred bevel moved two
   // pixels each way: white towards the top left, black towards the bottom right.
