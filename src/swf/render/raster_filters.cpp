@@ -19,7 +19,7 @@ struct Workspace {
   std::vector<float> c[4];     // b, g, r, a
   std::vector<float> blurred;  // the blurred alpha of shadows, glows and bevels
   std::vector<float> scratch;  // a blur pass's output, a convolution's input
-  std::vector<double> sums;    // running sums of a blur pass down the columns
+  std::vector<float> sums;     // running sums of a blur pass down the columns
   std::vector<float> zeros;    // a transparent row
 
   std::size_t size() const { return static_cast<std::size_t>(w) * static_cast<std::size_t>(h); }
@@ -82,11 +82,10 @@ BoxKernel boxKernel(double size) {
   return {-whole, whole, static_cast<float>(1.0 / size), static_cast<float>(edge / size)};
 }
 
-// A pass's result is cut down to whole 1/255 steps.
-float floorToByte(float v) { return std::floor(v * 255.0f + 1e-3f) * (1.0f / 255.0f); }
-
-// One box pass along the rows of `plane` (w x h), the area beyond it
-// transparent: a running sum, so any width costs the same.
+// One box pass along the rows of `plane` (w x h, values in 1/255 steps
+// counted 0..255), the area beyond it transparent: a running sum, so any
+// width costs the same. The sums are whole numbers, exact in floats, and
+// each result is cut down to a whole step.
 void boxPassAcross(std::vector<float>& plane, int w, int h, const BoxKernel& k, Workspace& ws) {
   const int pad = std::max(1 - k.lo, k.hi + 2);
   ws.scratch.assign(static_cast<std::size_t>(w + 2 * pad), 0.0f);
@@ -94,11 +93,11 @@ void boxPassAcross(std::vector<float>& plane, int w, int h, const BoxKernel& k, 
   for (int y = 0; y < h; ++y) {
     float* row = plane.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
     std::copy(row, row + w, line);
-    double sum = 0;
+    float sum = 0;
     for (int i = k.lo; i <= k.hi; ++i) sum += line[i];
     for (int x = 0; x < w; ++x) {
-      row[x] = floorToByte(static_cast<float>(sum) * k.weight + (line[x + k.lo - 1] + line[x + k.hi + 1]) * k.edge);
-      sum += static_cast<double>(line[x + k.hi + 1]) - line[x + k.lo];
+      row[x] = static_cast<float>(static_cast<int>(sum * k.weight + (line[x + k.lo - 1] + line[x + k.hi + 1]) * k.edge + 1e-3f));
+      sum += line[x + k.hi + 1] - line[x + k.lo];
     }
   }
 }
@@ -106,12 +105,12 @@ void boxPassAcross(std::vector<float>& plane, int w, int h, const BoxKernel& k, 
 // The same down the columns, a whole row at a time.
 void boxPassDown(std::vector<float>& plane, int w, int h, const BoxKernel& k, Workspace& ws) {
   ws.scratch.resize(plane.size());
-  ws.sums.assign(static_cast<std::size_t>(w), 0.0);
+  ws.sums.assign(static_cast<std::size_t>(w), 0.0f);
   ws.zeros.assign(static_cast<std::size_t>(w), 0.0f);
   auto row = [&](int y) {
     return y < 0 || y >= h ? ws.zeros.data() : plane.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
   };
-  double* sums = ws.sums.data();
+  float* sums = ws.sums.data();
   for (int j = k.lo; j <= k.hi; ++j) {
     const float* r = row(j);
     for (int x = 0; x < w; ++x) sums[x] += r[x];
@@ -120,8 +119,8 @@ void boxPassDown(std::vector<float>& plane, int w, int h, const BoxKernel& k, Wo
     float* out = ws.scratch.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
     const float *before = row(y + k.lo - 1), *after = row(y + k.hi + 1), *leaving = row(y + k.lo);
     for (int x = 0; x < w; ++x) {
-      out[x] = floorToByte(static_cast<float>(sums[x]) * k.weight + (before[x] + after[x]) * k.edge);
-      sums[x] += static_cast<double>(after[x]) - leaving[x];
+      out[x] = static_cast<float>(static_cast<int>(sums[x] * k.weight + (before[x] + after[x]) * k.edge + 1e-3f));
+      sums[x] += after[x] - leaving[x];
     }
   }
   plane.swap(ws.scratch);
@@ -134,10 +133,14 @@ void boxBlur(std::vector<float>& plane, int w, int h, double blur_x, double blur
              Workspace& ws) {
   auto onScreen = [scale](double blur) { return blur <= 1.0 ? blur : (blur - 1.0) * scale + 1.0; };
   const BoxKernel kx = boxKernel(onScreen(blur_x)), ky = boxKernel(onScreen(blur_y));
+  if (kx.identity() && ky.identity()) return;
+  // Like the bytes of a bitmap.
+  for (float& v : plane) v = static_cast<float>(static_cast<int>(v * 255.0f + 0.5f));
   for (int p = 0; p < std::clamp(passes, 1, 15); ++p) {
     if (!kx.identity()) boxPassAcross(plane, w, h, kx, ws);
     if (!ky.identity()) boxPassDown(plane, w, h, ky, ws);
   }
+  for (float& v : plane) v *= 1.0f / 255.0f;
 }
 
 // The offset of a shadow or bevel in whole device pixels.
