@@ -96,7 +96,8 @@ void boxPassAcross(std::vector<float>& plane, int w, int h, const BoxKernel& k, 
     float sum = 0;
     for (int i = k.lo; i <= k.hi; ++i) sum += line[i];
     for (int x = 0; x < w; ++x) {
-      row[x] = static_cast<float>(static_cast<int>(sum * k.weight + (line[x + k.lo - 1] + line[x + k.hi + 1]) * k.edge + 1e-3f));
+      const float v = sum * k.weight + (line[x + k.lo - 1] + line[x + k.hi + 1]) * k.edge;
+      row[x] = static_cast<float>(static_cast<int>(v + 1e-3f));
       sum += line[x + k.hi + 1] - line[x + k.lo];
     }
   }
@@ -119,7 +120,8 @@ void boxPassDown(std::vector<float>& plane, int w, int h, const BoxKernel& k, Wo
     float* out = ws.scratch.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
     const float *before = row(y + k.lo - 1), *after = row(y + k.hi + 1), *leaving = row(y + k.lo);
     for (int x = 0; x < w; ++x) {
-      out[x] = static_cast<float>(static_cast<int>(sums[x] * k.weight + (before[x] + after[x]) * k.edge + 1e-3f));
+      const float v = sums[x] * k.weight + (before[x] + after[x]) * k.edge;
+      out[x] = static_cast<float>(static_cast<int>(v + 1e-3f));
       sums[x] += after[x] - leaving[x];
     }
   }
@@ -349,7 +351,6 @@ void colorTransform(Workspace& ws, const ColorTransform& t) {
 bool coloursEmptyPixels(const Filter& f) {
   return std::holds_alternative<ColorMatrixFilter>(f) || std::holds_alternative<ConvolutionFilter>(f);
 }
-
 
 // Rough work per pixel of one filter, in multiply-adds; a convolution's
 // grows with its matrix (up to 255 x 255).
