@@ -35,22 +35,29 @@ void LayerPool::prepare(int width, int height, cairo_antialias_t antialias) {
   width_ = width;
   height_ = height;
   antialias_ = antialias;
+  std::erase_if(sized_, [](const std::unique_ptr<Layer>& layer) { return !layer->used && !layer->in_use; });
+  for (auto& layer : sized_) layer->used = false;
 }
 
-Layer& LayerPool::acquire() {
+Layer& LayerPool::acquire() { return acquireFrom(layers_, width_, height_); }
+
+Layer& LayerPool::acquire(int width, int height) { return acquireFrom(sized_, width, height); }
+
+Layer& LayerPool::acquireFrom(std::vector<std::unique_ptr<Layer>>& pool, int width, int height) {
   Layer* found = nullptr;
-  for (auto& layer : layers_) {
-    if (!layer->in_use) {
+  for (auto& layer : pool) {
+    if (!layer->in_use && cairo_image_surface_get_width(layer->surface.get()) == width &&
+        cairo_image_surface_get_height(layer->surface.get()) == height) {
       found = layer.get();
       break;
     }
   }
   if (!found) {
     auto layer = std::make_unique<Layer>();
-    layer->surface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width_, height_));
+    layer->surface.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height));
     layer->cr.reset(cairo_create(layer->surface.get()));
     found = layer.get();
-    layers_.push_back(std::move(layer));
+    pool.push_back(std::move(layer));
   }
   cairo_t* cr = found->cr.get();
   cairo_identity_matrix(cr);
@@ -60,6 +67,7 @@ Layer& LayerPool::acquire() {
   cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
   cairo_set_antialias(cr, antialias_);
   found->in_use = true;
+  found->used = true;
   return *found;
 }
 

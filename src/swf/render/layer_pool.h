@@ -15,6 +15,7 @@ struct Layer {
   SurfacePtr surface;
   ContextPtr cr;
   bool in_use = false;
+  bool used = false;  // since the last prepare()
 };
 
 // A rectangle of pixels; x1 and y1 are exclusive.
@@ -28,17 +29,23 @@ PixelBox contentBox(cairo_surface_t* surface);
 
 class LayerPool {
  public:
-  // Surfaces of another size are dropped.
+  // Surfaces of another size are dropped, and surfaces of their own size
+  // not used since the last call.
   void prepare(int width, int height, cairo_antialias_t antialias);
-  // A cleared layer; give it back with release().
+  // A cleared layer of the frame's size; give it back with release().
   Layer& acquire();
+  // A cleared layer of its own size.
+  Layer& acquire(int width, int height);
   void release(Layer& layer) { layer.in_use = false; }
 
  private:
+  Layer& acquireFrom(std::vector<std::unique_ptr<Layer>>& pool, int width, int height);
+
   int width_ = 0;
   int height_ = 0;
   cairo_antialias_t antialias_ = CAIRO_ANTIALIAS_DEFAULT;
   std::vector<std::unique_ptr<Layer>> layers_;
+  std::vector<std::unique_ptr<Layer>> sized_;
 };
 
 }  // namespace tarnwick::swf::render

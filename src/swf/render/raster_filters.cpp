@@ -19,7 +19,7 @@ struct Workspace {
   std::vector<float> c[4];     // b, g, r, a
   std::vector<float> blurred;  // the blurred alpha of shadows, glows and bevels
   std::vector<float> scratch;  // a blur pass's output, a convolution's input
-  std::vector<double> sums;    // running sums of a blur pass down the columns
+  std::vector<float> sums;     // running sums of a blur pass down the columns
   std::vector<float> zeros;    // a transparent row
 
   std::size_t size() const { return static_cast<std::size_t>(w) * static_cast<std::size_t>(h); }
@@ -66,8 +66,7 @@ void writePlanes(const Workspace& ws, const PixelBox& box, cairo_surface_t* s) {
 
 // Flash's box blur of `size` pixels, centred on the pixel: taps `lo`..`hi`
 // weigh `weight` each, and the taps just outside them `edge` (the part of
-// those pixels a box of fractional width covers). A box of even width from
-// four pixels up is the odd box one pixel narrower.
+// those pixels a box of fractional width covers, in 1/255 steps).
 struct BoxKernel {
   int lo = 0, hi = 0;
   float weight = 1.0f, edge = 0.0f;
@@ -75,21 +74,18 @@ struct BoxKernel {
 };
 
 BoxKernel boxKernel(double size) {
-  size = std::min(size, 1024.0);
+  size = std::min(size, 255.0);
   if (!(size > 1.0)) return {};
-  if (size >= 3.0 && std::lround(size) % 2 == 0) {
-    const int radius = static_cast<int>(std::floor((size - 1.0) / 2.0));
-    return {-radius, radius, 1.0f / static_cast<float>(2 * radius + 1), 0.0f};
-  }
-  // Whole pixels within size / 2 of the centre, and what the box covers of
-  // the next ones.
-  const int radius = static_cast<int>(std::floor(size / 2.0 - 0.5));
-  const double edge = size / 2.0 - (radius + 0.5);
-  return {-radius, radius, static_cast<float>(1.0 / size), static_cast<float>(edge / size)};
+  const double radius = (size - 1.0) / 2.0;
+  const int whole = static_cast<int>(std::ceil(radius)) - 1;
+  const double edge = std::floor((radius - whole) * 255.0) / 255.0;
+  return {-whole, whole, static_cast<float>(1.0 / size), static_cast<float>(edge / size)};
 }
 
-// One box pass along the rows of `plane` (w x h), the area beyond it
-// transparent: a running sum, so any width costs the same.
+// One box pass along the rows of `plane` (w x h, values in 1/255 steps
+// counted 0..255), the area beyond it transparent: a running sum, so any
+// width costs the same. The sums are whole numbers, exact in floats, and
+// each result is cut down to a whole step.
 void boxPassAcross(std::vector<float>& plane, int w, int h, const BoxKernel& k, Workspace& ws) {
   const int pad = std::max(1 - k.lo, k.hi + 2);
   ws.scratch.assign(static_cast<std::size_t>(w + 2 * pad), 0.0f);
@@ -97,11 +93,12 @@ void boxPassAcross(std::vector<float>& plane, int w, int h, const BoxKernel& k, 
   for (int y = 0; y < h; ++y) {
     float* row = plane.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
     std::copy(row, row + w, line);
-    double sum = 0;
+    float sum = 0;
     for (int i = k.lo; i <= k.hi; ++i) sum += line[i];
     for (int x = 0; x < w; ++x) {
-      row[x] = static_cast<float>(sum) * k.weight + (line[x + k.lo - 1] + line[x + k.hi + 1]) * k.edge;
-      sum += static_cast<double>(line[x + k.hi + 1]) - line[x + k.lo];
+      const float v = sum * k.weight + (line[x + k.lo - 1] + line[x + k.hi + 1]) * k.edge;
+      row[x] = static_cast<float>(static_cast<int>(v + 1e-3f));
+      sum += line[x + k.hi + 1] - line[x + k.lo];
     }
   }
 }
@@ -109,12 +106,12 @@ void boxPassAcross(std::vector<float>& plane, int w, int h, const BoxKernel& k, 
 // The same down the columns, a whole row at a time.
 void boxPassDown(std::vector<float>& plane, int w, int h, const BoxKernel& k, Workspace& ws) {
   ws.scratch.resize(plane.size());
-  ws.sums.assign(static_cast<std::size_t>(w), 0.0);
+  ws.sums.assign(static_cast<std::size_t>(w), 0.0f);
   ws.zeros.assign(static_cast<std::size_t>(w), 0.0f);
   auto row = [&](int y) {
     return y < 0 || y >= h ? ws.zeros.data() : plane.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
   };
-  double* sums = ws.sums.data();
+  float* sums = ws.sums.data();
   for (int j = k.lo; j <= k.hi; ++j) {
     const float* r = row(j);
     for (int x = 0; x < w; ++x) sums[x] += r[x];
@@ -123,8 +120,9 @@ void boxPassDown(std::vector<float>& plane, int w, int h, const BoxKernel& k, Wo
     float* out = ws.scratch.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
     const float *before = row(y + k.lo - 1), *after = row(y + k.hi + 1), *leaving = row(y + k.lo);
     for (int x = 0; x < w; ++x) {
-      out[x] = static_cast<float>(sums[x]) * k.weight + (before[x] + after[x]) * k.edge;
-      sums[x] += static_cast<double>(after[x]) - leaving[x];
+      const float v = sums[x] * k.weight + (before[x] + after[x]) * k.edge;
+      out[x] = static_cast<float>(static_cast<int>(v + 1e-3f));
+      sums[x] += after[x] - leaving[x];
     }
   }
   plane.swap(ws.scratch);
@@ -135,12 +133,16 @@ void boxPassDown(std::vector<float>& plane, int w, int h, const BoxKernel& k, Wo
 // leaves the plane alone at any scale.
 void boxBlur(std::vector<float>& plane, int w, int h, double blur_x, double blur_y, double scale, int passes,
              Workspace& ws) {
-  auto onScreen = [scale](double blur) { return blur <= 1.0 ? 1.0 : blur * scale; };
+  auto onScreen = [scale](double blur) { return blur <= 1.0 ? blur : (blur - 1.0) * scale + 1.0; };
   const BoxKernel kx = boxKernel(onScreen(blur_x)), ky = boxKernel(onScreen(blur_y));
+  if (kx.identity() && ky.identity()) return;
+  // Like the bytes of a bitmap.
+  for (float& v : plane) v = static_cast<float>(static_cast<int>(v * 255.0f + 0.5f));
   for (int p = 0; p < std::clamp(passes, 1, 15); ++p) {
     if (!kx.identity()) boxPassAcross(plane, w, h, kx, ws);
     if (!ky.identity()) boxPassDown(plane, w, h, ky, ws);
   }
+  for (float& v : plane) v *= 1.0f / 255.0f;
 }
 
 // The offset of a shadow or bevel in whole device pixels.
@@ -350,30 +352,6 @@ bool coloursEmptyPixels(const Filter& f) {
   return std::holds_alternative<ColorMatrixFilter>(f) || std::holds_alternative<ConvolutionFilter>(f);
 }
 
-// How far the filters can carry colour beyond the object, in pixels.
-int reach(const std::vector<Filter>& filters, double scale) {
-  double total = 0;
-  auto spread = [&](double bx, double by, double distance, int passes) {
-    // Two more pixels for the edges' anti-aliasing.
-    if (total == 0) total = 2;
-    total += (std::max(bx, by) / 2.0 + 1.0) * std::clamp(passes, 1, 15) * scale + std::abs(distance) * scale;
-  };
-  for (const Filter& f : filters) {
-    std::visit(
-        [&](const auto& x) {
-          using T = std::decay_t<decltype(x)>;
-          if constexpr (std::is_same_v<T, BlurFilter> || std::is_same_v<T, GlowFilter>) {
-            spread(x.blur_x, x.blur_y, 0, x.passes);
-          } else if constexpr (std::is_same_v<T, DropShadowFilter> || std::is_same_v<T, BevelFilter> ||
-                               std::is_same_v<T, GradientFilter>) {
-            spread(x.blur_x, x.blur_y, x.distance, x.passes);
-          }
-        },
-        f);
-  }
-  return static_cast<int>(std::min(total, 1.0e6));
-}
-
 // Rough work per pixel of one filter, in multiply-adds; a convolution's
 // grows with its matrix (up to 255 x 255).
 double costPerPixel(const Filter& filter) {
@@ -441,6 +419,29 @@ void apply(Workspace& ws, const Filter& filter, double scale) {
 
 }  // namespace
 
+int filterReach(const std::vector<Filter>& filters, double scale) {
+  double total = 0;
+  auto spread = [&](double bx, double by, double distance, int passes) {
+    // Two more pixels for the edges' anti-aliasing.
+    if (total == 0) total = 2;
+    total += (std::max(bx, by) / 2.0 + 1.0) * std::clamp(passes, 1, 15) * scale + std::abs(distance) * scale;
+  };
+  for (const Filter& f : filters) {
+    std::visit(
+        [&](const auto& x) {
+          using T = std::decay_t<decltype(x)>;
+          if constexpr (std::is_same_v<T, BlurFilter> || std::is_same_v<T, GlowFilter>) {
+            spread(x.blur_x, x.blur_y, 0, x.passes);
+          } else if constexpr (std::is_same_v<T, DropShadowFilter> || std::is_same_v<T, BevelFilter> ||
+                               std::is_same_v<T, GradientFilter>) {
+            spread(x.blur_x, x.blur_y, x.distance, x.passes);
+          }
+        },
+        f);
+  }
+  return static_cast<int>(std::min(total, 1.0e6));
+}
+
 void applyFilters(cairo_surface_t* layer, const std::vector<Filter>& filters, double pixel_scale,
                   const ColorTransform& transform, std::optional<PixelBox> object_box) {
   cairo_surface_flush(layer);
@@ -453,7 +454,7 @@ void applyFilters(cairo_surface_t* layer, const std::vector<Filter>& filters, do
   if (!fills || object_box) {
     box = fills ? *object_box : contentBox(layer);
     if (box.empty()) return;
-    const int margin = reach(filters, pixel_scale);
+    const int margin = filterReach(filters, pixel_scale);
     box = {std::max(0, box.x0 - margin), std::max(0, box.y0 - margin), std::min(w, box.x1 + margin),
            std::min(h, box.y1 + margin)};
     if (box.empty()) return;

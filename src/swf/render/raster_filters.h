@@ -21,4 +21,7 @@ namespace tarnwick::swf::render {
 void applyFilters(cairo_surface_t* layer, const std::vector<Filter>& filters, double pixel_scale,
                   const ColorTransform& transform, std::optional<PixelBox> object_box = std::nullopt);
 
+// How far, in device pixels, the filters can carry colour beyond the object.
+int filterReach(const std::vector<Filter>& filters, double pixel_scale);
+
 }  // namespace tarnwick::swf::render

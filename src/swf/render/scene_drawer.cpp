@@ -250,14 +250,6 @@ void SceneDrawer::drawObject(cairo_t* cr, const DisplayObject& object, const Mat
   const bool cuts = object.blend_mode == BlendMode::Alpha || object.blend_mode == BlendMode::Erase;
   if (cuts && open_layers_ == 0) return;
   Layer& layer = layers_.acquire();
-  // A filtered object is drawn into a bitmap that starts at the top left
-  // corner of its bounds, which then moves to the nearest pixel.
-  if (!object.filters.empty()) {
-    if (const auto box = deviceBounds(object, matrix)) {
-      placed.tx += std::floor(box->x0 + 0.5) - box->x0;
-      placed.ty += std::floor(box->y0 + 0.5) - box->y0;
-    }
-  }
   // A blended object is one picture: its alpha applies to the picture as a
   // whole, not to each of its parts. A filtered one is drawn plain and takes
   // its colour transform after the filters.
@@ -267,19 +259,12 @@ void SceneDrawer::drawObject(cairo_t* cr, const DisplayObject& object, const Mat
     parts.a_add = 0.0;
   }
   ++open_layers_;
-  drawCharacter(layer.cr.get(), object, placed, object.filters.empty() ? parts : ColorTransform{});
-  --open_layers_;
   if (!object.filters.empty()) {
-    // The filters' bitmap starts at the pixel of the bounds' top left corner
-    // and is a pixel larger than the bounds, rounded up.
-    std::optional<PixelBox> covered;
-    if (const auto box = deviceBounds(object, matrix)) {
-      const int x0 = static_cast<int>(std::floor(box->x0)), y0 = static_cast<int>(std::floor(box->y0));
-      covered = PixelBox{x0, y0, x0 + static_cast<int>(std::ceil(box->x1 - box->x0)) + 1,
-                         y0 + static_cast<int>(std::ceil(box->y1 - box->y0)) + 1};
-    }
-    applyFilters(layer.surface.get(), object.filters, context_.stage_scale * 20.0, parts, covered);
+    placed = drawFiltered(layer, object, matrix, parts);
+  } else {
+    drawCharacter(layer.cr.get(), object, placed, parts);
   }
+  --open_layers_;
   if (backed) paintBackground(layer, *object.background_color);
   if (blended) applyGroupAlpha(layer.surface.get(), transform.a_mult, transform.a_add);
   if (object.blend_mode == BlendMode::Alpha) {
@@ -291,6 +276,54 @@ void SceneDrawer::drawObject(cairo_t* cr, const DisplayObject& object, const Mat
     compositeLayer(cr, layer.surface.get(), object.blend_mode);
   }
   layers_.release(layer);
+}
+
+Matrix SceneDrawer::drawFiltered(Layer& layer, const DisplayObject& object, const Matrix& matrix,
+                                 const ColorTransform& transform) {
+  const double scale = context_.stage_scale * 20.0;
+  const auto bounds = deviceBounds(object, matrix);
+  if (!bounds) {
+    drawCharacter(layer.cr.get(), object, matrix, ColorTransform{});
+    applyFilters(layer.surface.get(), object.filters, scale, transform);
+    return matrix;
+  }
+  // The object is drawn into a bitmap that starts at the top left corner of
+  // its bounds, which then moves to the nearest pixel; the bitmap starts at
+  // the pixel of that corner and is a pixel larger than the bounds, rounded up.
+  Matrix placed = matrix;
+  placed.tx += std::floor(bounds->x0 + 0.5) - bounds->x0;
+  placed.ty += std::floor(bounds->y0 + 0.5) - bounds->y0;
+  const int x0 = static_cast<int>(std::floor(bounds->x0)), y0 = static_cast<int>(std::floor(bounds->y0));
+  const PixelBox covered{x0, y0, x0 + static_cast<int>(std::ceil(bounds->x1 - bounds->x0)) + 1,
+                         y0 + static_cast<int>(std::ceil(bounds->y1 - bounds->y0)) + 1};
+  // The whole object feeds its filters, on the frame or not. What lies
+  // within their reach of the frame can colour it: when that goes beyond the
+  // frame, it is drawn and filtered in a layer of its own (at most twice
+  // the frame's pixels), then laid on the frame's layer.
+  cairo_surface_t* frame = layer.surface.get();
+  const int w = cairo_image_surface_get_width(frame), h = cairo_image_surface_get_height(frame);
+  const int reach = filterReach(object.filters, scale);
+  const PixelBox area{std::max(covered.x0, -reach) - reach, std::max(covered.y0, -reach) - reach,
+                      std::min(covered.x1, w + reach) + reach, std::min(covered.y1, h + reach) + reach};
+  const bool inside = area.x0 >= 0 && area.y0 >= 0 && area.x1 <= w && area.y1 <= h;
+  const double pixels = (static_cast<double>(area.x1) - area.x0) * (static_cast<double>(area.y1) - area.y0);
+  if (inside || area.empty() || pixels > 2.0 * w * h) {
+    drawCharacter(layer.cr.get(), object, placed, ColorTransform{});
+    applyFilters(frame, object.filters, scale, transform, covered);
+    return placed;
+  }
+  Layer& own = layers_.acquire(area.x1 - area.x0, area.y1 - area.y0);
+  const Matrix shift{1, 0, 0, 1, -static_cast<double>(area.x0), -static_cast<double>(area.y0)};
+  const Matrix stage = stage_matrix_;
+  stage_matrix_ = shift * stage_matrix_;
+  drawCharacter(own.cr.get(), object, shift * placed, ColorTransform{});
+  stage_matrix_ = stage;
+  applyFilters(own.surface.get(), object.filters, scale, transform,
+               PixelBox{covered.x0 - area.x0, covered.y0 - area.y0, covered.x1 - area.x0, covered.y1 - area.y0});
+  cairo_set_source_surface(layer.cr.get(), own.surface.get(), area.x0, area.y0);
+  cairo_paint(layer.cr.get());
+  layers_.release(own);
+  return placed;
 }
 
 void SceneDrawer::drawScrolled(cairo_t* cr, const DisplayObject& object, const Matrix& matrix,

@@ -31,6 +31,9 @@ class SceneDrawer {
                   const ColorTransform& transform);
   void drawCharacter(cairo_t* cr, const DisplayObject& object, const Matrix& matrix,
                      const ColorTransform& transform);
+  // A filtered object into `layer`, then its filters and `transform`; the
+  // matrix it was drawn by.
+  Matrix drawFiltered(Layer& layer, const DisplayObject& object, const Matrix& matrix, const ColorTransform& transform);
   // The object's character moved and cut by its scrollRect.
   void drawScrolled(cairo_t* cr, const DisplayObject& object, const Matrix& matrix,
                     const ColorTransform& transform);

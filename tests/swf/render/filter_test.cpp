@@ -101,12 +101,12 @@ TEST(RenderFilters, BoxBlurIsCentredOnThePixel) {
   };
   const Case cases[] = {
       {5, 1, 20, {{1, 0.2}, {2, 0.2}, {3, 0.0}}},                       // odd: five whole pixels
-      {4, 1, 20, {{1, 1.0 / 3}, {2, 0.0}}},                              // even: the odd box one narrower
-      {2, 1, 20, {{1, 0.25}, {2, 0.0}}},                                 // under three: part of the neighbours
+      {4, 1, 20, {{1, 0.25}, {2, 0.125}, {3, 0.0}}},                     // even: the pixels at the ends weigh half
+      {2, 1, 20, {{1, 0.25}, {2, 0.0}}},                                 // under three: half the neighbours
       {5, 2, 20, {{1, 0.16}, {2, 0.12}, {3, 0.08}, {4, 0.04}, {5, 0.0}}},  // two passes
       {1, 1, 40, {{1, 0.0}}},                                            // one pixel stays sharp when enlarged
-      {2, 1, 40, {{1, 1.0 / 3}, {2, 0.0}}},                              // wider ones grow with the stage
-      {18, 1, 20, {{1, 1.0 / 17}, {8, 1.0 / 17}, {9, 0.0}}},             // not cut at the object's bounds
+      {2, 1, 40, {{1, 1.0 / 3}, {2, 0.0}}},                              // wider ones grow by their part over one
+      {18, 1, 20, {{1, 1.0 / 18}, {8, 1.0 / 18}, {9, 0.5 / 18}}},        // not cut at the object's bounds
   };
   for (const Case& c : cases) {
     for (bool vertical : {true, false}) {
@@ -123,6 +123,15 @@ TEST(RenderFilters, BoxBlurIsCentredOnThePixel) {
       }
     }
   }
+}
+
+TEST(RenderFilters, EachBlurPassRoundsDownToWholeSteps) {
+  // A one-pixel column glowing red with a blur of 6: across, the next pixel
+  // takes 255 / 6 = 42.5, kept as 42; down the column the half-weighted end
+  // pixels (127 / 255 each) leave 42 x 5.996 / 6 = 41.97, kept as 41.
+  const Picture p = renderRect({200, 0, 220, 400}, {0, 0, 255, 255}, {glow({255, 0, 0, 255}, 6, 1, 0x21)}, 20);
+  EXPECT_EQ(p.colorAt(9, 10).g, 255 - 41);
+  EXPECT_EQ(p.colorAt(11, 10).g, 255 - 41);
 }
 
 TEST(RenderFilters, StrengthMultipliesTheGlowUpToItsColoursAlpha) {
@@ -159,6 +168,21 @@ TEST(RenderFilters, DropShadowMovesByTheOffsetRoundedToPixels) {
         const Rgb expected = object ? Rgb{0, 0, 0} : shade ? Rgb{255, 0, 0} : Rgb{255, 255, 255};
         ASSERT_EQ(p.colorAt(x, y), expected) << "at " << x << ", " << y;
       }
+    }
+  }
+}
+
+TEST(RenderFilters, ObjectsOffTheFrameStillCastTheirShadowsOntoIt) {
+  // A 4 x 6 pixel square above the frame (rows -8 to -3) casting its shadow
+  // 6 pixels down (rows -2 to 3); likewise left of the frame.
+  const double down = std::acos(-1.0) / 2;
+  const Picture above = renderRect({80, -160, 160, -40}, {0, 0, 0, 255}, {dropShadow({255, 0, 0, 255}, down, 6)});
+  const Picture left = renderRect({-160, 80, -40, 160}, {0, 0, 0, 255}, {dropShadow({255, 0, 0, 255}, 0, 6)});
+  for (int y = 0; y < 20; ++y) {
+    for (int x = 0; x < 20; ++x) {
+      const Rgb expected = x >= 4 && x < 8 && y < 4 ? Rgb{255, 0, 0} : Rgb{255, 255, 255};
+      ASSERT_EQ(above.colorAt(x, y), expected) << "at " << x << ", " << y;
+      ASSERT_EQ(left.colorAt(y, x), expected) << "at " << y << ", " << x;
     }
   }
 }
