@@ -23,16 +23,17 @@ void shareEdgePixels(std::span<SampledFill> fills) {
     any = true;
   }
   if (!any) return;
-  const int all_width = all.x1 - all.x0;
-  static thread_local std::vector<float> left;  // L over `all`
-  left.assign(static_cast<std::size_t>(all_width) * std::max(0, all.y1 - all.y0), 1.0f);
-  for (auto f = fills.rbegin(); f != fills.rend(); ++f) {
-    if (f->coverage.empty()) continue;
-    const int width = f->box.x1 - f->box.x0;
-    const auto opacity = static_cast<float>(std::clamp(f->opacity, 0.0, 1.0));
-    for (int y = f->box.y0; y < f->box.y1; ++y) {
+  // Row by row: what the later fills leave of each pixel of the row.
+  static thread_local std::vector<float> left;
+  left.resize(static_cast<std::size_t>(all.x1 - all.x0));
+  for (int y = all.y0; y < all.y1; ++y) {
+    std::fill(left.begin(), left.end(), 1.0f);
+    for (auto f = fills.rbegin(); f != fills.rend(); ++f) {
+      if (f->coverage.empty() || y < f->box.y0 || y >= f->box.y1) continue;
+      const int width = f->box.x1 - f->box.x0;
+      const auto opacity = static_cast<float>(std::clamp(f->opacity, 0.0, 1.0));
       std::uint8_t* row = f->coverage.data() + static_cast<std::size_t>(y - f->box.y0) * width;
-      float* l = left.data() + static_cast<std::size_t>(y - all.y0) * all_width + (f->box.x0 - all.x0);
+      float* l = left.data() + (f->box.x0 - all.x0);
       for (int x = 0; x < width; ++x) {
         const int samples = row[x];
         if (samples == 0) continue;
