@@ -9,6 +9,7 @@
 #include "swf/render/fill_paint.h"
 #include "swf/render/runtime_bitmap_painter.h"
 #include "swf/render/scanline.h"
+#include "swf/render/shared_edges.h"
 
 namespace tarnwick::swf::render {
 namespace {
@@ -193,9 +194,8 @@ void fillBoxes(cairo_t* cr, const Coverage& coverage) {
   cairo_restore(cr);
 }
 
-// Paints the source of `cr` through the sample counts (0..16 a pixel) over
-// `box`: a pixel's coverage is its share of samples inside.
-void paintThroughCounts(cairo_t* cr, const CoveredBox& box, const std::vector<std::uint8_t>& counts) {
+// Paints the source of `cr` through `alpha` (0..255 a pixel) over `box`.
+void paintThroughAlpha(cairo_t* cr, const CoveredBox& box, const std::vector<std::uint8_t>& alpha) {
   const int w = box.x1 - box.x0, h = box.y1 - box.y0;
   SurfacePtr mask(cairo_image_surface_create(CAIRO_FORMAT_A8, w, h));
   if (cairo_surface_status(mask.get()) != CAIRO_STATUS_SUCCESS) return;
@@ -203,14 +203,26 @@ void paintThroughCounts(cairo_t* cr, const CoveredBox& box, const std::vector<st
   unsigned char* data = cairo_image_surface_get_data(mask.get());
   const int stride = cairo_image_surface_get_stride(mask.get());
   for (int y = 0; y < h; ++y) {
-    const std::uint8_t* row = counts.data() + static_cast<std::size_t>(y) * w;
-    for (int x = 0; x < w; ++x) data[y * stride + x] = static_cast<unsigned char>(std::min(255, row[x] * 16));
+    std::copy_n(alpha.data() + static_cast<std::size_t>(y) * w, w, data + static_cast<std::ptrdiff_t>(y) * stride);
   }
   cairo_surface_mark_dirty(mask.get());
   cairo_save(cr);
   cairo_identity_matrix(cr);
   cairo_mask_surface(cr, mask.get(), box.x0, box.y0);
   cairo_restore(cr);
+}
+
+// The pixels of the target inside the clip of `cr`.
+CoveredBox clipBox(cairo_t* cr) {
+  cairo_surface_t* target = cairo_get_target(cr);
+  const int width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
+  cairo_restore(cr);
+  return {std::max(0, static_cast<int>(std::floor(x1))), std::max(0, static_cast<int>(std::floor(y1))),
+          std::min(width, static_cast<int>(std::ceil(x2))), std::min(height, static_cast<int>(std::ceil(y2)))};
 }
 
 // Fills are decided by our own scanline rules, which are Flash's: the
@@ -233,16 +245,11 @@ bool fillByScanlines(cairo_t* cr, std::span<const PathData* const> paths, const 
     return true;
   }
   // Only the pixels inside the clip are worked out.
-  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  cairo_save(cr);
-  cairo_identity_matrix(cr);
-  cairo_clip_extents(cr, &x1, &y1, &x2, &y2);
-  cairo_restore(cr);
-  const CoveredBox clip{std::max(0, static_cast<int>(std::floor(x1))), std::max(0, static_cast<int>(std::floor(y1))),
-                        std::min(width, static_cast<int>(std::ceil(x2))), std::min(height, static_cast<int>(std::ceil(y2)))};
   static thread_local std::vector<std::uint8_t> counts;
   CoveredBox box{};
-  if (rasterizer.fillSampled(winding, clip, box, counts)) paintThroughCounts(cr, box, counts);
+  if (!rasterizer.fillSampled(winding, clipBox(cr), box, counts)) return true;
+  for (std::uint8_t& c : counts) c = sampleAlpha(c);
+  paintThroughAlpha(cr, box, counts);
   return true;
 }
 
@@ -280,6 +287,43 @@ void fillPath(cairo_t* cr, const PathData& path, const Matrix& device, bool wind
   cairo_new_path(cr);
   path.appendTo(cr);
   cairo_fill(cr);
+}
+
+// The alpha a fill draws with, on average over a gradient's stops.
+double fillOpacity(const FillStyle& fill, const ColorTransform& transform, const PaintContext& context) {
+  if (context.mask) return 1.0;
+  if (fill.type == FillType::Solid) return transform.apply(fill.color).a / 255.0;
+  if (!isGradient(fill.type) || fill.gradient.stops.empty()) return 1.0;
+  double sum = 0;
+  for (const GradientStop& stop : fill.gradient.stops) sum += transform.apply(stop.color).a;
+  return sum / (255.0 * static_cast<double>(fill.gradient.stops.size()));
+}
+
+// The anti-aliased fills of one style group, each through its share of the
+// pixels it meets the others in (see shared_edges.h).
+void paintMeetingFills(cairo_t* cr, CachedShape& shape, const StyleGroup& group, const Matrix& device,
+                       const ColorTransform& transform, const PaintContext& context) {
+  const ShapeGeometry& g = shape.geometry;
+  static thread_local ScanlineRasterizer rasterizer;
+  static thread_local std::vector<SampledFill> fills;
+  fills.resize(group.fills.size());
+  const CoveredBox clip = clipBox(cr);
+  for (std::size_t i = 0; i < group.fills.size(); ++i) {
+    rasterizer.reset();
+    walkPath(group.fills[i].path, device, rasterizer);
+    SampledFill& f = fills[i];
+    rasterizer.fillSampled(g.winding, clip, f.box, f.coverage);
+    f.opacity = fillOpacity(g.fills[group.fills[i].style], transform, context);
+  }
+  shareEdgePixels(fills);
+  for (std::size_t i = 0; i < group.fills.size(); ++i) {
+    if (fills[i].coverage.empty()) continue;
+    const FillStyle& style = g.fills[group.fills[i].style];
+    const cairo_matrix_t source_matrix = toCairo(sourcePlacement(style, device, context));
+    cairo_set_matrix(cr, &source_matrix);
+    setFillSource(cr, style, shape.fills[group.fills[i].style], transform, context);
+    paintThroughAlpha(cr, fills[i].box, fills[i].coverage);
+  }
 }
 
 }  // namespace
@@ -334,13 +378,19 @@ void paintShape(cairo_t* cr, CachedShape& shape, const Matrix& device, const Mat
   const cairo_antialias_t antialias = cairo_get_antialias(cr);
   if (as_bitmap) cairo_set_antialias(cr, CAIRO_ANTIALIAS_NONE);
   cairo_set_fill_rule(cr, g.winding ? CAIRO_FILL_RULE_WINDING : CAIRO_FILL_RULE_EVEN_ODD);
+  const bool sampled = !as_bitmap && antialias != CAIRO_ANTIALIAS_NONE &&
+                       cairo_surface_get_type(cairo_get_target(cr)) == CAIRO_SURFACE_TYPE_IMAGE;
   for (const StyleGroup& group : g.groups) {
-    for (const StyledPath& fill : group.fills) {
-      const Matrix fill_device = as_bitmap ? pixelAligned(device) : device;
-      const cairo_matrix_t source_matrix = toCairo(sourcePlacement(g.fills[fill.style], fill_device, context));
-      cairo_set_matrix(cr, &source_matrix);
-      setFillSource(cr, g.fills[fill.style], shape.fills[fill.style], transform, context);
-      fillPath(cr, fill.path, fill_device, g.winding);
+    if (sampled && group.fills.size() > 1) {
+      paintMeetingFills(cr, shape, group, device, transform, context);
+    } else {
+      for (const StyledPath& fill : group.fills) {
+        const Matrix fill_device = as_bitmap ? pixelAligned(device) : device;
+        const cairo_matrix_t source_matrix = toCairo(sourcePlacement(g.fills[fill.style], fill_device, context));
+        cairo_set_matrix(cr, &source_matrix);
+        setFillSource(cr, g.fills[fill.style], shape.fills[fill.style], transform, context);
+        fillPath(cr, fill.path, fill_device, g.winding);
+      }
     }
     // A mask is made of its fills alone: its lines hide nothing.
     if (context.mask) continue;
