@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "swf/render/coverage_paint.h"
 #include "swf/render/fill_paint.h"
 #include "swf/render/runtime_bitmap_painter.h"
 #include "swf/render/scanline.h"
@@ -194,36 +195,6 @@ class FlattenedPath {
   double start_x_ = 0, start_y_ = 0;
 };
 
-// Fills the whole pixels of `coverage` with the source of `cr`.
-void fillBoxes(cairo_t* cr, const Coverage& coverage) {
-  cairo_save(cr);
-  cairo_identity_matrix(cr);
-  cairo_new_path(cr);
-  for (const CoveredBox& b : coverage.boxes) cairo_rectangle(cr, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
-  cairo_fill(cr);
-  cairo_restore(cr);
-}
-
-// Paints the source of `cr` through the sample counts (0..16 a pixel) over
-// `box`: a pixel's coverage is its share of samples inside.
-void paintThroughCounts(cairo_t* cr, const CoveredBox& box, const std::vector<std::uint8_t>& counts) {
-  const int w = box.x1 - box.x0, h = box.y1 - box.y0;
-  SurfacePtr mask(cairo_image_surface_create(CAIRO_FORMAT_A8, w, h));
-  if (cairo_surface_status(mask.get()) != CAIRO_STATUS_SUCCESS) return;
-  cairo_surface_flush(mask.get());
-  unsigned char* data = cairo_image_surface_get_data(mask.get());
-  const int stride = cairo_image_surface_get_stride(mask.get());
-  for (int y = 0; y < h; ++y) {
-    const std::uint8_t* row = counts.data() + static_cast<std::size_t>(y) * w;
-    for (int x = 0; x < w; ++x) data[y * stride + x] = static_cast<unsigned char>(std::min(255, row[x] * 16));
-  }
-  cairo_surface_mark_dirty(mask.get());
-  cairo_save(cr);
-  cairo_identity_matrix(cr);
-  cairo_mask_surface(cr, mask.get(), box.x0, box.y0);
-  cairo_restore(cr);
-}
-
 // Fills are decided by our own scanline rules, which are Flash's: the
 // pixels `paths` cover together (or, anti-aliased, the share of each pixel)
 // are then filled with the source set on `cr`. False where Cairo must fill
@@ -240,7 +211,7 @@ bool fillByScanlines(cairo_t* cr, std::span<const PathData* const> paths, const 
   // their centres.
   if (cairo_get_antialias(cr) == CAIRO_ANTIALIAS_NONE || rasterizer.onWholePixels()) {
     static thread_local Coverage coverage;
-    if (rasterizer.fillAliased(winding, width, height, coverage)) fillBoxes(cr, coverage);
+    if (rasterizer.fillAliased(winding, width, height, coverage)) paintBoxes(cr, coverage);
     return true;
   }
   // Only the pixels inside the clip are worked out.
@@ -253,7 +224,7 @@ bool fillByScanlines(cairo_t* cr, std::span<const PathData* const> paths, const 
                         std::min(width, static_cast<int>(std::ceil(x2))), std::min(height, static_cast<int>(std::ceil(y2)))};
   static thread_local std::vector<std::uint8_t> counts;
   CoveredBox box{};
-  if (rasterizer.fillSampled(winding, clip, box, counts)) paintThroughCounts(cr, box, counts);
+  if (rasterizer.fillSampled(winding, clip, box, counts)) paintCounts(cr, box, counts);
   return true;
 }
 
