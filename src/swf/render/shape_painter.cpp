@@ -209,8 +209,12 @@ bool fillByScanlines(cairo_t* cr, std::span<const PathData* const> paths, const 
   rasterizer.close();
   // Pixels covered wholly or not at all are the same with samples as by
   // their centres.
-  if (cairo_get_antialias(cr) == CAIRO_ANTIALIAS_NONE || rasterizer.onWholePixels()) {
-    static thread_local Coverage coverage;
+  static thread_local Coverage coverage;
+  if (rasterizer.onWholePixels()) {
+    if (rasterizer.fillUpright(winding, width, height, coverage)) paintBoxes(cr, coverage);
+    return true;
+  }
+  if (cairo_get_antialias(cr) == CAIRO_ANTIALIAS_NONE) {
     if (rasterizer.fillAliased(winding, width, height, coverage)) paintBoxes(cr, coverage);
     return true;
   }
