@@ -92,14 +92,18 @@ void FrameRenderer::drawStage(const Player& player, int width, int height, const
   cairo_t* cr = cr_.get();
   cairo_identity_matrix(cr);
   cairo_reset_clip(cr);
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_set_source_rgba(cr, 0, 0, 0, 1);
-  cairo_paint(cr);
-  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
   const Timeline* root = player.root();
-  if (!player.movie() || !root) return;
+  const bool drawn = player.movie() && root;
+  const StageView view = drawn ? player.view(width, height) : StageView{};
+  // Black where the stage leaves the picture uncovered.
+  if (view.x > 0 || view.y > 0 || view.x + view.width < width || view.y + view.height < height) {
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgba(cr, 0, 0, 0, 1);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  }
+  if (!drawn) return;
 
-  const StageView view = player.view(width, height);
   const Rgba stage = player.stageColor();
   cairo_rectangle(cr, view.x, view.y, view.width, view.height);
   cairo_clip(cr);
