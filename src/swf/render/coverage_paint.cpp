@@ -10,7 +10,9 @@ namespace {
 // A solid colour as Cairo holds it: each premultiplied channel rounded to
 // 16 bits, of which the pixel takes the high byte.
 std::uint32_t solidPixel(double r, double g, double b, double a) {
-  const auto byte = [](double v) { return static_cast<std::uint32_t>(static_cast<std::uint16_t>(v * 65535.0 + 0.5)) >> 8; };
+  const auto byte = [](double v) {
+    return static_cast<std::uint32_t>(static_cast<std::uint16_t>(v * 65535.0 + 0.5)) >> 8;
+  };
   return byte(a) << 24 | byte(r * a) << 16 | byte(g * a) << 8 | byte(b * a);
 }
 
@@ -43,7 +45,9 @@ struct DirectPaint {
   int stride;
   std::vector<CoveredBox>* clip;  // the clip's boxes of whole pixels
 
-  std::uint32_t* row(int y) const { return reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride); }
+  std::uint32_t* row(int y) const {
+    return reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+  }
 };
 
 // The clip of `cr` in device pixels as boxes, when it is made of whole

@@ -44,9 +44,10 @@ SurfacePtr countsMask(const std::vector<std::uint8_t>& counts, int w, int h) {
   SurfacePtr mask(cairo_image_surface_create(CAIRO_FORMAT_A8, w, h));
   cairo_surface_flush(mask.get());
   unsigned char* data = cairo_image_surface_get_data(mask.get());
+  const int stride = cairo_image_surface_get_stride(mask.get());
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
-      data[y * cairo_image_surface_get_stride(mask.get()) + x] = static_cast<unsigned char>(std::min(255, counts[y * w + x] * 16));
+      data[y * stride + x] = static_cast<unsigned char>(std::min(255, counts[y * w + x] * 16));
     }
   }
   cairo_surface_mark_dirty(mask.get());
