@@ -1,6 +1,9 @@
 #include "swf/render/frame_renderer.h"
 
+#include <algorithm>
+#include <bit>
 #include <cstdint>
+#include <cstring>
 #include <stdexcept>
 
 #include "swf/render/fill_paint.h"
@@ -17,6 +20,56 @@ cairo_antialias_t antialiasOf(Quality quality) {
     case Quality::High: break;
   }
   return CAIRO_ANTIALIAS_GOOD;
+}
+
+// The colour of a premultiplied pixel, unpremultiplied (rounded to
+// nearest); the alpha stays.
+std::uint32_t unpremultiplied(std::uint32_t p) {
+  const std::uint32_t a = p >> 24;
+  if (a == 255) return p;
+  std::uint32_t out = a << 24;
+  if (a == 0) return out;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const std::uint32_t v = (p >> shift) & 0xFF;
+    out |= std::min<std::uint32_t>(255, (v * 255 + a / 2) / a) << shift;
+  }
+  return out;
+}
+
+template <int kBytes>
+void storePixel(std::uint8_t* dst, std::uint32_t premultiplied) {
+  const std::uint32_t p = unpremultiplied(premultiplied);
+  dst[0] = static_cast<std::uint8_t>(p);
+  dst[1] = static_cast<std::uint8_t>(p >> 8);
+  dst[2] = static_cast<std::uint8_t>(p >> 16);
+  if constexpr (kBytes == 4) dst[3] = static_cast<std::uint8_t>(p >> 24);
+}
+
+// One row of premultiplied ARGB32 pixels into B, G, R (and A) bytes. An
+// opaque row is copied in whole words: a pixel's bytes in memory are already
+// B, G, R, A on little-endian machines.
+template <int kBytes>
+void copyRow(const std::uint32_t* src, std::uint8_t* dst, int w) {
+  int x = 0;
+  if constexpr (std::endian::native == std::endian::little) {
+    std::uint32_t all = 0xFFFFFFFF;
+    for (int i = 0; i < w; ++i) all &= src[i];
+    if (all >> 24 == 255 && kBytes == 4) {
+      std::memcpy(dst, src, static_cast<std::size_t>(w) * 4);
+      return;
+    }
+    if (all >> 24 == 255) {
+      // Four pixels into twelve bytes.
+      for (; x + 4 <= w; x += 4, dst += 12) {
+        const std::uint64_t p0 = src[x] & 0xFFFFFF, p1 = src[x + 1] & 0xFFFFFF, p2 = src[x + 2] & 0xFFFFFF;
+        const std::uint64_t low = p0 | p1 << 24 | p2 << 48;
+        const auto high = static_cast<std::uint32_t>(p2 >> 16 | (src[x + 3] & 0xFFFFFF) << 8);
+        std::memcpy(dst, &low, 8);
+        std::memcpy(dst + 8, &high, 4);
+      }
+    }
+  }
+  for (; x < w; ++x, dst += kBytes) storePixel<kBytes>(dst, src[x]);
 }
 
 }  // namespace
@@ -39,14 +92,18 @@ void FrameRenderer::drawStage(const Player& player, int width, int height, const
   cairo_t* cr = cr_.get();
   cairo_identity_matrix(cr);
   cairo_reset_clip(cr);
-  cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-  cairo_set_source_rgba(cr, 0, 0, 0, 1);
-  cairo_paint(cr);
-  cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
   const Timeline* root = player.root();
-  if (!player.movie() || !root) return;
+  const bool drawn = player.movie() && root;
+  const StageView view = drawn ? player.view(width, height) : StageView{};
+  // Black where the stage leaves the picture uncovered.
+  if (view.x > 0 || view.y > 0 || view.x + view.width < width || view.y + view.height < height) {
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgba(cr, 0, 0, 0, 1);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+  }
+  if (!drawn) return;
 
-  const StageView view = player.view(width, height);
   const Rgba stage = player.stageColor();
   cairo_rectangle(cr, view.x, view.y, view.width, view.height);
   cairo_clip(cr);
@@ -94,24 +151,10 @@ void copyToPicture(cairo_surface_t* surface, PixelFormat format, Picture& target
   const int stride = cairo_image_surface_get_stride(surface);
   for (int y = 0; y < h; ++y) {
     const auto* src = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-    std::uint8_t* dst = target.row(y).data();
-    for (int x = 0; x < w; ++x) {
-      const std::uint32_t p = src[x];
-      const std::uint32_t a = p >> 24;
-      std::uint32_t c[3] = {p & 0xFF, (p >> 8) & 0xFF, (p >> 16) & 0xFF};
-      if (a != 255) {
-        for (auto& v : c) v = a ? std::min<std::uint32_t>(255, (v * 255 + a / 2) / a) : 0;
-      }
-      if (bits == 32) {
-        dst[4 * x] = static_cast<std::uint8_t>(c[0]);
-        dst[4 * x + 1] = static_cast<std::uint8_t>(c[1]);
-        dst[4 * x + 2] = static_cast<std::uint8_t>(c[2]);
-        dst[4 * x + 3] = static_cast<std::uint8_t>(a);
-      } else {
-        dst[3 * x] = static_cast<std::uint8_t>(c[0]);
-        dst[3 * x + 1] = static_cast<std::uint8_t>(c[1]);
-        dst[3 * x + 2] = static_cast<std::uint8_t>(c[2]);
-      }
+    if (bits == 32) {
+      copyRow<4>(src, target.row(y).data(), w);
+    } else {
+      copyRow<3>(src, target.row(y).data(), w);
     }
   }
 }

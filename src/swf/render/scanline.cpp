@@ -167,6 +167,47 @@ bool ScanlineRasterizer::onWholePixels() const {
   });
 }
 
+bool ScanlineRasterizer::fillUpright(bool winding, int clip_width, int clip_height, Coverage& out) {
+  close();
+  out.boxes.clear();
+  band_rows_.clear();
+  for (const Edge& e : edges_) {
+    band_rows_.push_back(e.y0 / kUnit);
+    band_rows_.push_back(e.y1 / kUnit);
+  }
+  std::sort(band_rows_.begin(), band_rows_.end());
+  band_rows_.erase(std::unique(band_rows_.begin(), band_rows_.end()), band_rows_.end());
+  std::sort(edges_.begin(), edges_.end(), [](const Edge& a, const Edge& b) { return a.y0 < b.y0; });
+  active_.clear();
+  std::size_t next = 0;
+  // Every edge spans whole bands: the spans of a band's first row are
+  // those of all its rows.
+  for (std::size_t i = 0; i + 1 < band_rows_.size(); ++i) {
+    const std::int32_t top = band_rows_[i] * kUnit;
+    while (next < edges_.size() && edges_[next].y0 <= top) active_.push_back(&edges_[next++]);
+    std::erase_if(active_, [top](const Edge* e) { return e->y1 <= top; });
+    const int y0 = std::max(0, band_rows_[i]), y1 = std::min(clip_height, band_rows_[i + 1]);
+    if (y0 >= y1) continue;
+    crossings_.clear();
+    for (const Edge* e : active_) crossings_.push_back({static_cast<double>(e->x_min / kUnit), e->direction, 0});
+    std::sort(crossings_.begin(), crossings_.end(), [](const Crossing& a, const Crossing& b) { return a.x < b.x; });
+    int count = 0;
+    for (std::size_t k = 0; k + 1 < crossings_.size(); ++k) {
+      count += winding ? crossings_[k].direction : 1;
+      if (!(winding ? count != 0 : (count & 1) != 0)) continue;
+      const int a = std::max(0, static_cast<int>(crossings_[k].x));
+      const int b = std::min(clip_width, static_cast<int>(crossings_[k + 1].x));
+      if (a >= b) continue;
+      if (!out.boxes.empty() && out.boxes.back().y0 == y0 && out.boxes.back().x1 == a) {
+        out.boxes.back().x1 = b;  // touching spans join
+      } else {
+        out.boxes.push_back({a, y0, b, y1});
+      }
+    }
+  }
+  return !out.boxes.empty();
+}
+
 bool ScanlineRasterizer::fillSampled(bool winding, const CoveredBox& clip, CoveredBox& box,
                                      std::vector<std::uint8_t>& counts) {
   close();

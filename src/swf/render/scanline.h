@@ -46,6 +46,11 @@ class ScanlineRasterizer {
   // pixel is covered wholly or not at all.
   bool onWholePixels() const;
 
+  // The pixels of an outline on whole pixels (see onWholePixels), the same
+  // as fillAliased gives, found band by band between the rows where edges
+  // end instead of row by row.
+  bool fillUpright(bool winding, int clip_width, int clip_height, Coverage& out);
+
   // Anti-aliased coverage: how many of 4 x 4 samples per pixel (at 1/8,
   // 3/8, 5/8 and 7/8 of it both ways) are inside, into `counts`, row by row
   // over `box`, which lies within `clip`; false when none is.
@@ -86,6 +91,7 @@ class ScanlineRasterizer {
   std::vector<std::pair<int, int>> row_spans_;
   std::vector<std::size_t> row_boxes_, next_row_boxes_;
   std::vector<int> runs_;  // boxes reaching the row above, this row
+  std::vector<std::int32_t> band_rows_;
   std::int32_t start_x_ = 0, start_y_ = 0;
   std::int32_t pen_x_ = 0, pen_y_ = 0;
   bool open_ = false;

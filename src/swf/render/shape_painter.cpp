@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "swf/render/curve_flattening.h"
+#include "swf/render/coverage_paint.h"
 #include "swf/render/fill_paint.h"
 #include "swf/render/runtime_bitmap_painter.h"
 #include "swf/render/scanline.h"
@@ -184,34 +185,6 @@ class FlattenedPath {
   cairo_t* cr_;
 };
 
-// Fills the whole pixels of `coverage` with the source of `cr`.
-void fillBoxes(cairo_t* cr, const Coverage& coverage) {
-  cairo_save(cr);
-  cairo_identity_matrix(cr);
-  cairo_new_path(cr);
-  for (const CoveredBox& b : coverage.boxes) cairo_rectangle(cr, b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
-  cairo_fill(cr);
-  cairo_restore(cr);
-}
-
-// Paints the source of `cr` through `alpha` (0..255 a pixel) over `box`.
-void paintThroughAlpha(cairo_t* cr, const CoveredBox& box, const std::vector<std::uint8_t>& alpha) {
-  const int w = box.x1 - box.x0, h = box.y1 - box.y0;
-  SurfacePtr mask(cairo_image_surface_create(CAIRO_FORMAT_A8, w, h));
-  if (cairo_surface_status(mask.get()) != CAIRO_STATUS_SUCCESS) return;
-  cairo_surface_flush(mask.get());
-  unsigned char* data = cairo_image_surface_get_data(mask.get());
-  const int stride = cairo_image_surface_get_stride(mask.get());
-  for (int y = 0; y < h; ++y) {
-    std::copy_n(alpha.data() + static_cast<std::size_t>(y) * w, w, data + static_cast<std::ptrdiff_t>(y) * stride);
-  }
-  cairo_surface_mark_dirty(mask.get());
-  cairo_save(cr);
-  cairo_identity_matrix(cr);
-  cairo_mask_surface(cr, mask.get(), box.x0, box.y0);
-  cairo_restore(cr);
-}
-
 // The pixels of the target inside the clip of `cr`.
 CoveredBox clipBox(cairo_t* cr) {
   cairo_surface_t* target = cairo_get_target(cr);
@@ -239,9 +212,13 @@ bool fillByScanlines(cairo_t* cr, std::span<const PathData* const> paths, const 
   rasterizer.close();
   // Pixels covered wholly or not at all are the same with samples as by
   // their centres.
-  if (cairo_get_antialias(cr) == CAIRO_ANTIALIAS_NONE || rasterizer.onWholePixels()) {
-    static thread_local Coverage coverage;
-    if (rasterizer.fillAliased(winding, width, height, coverage)) fillBoxes(cr, coverage);
+  static thread_local Coverage coverage;
+  if (rasterizer.onWholePixels()) {
+    if (rasterizer.fillUpright(winding, width, height, coverage)) paintBoxes(cr, coverage);
+    return true;
+  }
+  if (cairo_get_antialias(cr) == CAIRO_ANTIALIAS_NONE) {
+    if (rasterizer.fillAliased(winding, width, height, coverage)) paintBoxes(cr, coverage);
     return true;
   }
   // Only the pixels inside the clip are worked out.

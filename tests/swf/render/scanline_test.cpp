@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -211,6 +213,53 @@ TEST(ScanlineRasterizer, OutlinesOnPixelBoundariesAreWholePixels) {
   r.lineTo(0, 2);
   r.close();
   EXPECT_FALSE(r.onWholePixels());
+}
+
+// Outlines on whole pixels found band by band are the pixels found row by
+// row: overlapping, touching and reversed rectangles, steps, and parts off
+// the picture, under both fill rules.
+TEST(ScanlineRasterizer, UprightOutlinesFillAsRowByRow) {
+  std::uint32_t seed = 7;
+  const auto next = [&seed](int n) {
+    seed = seed * 1103515245 + 12345;
+    return static_cast<int>((seed >> 16) % static_cast<std::uint32_t>(n));
+  };
+  for (int round = 0; round < 200; ++round) {
+    ScanlineRasterizer upright, aliased;
+    for (ScanlineRasterizer* r : {&upright, &aliased}) r->reset();
+    const int shapes = 1 + next(4);
+    for (int i = 0; i < shapes; ++i) {
+      const double x0 = next(14) - 3, y0 = next(12) - 3, x1 = x0 + 1 + next(8), y1 = y0 + 1 + next(7);
+      const bool reversed = next(2) == 1, step = next(3) == 0;
+      for (ScanlineRasterizer* r : {&upright, &aliased}) {
+        if (step) {
+          // A staircase of two steps.
+          const double mx = std::floor((x0 + x1) / 2);
+          r->moveTo(x0, y0);
+          r->lineTo(mx, y0);
+          r->lineTo(mx, y0 + 1);
+          r->lineTo(x1, y0 + 1);
+          r->lineTo(x1, y1 + 1);
+          r->lineTo(x0, y1 + 1);
+          r->close();
+        } else if (reversed) {
+          r->moveTo(x0, y0);
+          r->lineTo(x0, y1);
+          r->lineTo(x1, y1);
+          r->lineTo(x1, y0);
+          r->close();
+        } else {
+          rect(*r, x0, y0, x1, y1);
+        }
+      }
+    }
+    ASSERT_TRUE(upright.onWholePixels());
+    for (const bool winding : {false, true}) {
+      Coverage by_bands, by_rows;
+      EXPECT_EQ(upright.fillUpright(winding, 10, 8, by_bands), aliased.fillAliased(winding, 10, 8, by_rows));
+      EXPECT_EQ(picture(by_bands, 10, 8), picture(by_rows, 10, 8)) << "round " << round << " winding " << winding;
+    }
+  }
 }
 
 }  // namespace
