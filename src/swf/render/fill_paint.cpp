@@ -24,11 +24,12 @@ void addStop(cairo_pattern_t* p, double offset, const Rgba& c) {
 double linearByte(std::uint8_t c) { return std::floor(toLinear(c / 255.0) * 255.0); }
 
 // The colour a fraction `t` of the way from `a` to `b`, mixed in 8-bit
-// linear light when `linear_rgb`.
+// linear light when `linear_rgb`; plain RGB channels are cut down to whole
+// levels, as the player's tables hold them.
 Rgba mix(const Rgba& a, const Rgba& b, double t, bool linear_rgb) {
   auto channel = [&](std::uint8_t x, std::uint8_t y) {
     const double v = linear_rgb ? toSrgb((linearByte(x) + (linearByte(y) - linearByte(x)) * t) / 255.0)
-                                : (x + (y - x) * t) / 255.0;
+                                : std::floor(x + (y - x) * t) / 255.0;
     return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0));
   };
   return {channel(a.r, b.r), channel(a.g, b.g), channel(a.b, b.b),
@@ -42,10 +43,11 @@ Rgba mix(const Rgba& a, const Rgba& b, double t, bool linear_rgb) {
 // (so a stop whose ratio is not past the last entry written only takes that
 // one entry, in the colour of the stop before); the last stop fills the rest.
 constexpr int kTableSize = 257;
+using ColorTable = std::array<Rgba, kTableSize>;
 
-void addStops(cairo_pattern_t* p, const Gradient& g, const ColorTransform& transform, bool pad) {
+ColorTable colorTable(const Gradient& g, const ColorTransform& transform) {
   const bool linear_rgb = g.interpolation == InterpolationMode::Linear;
-  std::array<Rgba, kTableSize> table;
+  ColorTable table;
   const auto& stops = g.stops;
   int k = 0;
   Rgba before = transform.apply(stops.front().color);
@@ -60,9 +62,23 @@ void addStops(cairo_pattern_t* p, const Gradient& g, const ColorTransform& trans
     before = color;
   }
   while (k < kTableSize) table[k++] = mix(before, before, 0, linear_rgb);
-  for (int e = 0; e < 256; ++e) {
-    addStop(p, e / 256.0, table[e]);
-    addStop(p, (e + 1) / 256.0, table[e]);
+  return table;
+}
+
+// The table as Cairo stops. Anti-aliased, each entry is a band 1/256 of the
+// gradient wide. Aliased, entry e sits at (e + 1/2) / 256 and the colour
+// between two entries blends linearly, rounded to nearest (a ramp of 256
+// texels read with linear filtering).
+void addStops(cairo_pattern_t* p, const ColorTable& table, bool blended, bool pad) {
+  if (blended) {
+    addStop(p, 0.0, table[0]);
+    for (int e = 0; e < 256; ++e) addStop(p, (e + 0.5) / 256.0, table[e]);
+    addStop(p, 1.0, table[255]);
+  } else {
+    for (int e = 0; e < 256; ++e) {
+      addStop(p, e / 256.0, table[e]);
+      addStop(p, (e + 1) / 256.0, table[e]);
+    }
   }
   if (pad) addStop(p, 1.0, table[256]);
 }
@@ -115,7 +131,7 @@ SurfacePtr bitmapSurface(const Picture& picture, const ColorTransform& transform
   return surface;
 }
 
-PatternPtr gradientPattern(const FillStyle& fill, const ColorTransform& transform) {
+PatternPtr gradientPattern(const FillStyle& fill, const ColorTransform& transform, bool aliased) {
   const Gradient& g = fill.gradient;
   // A gradient without stops fills in opaque black.
   if (g.stops.empty() || !invertible(g.matrix)) {
@@ -131,7 +147,7 @@ PatternPtr gradientPattern(const FillStyle& fill, const ColorTransform& transfor
     const double focal = fill.type == FillType::FocalGradient ? std::clamp(g.focal_point, -0.98, 0.98) : 0.0;
     pattern.reset(cairo_pattern_create_radial(focal, 0, 0, 0, 0, 1));
   }
-  addStops(pattern.get(), g, transform, g.spread == SpreadMode::Pad);
+  addStops(pattern.get(), colorTable(g, transform), aliased, g.spread == SpreadMode::Pad);
   cairo_pattern_set_extend(pattern.get(), extendOf(g.spread));
   return pattern;
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "swf/render/fill_paint.h"
@@ -24,7 +25,7 @@ std::vector<Rgba> paintRow(const std::vector<GradientStop>& stops, double width,
   SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, 1));
   ContextPtr cr(cairo_create(surface.get()));
   cairo_set_antialias(cr.get(), antialias);
-  PatternPtr pattern = gradientPattern(fill, {});
+  PatternPtr pattern = gradientPattern(fill, {}, antialias == CAIRO_ANTIALIAS_NONE);
   placeGradient(cr.get(), pattern.get(), fill.gradient);
   cairo_set_source(cr.get(), pattern.get());
   cairo_paint(cr.get());
@@ -88,18 +89,27 @@ TEST(GradientStops, LinearRgbKeepsEightBitLinearLight) {
   EXPECT_EQ(entry(stops, 0), (Rgba{255, 19, 25, 255}));
 }
 
-TEST(GradientStops, AntiAliasedPixelsTakeTheColourAtTheirCorner) {
+TEST(GradientStops, AntiAliasedPixelsTakeTheBandAtTheirCorner) {
   // Red up to entry 127, green from 128: the change lies at x = 10.25, so
   // pixel 10 has its corner in the red and its centre in the green.
   const std::vector<GradientStop> stops{{127, kRed}, {128, kGreen}};
-  const double left = 10.25 - 128;
-  const std::vector<Rgba> smooth = paintRow(stops, 256, left, CAIRO_ANTIALIAS_DEFAULT);
-  const std::vector<Rgba> aliased = paintRow(stops, 256, left, CAIRO_ANTIALIAS_NONE);
+  const std::vector<Rgba> smooth = paintRow(stops, 256, 10.25 - 128, CAIRO_ANTIALIAS_DEFAULT);
   EXPECT_EQ(smooth[9], kRed);
   EXPECT_EQ(smooth[10], kRed);
   EXPECT_EQ(smooth[11], kGreen);
-  EXPECT_EQ(aliased[9], kRed);
-  EXPECT_EQ(aliased[10], kGreen);
+}
+
+// Aliased, a pixel takes the colour at its centre, blended between the two
+// entries around it (entry e at (e + 1/2) / 256, rounded to nearest): a
+// row of a low-quality Flash picture, red to yellow over 42 entries drawn
+// two pixels per entry.
+TEST(GradientStops, AliasedPixelsBlendTheEntriesAroundTheirCentre) {
+  const std::vector<GradientStop> stops{{0, kRed}, {42, {255, 255, 0, 255}}, {93, kGreen}};
+  const std::vector<Rgba> row = paintRow(stops, 128, 0, CAIRO_ANTIALIAS_NONE);
+  const int flash_green[] = {3, 15, 27, 39, 51, 63, 75, 88, 100, 112, 124, 136};
+  for (std::size_t x = 0; x < std::size(flash_green); ++x) {
+    EXPECT_EQ(row[x], (Rgba{255, static_cast<std::uint8_t>(flash_green[x]), 0, 255})) << x;
+  }
 }
 
 // A gradient record without colour stops fills in black, through the colour
@@ -114,7 +124,7 @@ TEST(GradientStops, NoStopsFillOpaqueBlack) {
       if (transformed) transform.g_add = 100;
       SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4, 4));
       ContextPtr cr(cairo_create(surface.get()));
-      PatternPtr pattern = gradientPattern(fill, transform);
+      PatternPtr pattern = gradientPattern(fill, transform, false);
       placeGradient(cr.get(), pattern.get(), fill.gradient);
       cairo_set_source(cr.get(), pattern.get());
       cairo_paint(cr.get());
