@@ -66,11 +66,14 @@ ColorTable colorTable(const Gradient& g, const ColorTransform& transform) {
 }
 
 // The table as Cairo stops. Anti-aliased, each entry is a band 1/256 of the
-// gradient wide. Aliased, entry e sits at (e + 1/2) / 256 and the colour
-// between two entries blends linearly, rounded to nearest (a ramp of 256
-// texels read with linear filtering).
-void addStops(cairo_pattern_t* p, const ColorTable& table, bool blended, bool pad) {
-  if (blended) {
+// gradient wide. Aliased, the colour between two entries blends linearly,
+// rounded to nearest, entry e sitting at (e + 1/2) / 256 of the gradient
+// (a ramp of 256 texels read with linear filtering), or at e / 255 when the
+// gradient repeats, so that each period runs from the first entry to the last.
+void addStops(cairo_pattern_t* p, const ColorTable& table, bool blended, SpreadMode spread) {
+  if (blended && spread == SpreadMode::Repeat) {
+    for (int e = 0; e < 256; ++e) addStop(p, e / 255.0, table[e]);
+  } else if (blended) {
     addStop(p, 0.0, table[0]);
     for (int e = 0; e < 256; ++e) addStop(p, (e + 0.5) / 256.0, table[e]);
     addStop(p, 1.0, table[255]);
@@ -80,7 +83,7 @@ void addStops(cairo_pattern_t* p, const ColorTable& table, bool blended, bool pa
       addStop(p, (e + 1) / 256.0, table[e]);
     }
   }
-  if (pad) addStop(p, 1.0, table[256]);
+  if (spread == SpreadMode::Pad) addStop(p, 1.0, table[256]);
 }
 
 cairo_extend_t extendOf(SpreadMode mode) {
@@ -147,7 +150,7 @@ PatternPtr gradientPattern(const FillStyle& fill, const ColorTransform& transfor
     const double focal = fill.type == FillType::FocalGradient ? std::clamp(g.focal_point, -0.98, 0.98) : 0.0;
     pattern.reset(cairo_pattern_create_radial(focal, 0, 0, 0, 0, 1));
   }
-  addStops(pattern.get(), colorTable(g, transform), aliased, g.spread == SpreadMode::Pad);
+  addStops(pattern.get(), colorTable(g, transform), aliased, g.spread);
   cairo_pattern_set_extend(pattern.get(), extendOf(g.spread));
   return pattern;
 }

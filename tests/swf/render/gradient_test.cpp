@@ -15,11 +15,13 @@ constexpr Rgba kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 25
 // One row of a linear pad gradient `width` pixels long from x = `left`,
 // painted with or without anti-aliasing.
 std::vector<Rgba> paintRow(const std::vector<GradientStop>& stops, double width, double left,
-                           cairo_antialias_t antialias, InterpolationMode interpolation = InterpolationMode::Normal) {
+                           cairo_antialias_t antialias, InterpolationMode interpolation = InterpolationMode::Normal,
+                           SpreadMode spread = SpreadMode::Pad) {
   FillStyle fill;
   fill.type = FillType::LinearGradient;
   fill.gradient.stops = stops;
   fill.gradient.interpolation = interpolation;
+  fill.gradient.spread = spread;
   fill.gradient.matrix = {width / 32768.0, 0, 0, 1, left + width / 2, 0};
   constexpr int kWidth = 520;
   SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, kWidth, 1));
@@ -109,6 +111,20 @@ TEST(GradientStops, AliasedPixelsBlendTheEntriesAroundTheirCentre) {
   const int flash_green[] = {3, 15, 27, 39, 51, 63, 75, 88, 100, 112, 124, 136};
   for (std::size_t x = 0; x < std::size(flash_green); ++x) {
     EXPECT_EQ(row[x], (Rgba{255, static_cast<std::uint8_t>(flash_green[x]), 0, 255})) << x;
+  }
+}
+
+// Repeating, each period runs from the first entry (at its start) to the
+// last (at its end): a row of a low-quality Flash picture, white to black
+// repeating every 48.2258 pixels (a scale of 0.0294342041015625).
+TEST(GradientStops, AliasedRepeatRunsFromFirstEntryToLast) {
+  const double period = 32768 * 0.0294342041015625 / 20;
+  const std::vector<Rgba> row = paintRow({{0, kWhite}, {255, {0, 0, 0, 255}}}, period, 274.95 - 5.5 * period,
+                                         CAIRO_ANTIALIAS_NONE, InterpolationMode::Normal, SpreadMode::Repeat);
+  const int flash_grey[] = {1, 251, 246, 240, 235, 230, 224, 219, 214};
+  for (std::size_t i = 0; i < std::size(flash_grey); ++i) {
+    const auto v = static_cast<std::uint8_t>(flash_grey[i]);
+    EXPECT_EQ(row[9 + i], (Rgba{v, v, v, 255})) << 9 + i;
   }
 }
 
