@@ -31,10 +31,12 @@ struct Entry {
   double a;
 };
 
-// linearRGB multiplies a colour by its alpha in linear light, and what
-// comes back to sRGB is then drawn as a colour of that alpha again.
+// linearRGB multiplies a colour by its alpha in 8-bit linear light, and
+// what comes back to sRGB is then drawn as a colour of that alpha again.
 Entry entryOf(const Rgba& x, bool linear_rgb) {
-  auto channel = [&](std::uint8_t v) { return linear_rgb ? linearByte(v) * x.a / 255.0 : static_cast<double>(v); };
+  auto channel = [&](std::uint8_t v) {
+    return linear_rgb ? std::round(linearByte(v) * x.a / 255.0) : static_cast<double>(v);
+  };
   return {{channel(x.r), channel(x.g), channel(x.b)}, static_cast<double>(x.a)};
 }
 

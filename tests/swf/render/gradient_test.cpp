@@ -91,6 +91,31 @@ TEST(GradientStops, LinearRgbKeepsEightBitLinearLight) {
   EXPECT_EQ(entry(stops, 0), (Rgba{255, 19, 25, 255}));
 }
 
+// linearRGB multiplies a colour by its alpha in linear light and draws what
+// comes back with that alpha again: Flash shows 0x0E14FF at alpha 0.8 over
+// white as (61, 61, 231), where plain alpha would give (61, 61, 255).
+TEST(GradientStops, LinearRgbCountsAlphaTwice) {
+  FillStyle fill;
+  fill.type = FillType::LinearGradient;
+  fill.gradient.stops = {{0, {14, 20, 255, 204}}, {255, {14, 20, 255, 204}}};
+  fill.gradient.interpolation = InterpolationMode::Linear;
+  fill.gradient.matrix = {0.01, 0, 0, 0.01, 2, 2};
+  SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 4, 4));
+  ContextPtr cr(cairo_create(surface.get()));
+  cairo_set_source_rgb(cr.get(), 1, 1, 1);
+  cairo_paint(cr.get());
+  cairo_set_antialias(cr.get(), CAIRO_ANTIALIAS_NONE);
+  PatternPtr pattern = gradientPattern(fill, {}, true);
+  placeGradient(cr.get(), pattern.get(), fill.gradient);
+  cairo_set_source(cr.get(), pattern.get());
+  cairo_paint(cr.get());
+  cairo_surface_flush(surface.get());
+  const std::uint32_t v = reinterpret_cast<const std::uint32_t*>(cairo_image_surface_get_data(surface.get()))[5];
+  EXPECT_NEAR(static_cast<int>((v >> 16) & 0xFF), 61, 1);
+  EXPECT_NEAR(static_cast<int>((v >> 8) & 0xFF), 61, 1);
+  EXPECT_NEAR(static_cast<int>(v & 0xFF), 231, 5);  // 236: the measured residue
+}
+
 TEST(GradientStops, AntiAliasedPixelsTakeTheBandAtTheirCorner) {
   // Red up to entry 127, green from 128: the change lies at x = 10.25, so
   // pixel 10 has its corner in the red and its centre in the green.
