@@ -90,11 +90,10 @@ ColorTable colorTable(const Gradient& g, const ColorTransform& transform, bool l
 
 // The table as Cairo stops. Anti-aliased, each entry is a band 1/256 of the
 // gradient wide. Aliased, the colour between two entries blends linearly
-// (in linear light for linearRGB) and is rounded to nearest, entry e sitting
-// at (e + 1/2) / 256 of the gradient (a ramp of 256 texels read with linear
-// filtering), or at e / 255 when the gradient repeats, so that each period
-// runs from the first entry to the last. Cairo blends in sRGB, so linearRGB
-// gets stops at quarters of an entry as well.
+// and is rounded to nearest, entry e sitting at (e + 1/2) / 256 of the
+// gradient (a ramp of 256 texels read with linear filtering), or at e / 255
+// when the gradient repeats, so that each period runs from the first entry
+// to the last.
 void addStops(cairo_pattern_t* p, const ColorTable& table, bool blended, SpreadMode spread, bool linear_rgb) {
   if (!blended) {
     for (int e = 0; e < 256; ++e) {
@@ -102,18 +101,12 @@ void addStops(cairo_pattern_t* p, const ColorTable& table, bool blended, SpreadM
       addStop(p, e / 256.0, c);
       addStop(p, (e + 1) / 256.0, c);
     }
+  } else if (spread == SpreadMode::Repeat) {
+    for (int e = 0; e < 256; ++e) addStop(p, e / 255.0, colorOf(table[e], linear_rgb));
   } else {
-    const bool repeat = spread == SpreadMode::Repeat;
-    const int steps = linear_rgb ? 4 : 1;
-    if (!repeat) addStop(p, 0.0, colorOf(table[0], linear_rgb));
-    for (int e = 0; e < 256; ++e) {
-      for (int j = 0; j < (e < 255 ? steps : 1); ++j) {
-        const double at = e + static_cast<double>(j) / steps;
-        const Rgba c = colorOf(mix(table[e], table[e + 1], at - e, true), linear_rgb);
-        addStop(p, repeat ? at / 255.0 : (at + 0.5) / 256.0, c);
-      }
-    }
-    if (!repeat) addStop(p, 1.0, colorOf(table[255], linear_rgb));
+    addStop(p, 0.0, colorOf(table[0], linear_rgb));
+    for (int e = 0; e < 256; ++e) addStop(p, (e + 0.5) / 256.0, colorOf(table[e], linear_rgb));
+    addStop(p, 1.0, colorOf(table[255], linear_rgb));
   }
   if (spread == SpreadMode::Pad) addStop(p, 1.0, colorOf(table[256], linear_rgb));
 }
