@@ -29,6 +29,7 @@ struct MipLevel {
 struct FillSource {
   bool ready = false;
   ColorTransform transform;
+  bool aliased = false;  // a gradient's pattern depends on it
   PatternPtr pattern;
   SurfacePtr bitmap;  // the colour-transformed copy a bitmap pattern reads
   // Halvings of `bitmap` (level 1, 2, ...), made when a draw first needs them.

@@ -23,16 +23,41 @@ void addStop(cairo_pattern_t* p, double offset, const Rgba& c) {
 // player keeps it.
 double linearByte(std::uint8_t c) { return std::floor(toLinear(c / 255.0) * 255.0); }
 
-// The colour a fraction `t` of the way from `a` to `b`, mixed in 8-bit
-// linear light when `linear_rgb`.
-Rgba mix(const Rgba& a, const Rgba& b, double t, bool linear_rgb) {
-  auto channel = [&](std::uint8_t x, std::uint8_t y) {
-    const double v = linear_rgb ? toSrgb((linearByte(x) + (linearByte(y) - linearByte(x)) * t) / 255.0)
-                                : (x + (y - x) * t) / 255.0;
-    return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 1.0) * 255.0));
+// An entry of the colour table: its channels in the space the gradient
+// blends in (8-bit linear light for linearRGB, whole levels otherwise) and
+// its alpha.
+struct Entry {
+  std::array<double, 3> c;
+  double a;
+};
+
+// linearRGB multiplies a colour by its alpha in 8-bit linear light, and
+// what comes back to sRGB is then drawn as a colour of that alpha again.
+Entry entryOf(const Rgba& x, bool linear_rgb) {
+  auto channel = [&](std::uint8_t v) {
+    return linear_rgb ? std::round(linearByte(v) * x.a / 255.0) : static_cast<double>(v);
   };
-  return {channel(a.r, b.r), channel(a.g, b.g), channel(a.b, b.b),
-          static_cast<std::uint8_t>(std::lround(a.a + (b.a - a.a) * t))};
+  return {{channel(x.r), channel(x.g), channel(x.b)}, static_cast<double>(x.a)};
+}
+
+// The entry a fraction `t` of the way from `a` to `b`; plain RGB channels
+// are cut down to whole levels, as the player's tables hold them.
+Entry mix(const Entry& a, const Entry& b, double t, bool linear_rgb) {
+  Entry m{};
+  for (std::size_t k = 0; k < 3; ++k) {
+    const double v = a.c[k] + (b.c[k] - a.c[k]) * t;
+    m.c[k] = linear_rgb ? v : std::floor(v);
+  }
+  m.a = std::round(a.a + (b.a - a.a) * t);
+  return m;
+}
+
+Rgba colorOf(const Entry& e, bool linear_rgb) {
+  auto channel = [&](double v) {
+    const double s = linear_rgb ? toSrgb(v / 255.0) * 255.0 : v;
+    return static_cast<std::uint8_t>(std::lround(std::clamp(s, 0.0, 255.0)));
+  };
+  return {channel(e.c[0]), channel(e.c[1]), channel(e.c[2]), static_cast<std::uint8_t>(std::clamp(e.a, 0.0, 255.0))};
 }
 
 // Flash's colour table: 256 entries over the gradient and one more for
@@ -42,29 +67,48 @@ Rgba mix(const Rgba& a, const Rgba& b, double t, bool linear_rgb) {
 // (so a stop whose ratio is not past the last entry written only takes that
 // one entry, in the colour of the stop before); the last stop fills the rest.
 constexpr int kTableSize = 257;
+using ColorTable = std::array<Entry, kTableSize>;
 
-void addStops(cairo_pattern_t* p, const Gradient& g, const ColorTransform& transform, bool pad) {
-  const bool linear_rgb = g.interpolation == InterpolationMode::Linear;
-  std::array<Rgba, kTableSize> table;
+ColorTable colorTable(const Gradient& g, const ColorTransform& transform, bool linear_rgb) {
+  ColorTable table;
   const auto& stops = g.stops;
   int k = 0;
-  Rgba before = transform.apply(stops.front().color);
-  while (k <= stops.front().ratio) table[k++] = mix(before, before, 0, linear_rgb);
+  Entry before = entryOf(transform.apply(stops.front().color), linear_rgb);
+  while (k <= stops.front().ratio) table[k++] = before;
   for (std::size_t i = 1; i < stops.size() && k < kTableSize; ++i) {
     const int from = stops[i - 1].ratio, to = stops[i].ratio;
-    const Rgba color = transform.apply(stops[i].color);
+    const Entry color = entryOf(transform.apply(stops[i].color), linear_rgb);
     do {
       const double t = to > from ? std::clamp(static_cast<double>(k - from) / (to - from), 0.0, 1.0) : 0.0;
       table[k++] = mix(before, color, t, linear_rgb);
     } while (k <= to && k < kTableSize);
     before = color;
   }
-  while (k < kTableSize) table[k++] = mix(before, before, 0, linear_rgb);
-  for (int e = 0; e < 256; ++e) {
-    addStop(p, e / 256.0, table[e]);
-    addStop(p, (e + 1) / 256.0, table[e]);
+  while (k < kTableSize) table[k++] = before;
+  return table;
+}
+
+// The table as Cairo stops. Anti-aliased, each entry is a band 1/256 of the
+// gradient wide. Aliased, the colour between two entries blends linearly
+// and is rounded to nearest, entry e sitting at (e + 1/2) / 256 of the
+// gradient (a ramp of 256 texels read with linear filtering), or at e / 255
+// when the gradient repeats, so that each period runs from the first entry
+// to the last.
+void addStops(cairo_pattern_t* p, const ColorTable& table, bool blended, SpreadMode spread, bool linear_rgb) {
+  if (!blended) {
+    for (int e = 0; e < 256; ++e) {
+      const Rgba c = colorOf(table[e], linear_rgb);
+      addStop(p, e / 256.0, c);
+      addStop(p, (e + 1) / 256.0, c);
+    }
+  } else if (spread == SpreadMode::Repeat) {
+    for (int e = 0; e < 256; ++e) addStop(p, e / 255.0, colorOf(table[e], linear_rgb));
+  } else {
+    addStop(p, 0.0, colorOf(table[0], linear_rgb));
+    for (int e = 0; e < 256; ++e) addStop(p, (e + 0.5) / 256.0, colorOf(table[e], linear_rgb));
+    addStop(p, 1.0, colorOf(table[255], linear_rgb));
   }
-  if (pad) addStop(p, 1.0, table[256]);
+  if (spread == SpreadMode::Pad) addStop(p, 1.0, colorOf(table[256], linear_rgb));
 }
 
 cairo_extend_t extendOf(SpreadMode mode) {
@@ -115,7 +159,7 @@ SurfacePtr bitmapSurface(const Picture& picture, const ColorTransform& transform
   return surface;
 }
 
-PatternPtr gradientPattern(const FillStyle& fill, const ColorTransform& transform) {
+PatternPtr gradientPattern(const FillStyle& fill, const ColorTransform& transform, bool aliased) {
   const Gradient& g = fill.gradient;
   // A gradient without stops fills in opaque black.
   if (g.stops.empty() || !invertible(g.matrix)) {
@@ -131,7 +175,8 @@ PatternPtr gradientPattern(const FillStyle& fill, const ColorTransform& transfor
     const double focal = fill.type == FillType::FocalGradient ? std::clamp(g.focal_point, -0.98, 0.98) : 0.0;
     pattern.reset(cairo_pattern_create_radial(focal, 0, 0, 0, 0, 1));
   }
-  addStops(pattern.get(), g, transform, g.spread == SpreadMode::Pad);
+  const bool linear_rgb = g.interpolation == InterpolationMode::Linear;
+  addStops(pattern.get(), colorTable(g, transform, linear_rgb), aliased, g.spread, linear_rgb);
   cairo_pattern_set_extend(pattern.get(), extendOf(g.spread));
   return pattern;
 }

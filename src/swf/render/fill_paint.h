@@ -16,8 +16,9 @@ namespace tarnwick::swf::render {
 SurfacePtr bitmapSurface(const Picture& picture, const ColorTransform& transform);
 
 // The colours and spread of a gradient fill over the unit square; place it
-// with placeGradient().
-PatternPtr gradientPattern(const FillStyle& fill, const ColorTransform& transform);
+// with placeGradient(). `aliased` (low quality) blends between the entries
+// of the colour table; otherwise each entry is a band of its own.
+PatternPtr gradientPattern(const FillStyle& fill, const ColorTransform& transform, bool aliased);
 
 // Maps a gradient pattern into the user space of `cr` (shape space). When
 // it anti-aliases, Flash takes a pixel's gradient colour at the pixel's

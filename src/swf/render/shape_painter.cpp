@@ -311,12 +311,13 @@ void setFillSource(cairo_t* cr, const FillStyle& fill, FillSource& cache, const 
     setSolid(cr, fill.color, transform, context);
     return;
   }
-  if (!cache.ready || !(cache.transform == transform)) {
+  const bool aliased = cairo_get_antialias(cr) == CAIRO_ANTIALIAS_NONE;
+  if (!cache.ready || !(cache.transform == transform) || (isGradient(fill.type) && cache.aliased != aliased)) {
     cache.levels.clear();
     cache.pattern.reset();
     cache.bitmap.reset();
     if (isGradient(fill.type)) {
-      cache.pattern = gradientPattern(fill, transform);
+      cache.pattern = gradientPattern(fill, transform, aliased);
     } else if (fill.runtime_bitmap && (cache.bitmap = runtimeBitmapSurface(*fill.runtime_bitmap, transform, false))) {
       cache.pattern = bitmapPattern(cache.bitmap.get(), fill, true);
     } else if (const Bitmap* bitmap = context.cache->bitmap(fill.bitmap_id);
@@ -327,6 +328,7 @@ void setFillSource(cairo_t* cr, const FillStyle& fill, FillSource& cache, const 
       cache.pattern.reset(cairo_pattern_create_rgba(0, 0, 0, 0));
     }
     cache.transform = transform;
+    cache.aliased = aliased;
     cache.ready = true;
   }
   if (isGradient(fill.type)) placeGradient(cr, cache.pattern.get(), fill.gradient);
