@@ -119,13 +119,14 @@ bool bitmapsOnly(const ShapeGeometry& g) {
   return std::all_of(g.fills.begin(), g.fills.end(), [](const FillStyle& f) { return isBitmap(f.type); });
 }
 
-// Walks `path` (shape twips) into `sink`, which takes moveTo, lineTo and
-// close in single-precision pixels of the shape (twips / 20), curves cut
-// there into straight pieces, as the reference pictures were made.
+// Walks `path` (shape twips) into `sink`, which takes moveTo, lineTo,
+// curvePoint (the points inside a curve) and close in single-precision
+// pixels of the shape (twips / 20), curves cut there into straight pieces,
+// as the reference pictures were made.
 template <typename Sink>
 void walkShapePixels(const PathData& path, Sink& sink) {
   const auto pixels = [](double twips) { return static_cast<float>(std::round(twips) / 20); };
-  const auto lineTo = [&](float x, float y) { sink.lineTo(x, y); };
+  const auto curvePoint = [&](float x, float y) { sink.curvePoint(x, y); };
   const auto& data = path.data;
   float last_x = 0, last_y = 0;  // the previous point
   for (std::size_t i = 0; i < data.size(); i += static_cast<std::size_t>(data[i].header.length)) {
@@ -149,7 +150,7 @@ void walkShapePixels(const PathData& path, Sink& sink) {
         const float cx = pixels(from_x + 1.5 * (p[1].point.x - from_x));
         const float cy = pixels(from_y + 1.5 * (p[1].point.y - from_y));
         const float x = pixels(p[3].point.x), y = pixels(p[3].point.y);
-        flattenQuadratic(last_x, last_y, cx, cy, x, y, kCurveTolerance, lineTo);
+        flattenQuadratic(last_x, last_y, cx, cy, x, y, kCurveTolerance, curvePoint);
         sink.lineTo(x, y);
         last_x = x;
         last_y = y;
@@ -176,6 +177,7 @@ void walkPath(const PathData& path, const Matrix& device, Sink& sink) {
     Sink& sink;
     void moveTo(float x, float y) { sink.moveTo(m.a * x + m.c * y + m.tx, m.b * x + m.d * y + m.ty); }
     void lineTo(float x, float y) { sink.lineTo(m.a * x + m.c * y + m.tx, m.b * x + m.d * y + m.ty); }
+    void curvePoint(float x, float y) { lineTo(x, y); }
     void close() { sink.close(); }
   } mapped{shapePixelsToDevice(device), sink};
   walkShapePixels(path, mapped);

@@ -21,11 +21,15 @@ StrokeOutliner::StrokeOutliner(const StrokePen& pen, const FloatMatrix& to_devic
 
 void StrokeOutliner::moveTo(float x, float y) {
   finish();
-  points_.push_back({x, y});
+  points_.push_back({{x, y}, false});
 }
 
-void StrokeOutliner::lineTo(float x, float y) {
-  if (points_.empty() || points_.back().x != x || points_.back().y != y) points_.push_back({x, y});
+void StrokeOutliner::lineTo(float x, float y) { add(x, y, false); }
+
+void StrokeOutliner::curvePoint(float x, float y) { add(x, y, true); }
+
+void StrokeOutliner::add(float x, float y, bool inside_curve) {
+  if (points_.empty() || points_.back().at.x != x || points_.back().at.y != y) points_.push_back({{x, y}, inside_curve});
 }
 
 void StrokeOutliner::close() {
@@ -36,38 +40,61 @@ void StrokeOutliner::close() {
 void StrokeOutliner::finish() {
   if (points_.empty()) return;
   if (points_.size() == 1) {
-    lonePoint(points_[0]);
+    lonePoint(points_[0].at);
     points_.clear();
     closed_ = false;
     return;
   }
-  const bool ends_at_start = points_.front().x == points_.back().x && points_.front().y == points_.back().y;
+  const Point first = points_.front().at, last = points_.back().at;
+  const bool ends_at_start = first.x == last.x && first.y == last.y;
   const bool closed = closed_ || (pen_.may_close && ends_at_start && points_.size() > 2);
   if (closed && ends_at_start) points_.pop_back();
   const std::size_t n = points_.size();
   const std::size_t segments = closed ? n : n - 1;
   const float h = pen_.half_width;
   const auto direction = [&](std::size_t i) {
-    const Point& p = points_[i % n];
-    const Point& q = points_[(i + 1) % n];
+    const Point& p = points_[i % n].at;
+    const Point& q = points_[(i + 1) % n].at;
     const float dx = q.x - p.x, dy = q.y - p.y, len = length(dx, dy);
     return Point{dx / len, dy / len};
   };
+  // Whether point i runs on inside a curve, and then where its outline
+  // points lie (from it, in half widths).
+  const auto runsOn = [&](std::size_t i) {
+    if (!points_[i].inside_curve || (!closed && (i == 0 || i == n - 1))) return false;
+    const Point d0 = direction(i + n - 1), d1 = direction(i);
+    return d0.x * d1.x + d0.y * d1.y > 0;
+  };
+  const auto meeting = [&](std::size_t i) {
+    const Point d0 = direction(i + n - 1), d1 = direction(i);
+    const float sx = d0.x + d1.x, sy = d0.y + d1.y, len = length(sx, sy);
+    const Point normal{-sy / len, sx / len};
+    const float inverse = normal.x * -d0.y + normal.y * d0.x;
+    return Point{normal.x / inverse, normal.y / inverse};
+  };
   for (std::size_t i = 0; i < segments; ++i) {
-    const Point& p = points_[i];
-    const Point& q = points_[(i + 1) % n];
+    const std::size_t j = (i + 1) % n;
+    const Point& p = points_[i].at;
+    const Point& q = points_[j].at;
     const Point d = direction(i);
-    const float nx = -d.y * h, ny = d.x * h;
-    const Point body[] = {{p.x + nx, p.y + ny}, {q.x + nx, q.y + ny}, {q.x - nx, q.y - ny}, {p.x - nx, p.y - ny}};
+    const Point perpendicular{-d.y, d.x};
+    const Point from = runsOn(i) ? meeting(i) : perpendicular;
+    const Point to = runsOn(j) ? meeting(j) : perpendicular;
+    const float fx = from.x * h, fy = from.y * h, tx = to.x * h, ty = to.y * h;
+    const Point body[] = {{p.x + fx, p.y + fy}, {q.x + tx, q.y + ty}, {q.x - tx, q.y - ty}, {p.x - fx, p.y - fy}};
     polygon(body, 4);
   }
   if (closed) {
-    for (std::size_t i = 0; i < n; ++i) join(points_[i], direction(i + n - 1), direction(i));
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!runsOn(i)) join(points_[i].at, direction(i + n - 1), direction(i));
+    }
   } else {
-    for (std::size_t i = 1; i + 1 < n; ++i) join(points_[i], direction(i - 1), direction(i));
+    for (std::size_t i = 1; i + 1 < n; ++i) {
+      if (!runsOn(i)) join(points_[i].at, direction(i - 1), direction(i));
+    }
     const Point d0 = direction(0), d1 = direction(n - 2);
-    cap(points_[0], {-d0.x, -d0.y}, pen_.start_cap);
-    cap(points_[n - 1], d1, pen_.end_cap);
+    cap(points_[0].at, {-d0.x, -d0.y}, pen_.start_cap);
+    cap(points_[n - 1].at, d1, pen_.end_cap);
   }
   points_.clear();
   closed_ = false;

@@ -33,6 +33,10 @@ class StrokeOutliner {
   // Points in the shape's pixels.
   void moveTo(float x, float y);
   void lineTo(float x, float y);
+  // A point inside a curve cut into straight pieces: where the curve runs
+  // on (turns less than a right angle) it gets no join, its outline
+  // points lying where the moved edges on either side meet.
+  void curvePoint(float x, float y);
   void close();
   // Strokes the last piece of line; call once after the last point.
   void finish();
@@ -40,6 +44,10 @@ class StrokeOutliner {
  private:
   struct Point {
     float x, y;
+  };
+  struct PathPoint {
+    Point at;
+    bool inside_curve;
   };
 
   void join(const Point& at, const Point& from_dir, const Point& to_dir);
@@ -52,7 +60,9 @@ class StrokeOutliner {
   StrokePen pen_;
   FloatMatrix to_device_;
   ScanlineRasterizer& out_;
-  std::vector<Point> points_;  // the current piece, repeated points dropped
+  void add(float x, float y, bool inside_curve);
+
+  std::vector<PathPoint> points_;  // the current piece, repeated points dropped
   bool closed_ = false;
   std::vector<Point> arc_;     // working space
 };
