@@ -1,0 +1,117 @@
+#include "swf/render/stroke_outline.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace tarnwick::swf::render {
+namespace {
+
+constexpr FloatMatrix kIdentity{1, 0, 0, 1, 0, 0};
+
+// The pixels a stroke covers, as rows of '#' and '.', over 0..w x 0..h.
+std::string picture(ScanlineRasterizer& r, int w, int h) {
+  Coverage c;
+  r.fillAliased(true, w, h, c);
+  std::string out;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) out += c.covers(x, y) ? '#' : '.';
+    out += '\n';
+  }
+  return out;
+}
+
+StrokePen pen(float half_width, CapStyle cap, JoinStyle join = JoinStyle::Round, float miter_limit = 3) {
+  StrokePen p;
+  p.half_width = half_width;
+  p.start_cap = p.end_cap = cap;
+  p.join = join;
+  p.miter_limit = miter_limit;
+  return p;
+}
+
+TEST(StrokeOutliner, CapsEndAStraightLine) {
+  struct Case {
+    CapStyle cap;
+    const char* expected;
+  } cases[] = {
+      {CapStyle::None, "........\n..####..\n..####..\n........\n"},
+      {CapStyle::Square, "........\n.######.\n.######.\n........\n"},
+      {CapStyle::Round, "........\n.######.\n.######.\n........\n"},
+  };
+  for (const Case& c : cases) {
+    ScanlineRasterizer r;
+    StrokeOutliner stroke(pen(1, c.cap), kIdentity, r);
+    stroke.moveTo(2, 2);
+    stroke.lineTo(6, 2);
+    stroke.finish();
+    EXPECT_EQ(picture(r, 8, 4), c.expected) << static_cast<int>(c.cap);
+  }
+}
+
+TEST(StrokeOutliner, JoinsFillTheOuterCorner) {
+  struct Case {
+    JoinStyle join;
+    float miter_limit;
+    const char* expected;
+  } cases[] = {
+      {JoinStyle::Miter, 3, "........\n.######.\n.######.\n.##.....\n.##.....\n"},
+      // Beyond the limit the miter is cut off square to it.
+      {JoinStyle::Miter, 1, "........\n..#####.\n.######.\n.##.....\n.##.....\n"},
+      {JoinStyle::Bevel, 3, "........\n..#####.\n.######.\n.##.....\n.##.....\n"},
+      {JoinStyle::Round, 3, "........\n..#####.\n.######.\n.##.....\n.##.....\n"},
+  };
+  for (const Case& c : cases) {
+    ScanlineRasterizer r;
+    StrokeOutliner stroke(pen(1, CapStyle::None, c.join, c.miter_limit), kIdentity, r);
+    stroke.moveTo(2.25f, 5);
+    stroke.lineTo(2.25f, 2.25f);
+    stroke.lineTo(7, 2.25f);
+    stroke.finish();
+    EXPECT_EQ(picture(r, 8, 5), c.expected) << static_cast<int>(c.join) << " " << c.miter_limit;
+  }
+}
+
+TEST(StrokeOutliner, PenWidthIsInTheShapesPixels) {
+  // A closed square of half width 0.5 drawn twice the size: two pixels
+  // wide on the device, with no caps where it closes.
+  ScanlineRasterizer r;
+  StrokeOutliner stroke(pen(0.5f, CapStyle::None, JoinStyle::Miter), FloatMatrix{2, 0, 0, 2, 0, 0}, r);
+  stroke.moveTo(1, 1);
+  stroke.lineTo(3, 1);
+  stroke.lineTo(3, 3);
+  stroke.lineTo(1, 3);
+  stroke.lineTo(1, 1);
+  stroke.finish();
+  EXPECT_EQ(picture(r, 8, 8),
+            "........\n"
+            ".######.\n"
+            ".######.\n"
+            ".##..##.\n"
+            ".##..##.\n"
+            ".######.\n"
+            ".######.\n"
+            "........\n");
+}
+
+TEST(StrokeOutliner, ALineOfNoLengthIsADotOfItsCap) {
+  struct Case {
+    CapStyle cap;
+    const char* expected;
+  } cases[] = {
+      {CapStyle::None, "....\n....\n....\n....\n"},
+      {CapStyle::Square, "....\n.##.\n.##.\n....\n"},
+      {CapStyle::Round, "....\n.##.\n.##.\n....\n"},
+  };
+  for (const Case& c : cases) {
+    ScanlineRasterizer r;
+    StrokeOutliner stroke(pen(1, c.cap), kIdentity, r);
+    stroke.moveTo(2, 2);
+    stroke.lineTo(2, 2);
+    stroke.finish();
+    EXPECT_EQ(picture(r, 4, 4), c.expected) << static_cast<int>(c.cap);
+  }
+}
+
+}  // namespace
+}  // namespace tarnwick::swf::render
