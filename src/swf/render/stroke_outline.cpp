@@ -124,15 +124,15 @@ void StrokeOutliner::join(const Point& at, const Point& from_dir, const Point& t
   // Where the outer edges meet, in half widths from `at`.
   const Point m{(n0.x + n1.x) / denominator, (n0.y + n1.y) / denominator};
   const float limit = pen_.miter_limit;
-  if (m.x * m.x + m.y * m.y <= limit * limit * 0.5f) {
+  if (m.x * m.x + m.y * m.y <= limit * limit * 4) {
     const Point miter[] = {at, a, {at.x + m.x * h, at.y + m.y * h}, b};
     polygon(miter, 4);
     return;
   }
-  // Cut off square to the miter, half the limit (in half widths) out.
+  // Cut off square to the miter, the limit (in half widths) out.
   const float m_len = length(m.x, m.y);
   const Point u{m.x / m_len, m.y / m_len};
-  const float reach = limit * 0.5f;
+  const float reach = limit;
   const auto cut = [&](const Point& n, const Point& d) {
     const float t = (reach - (n.x * u.x + n.y * u.y)) / (d.x * u.x + d.y * u.y);
     return Point{at.x + (n.x + d.x * t) * h, at.y + (n.y + d.y * t) * h};
@@ -163,16 +163,17 @@ void StrokeOutliner::cap(const Point& at, const Point& dir, CapStyle style) {
 }
 
 // Appends the points of an arc of the pen's circle around `centre`, both
-// ends included, the shorter way from `from_angle` to `to_angle`: as many
-// equal steps as a power of four that keeps the tolerance (rounded down).
+// ends included, the shorter way from `from_angle` to `to_angle`, in 2^k
+// equal steps: k the rounded log2 of the steps of the angle the tolerance
+// allows.
 void StrokeOutliner::arc(const Point& centre, float from_angle, float to_angle) {
   const float h = pen_.half_width;
   const float turn = std::remainder(to_angle - from_angle, 2 * static_cast<float>(M_PI));
   const float tolerance = std::min(kArcTolerance, h);
-  const float step = 2 * std::sqrt(2 * tolerance * h - tolerance * tolerance);
-  const float pieces = std::ceil(h * std::abs(turn) / step);
-  const int depth = pieces >= 1 ? std::min(16, 2 * static_cast<int>(std::log2(pieces))) : 0;
-  const int count = 1 << std::min(depth, 12);
+  const float step = 2 * std::acos((h - tolerance) / h);
+  const float pieces = std::ceil(std::abs(turn) / step);
+  const int depth = pieces >= 1 ? std::min(12, static_cast<int>(std::round(std::log2(pieces)))) : 0;
+  const int count = 1 << depth;
   for (int i = 0; i <= count; ++i) {
     const float angle = from_angle + turn * static_cast<float>(i) / static_cast<float>(count);
     arc_.push_back({centre.x + std::cos(angle) * h, centre.y + std::sin(angle) * h});

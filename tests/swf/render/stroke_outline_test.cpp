@@ -56,8 +56,8 @@ TEST(StrokeOutliner, JoinsFillTheOuterCorner) {
     const char* expected;
   } cases[] = {
       {JoinStyle::Miter, 3, "........\n.######.\n.######.\n.##.....\n.##.....\n"},
-      // Beyond the limit the miter is cut off square to it.
-      {JoinStyle::Miter, 1, "........\n..#####.\n.######.\n.##.....\n.##.....\n"},
+      // A limit below 1 bevels.
+      {JoinStyle::Miter, 0.5f, "........\n..#####.\n.######.\n.##.....\n.##.....\n"},
       {JoinStyle::Bevel, 3, "........\n..#####.\n.######.\n.##.....\n.##.....\n"},
       {JoinStyle::Round, 3, "........\n..#####.\n.######.\n.##.....\n.##.....\n"},
   };
@@ -69,6 +69,40 @@ TEST(StrokeOutliner, JoinsFillTheOuterCorner) {
     stroke.lineTo(7, 2.25f);
     stroke.finish();
     EXPECT_EQ(picture(r, 8, 5), c.expected) << static_cast<int>(c.join) << " " << c.miter_limit;
+  }
+}
+
+TEST(StrokeOutliner, SharpMitersAreCutOffAtTheLimit) {
+  // A turn of about 146 degrees: the miter reaches 3.4 half widths out,
+  // beyond twice a limit of 1, and is cut off one half width out.
+  const char* expected[] = {
+      "..............\n"
+      "..............\n"
+      ".#########....\n"
+      ".#########....\n"
+      ".....####.....\n"
+      "...####.......\n"
+      "...###........\n"
+      "...#..........\n",
+      // Within twice the limit: the whole miter, its tip at (12.3, 2).
+      "..............\n"
+      "..............\n"
+      ".###########..\n"
+      ".#########....\n"
+      ".....####.....\n"
+      "...####.......\n"
+      "...###........\n"
+      "...#..........\n",
+  };
+  const float limits[] = {1, 2};
+  for (int i = 0; i < 2; ++i) {
+    ScanlineRasterizer r;
+    StrokeOutliner stroke(pen(1, CapStyle::None, JoinStyle::Miter, limits[i]), kIdentity, r);
+    stroke.moveTo(1, 3);
+    stroke.lineTo(9, 3);
+    stroke.lineTo(3, 7);
+    stroke.finish();
+    EXPECT_EQ(picture(r, 14, 8), expected[i]) << limits[i];
   }
 }
 
