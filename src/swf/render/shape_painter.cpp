@@ -238,6 +238,7 @@ bool strokeByScanlines(cairo_t* cr, const PathData& path, const LineStyle& style
     return false;
   }
   static thread_local ScanlineRasterizer rasterizer;
+  static thread_local StrokeOutliner outliner(rasterizer);
   rasterizer.reset();
   StrokePen pen;
   pen.half_width = std::max(static_cast<float>(style.width) / 20.0f, 1.0f) / 2;
@@ -246,7 +247,7 @@ bool strokeByScanlines(cairo_t* cr, const PathData& path, const LineStyle& style
   pen.join = style.join;
   pen.miter_limit = static_cast<float>(style.miter_limit);
   pen.may_close = !style.no_close;
-  StrokeOutliner outliner(pen, shapePixelsToDevice(device), rasterizer);
+  outliner.start(pen, shapePixelsToDevice(device));
   walkShapePixels(path, outliner);
   outliner.finish();
   rasterizer.close();

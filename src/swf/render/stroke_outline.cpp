@@ -16,8 +16,12 @@ float length(float x, float y) { return std::sqrt(x * x + y * y); }
 
 }  // namespace
 
-StrokeOutliner::StrokeOutliner(const StrokePen& pen, const FloatMatrix& to_device, ScanlineRasterizer& out)
-    : pen_(pen), to_device_(to_device), out_(out) {}
+void StrokeOutliner::start(const StrokePen& pen, const FloatMatrix& to_device) {
+  pen_ = pen;
+  to_device_ = to_device;
+  points_.clear();
+  closed_ = false;
+}
 
 void StrokeOutliner::moveTo(float x, float y) {
   finish();

@@ -26,9 +26,13 @@ struct StrokePen {
   bool may_close = true;  // a line that ends where it began is joined there
 };
 
+// Kept from line to line, so that its working space is reused.
 class StrokeOutliner {
  public:
-  StrokeOutliner(const StrokePen& pen, const FloatMatrix& to_device, ScanlineRasterizer& out);
+  explicit StrokeOutliner(ScanlineRasterizer& out) : out_(out) {}
+
+  // Starts a line drawn with `pen`.
+  void start(const StrokePen& pen, const FloatMatrix& to_device);
 
   // Points in the shape's pixels.
   void moveTo(float x, float y);
@@ -58,7 +62,7 @@ class StrokeOutliner {
   void polygon(const Point* corners, int count);
 
   StrokePen pen_;
-  FloatMatrix to_device_;
+  FloatMatrix to_device_{1, 0, 0, 1, 0, 0};
   ScanlineRasterizer& out_;
   void add(float x, float y, bool inside_curve);
 

@@ -41,7 +41,8 @@ TEST(StrokeOutliner, CapsEndAStraightLine) {
   };
   for (const Case& c : cases) {
     ScanlineRasterizer r;
-    StrokeOutliner stroke(pen(1, c.cap), kIdentity, r);
+    StrokeOutliner stroke(r);
+    stroke.start(pen(1, c.cap), kIdentity);
     stroke.moveTo(2, 2);
     stroke.lineTo(6, 2);
     stroke.finish();
@@ -63,7 +64,8 @@ TEST(StrokeOutliner, JoinsFillTheOuterCorner) {
   };
   for (const Case& c : cases) {
     ScanlineRasterizer r;
-    StrokeOutliner stroke(pen(1, CapStyle::None, c.join, c.miter_limit), kIdentity, r);
+    StrokeOutliner stroke(r);
+    stroke.start(pen(1, CapStyle::None, c.join, c.miter_limit), kIdentity);
     stroke.moveTo(2.25f, 5);
     stroke.lineTo(2.25f, 2.25f);
     stroke.lineTo(7, 2.25f);
@@ -97,7 +99,8 @@ TEST(StrokeOutliner, SharpMitersAreCutOffAtTheLimit) {
   const float limits[] = {1, 2};
   for (int i = 0; i < 2; ++i) {
     ScanlineRasterizer r;
-    StrokeOutliner stroke(pen(1, CapStyle::None, JoinStyle::Miter, limits[i]), kIdentity, r);
+    StrokeOutliner stroke(r);
+    stroke.start(pen(1, CapStyle::None, JoinStyle::Miter, limits[i]), kIdentity);
     stroke.moveTo(1, 3);
     stroke.lineTo(9, 3);
     stroke.lineTo(3, 7);
@@ -110,7 +113,8 @@ TEST(StrokeOutliner, PenWidthIsInTheShapesPixels) {
   // A closed square of half width 0.5 drawn twice the size: two pixels
   // wide on the device, with no caps where it closes.
   ScanlineRasterizer r;
-  StrokeOutliner stroke(pen(0.5f, CapStyle::None, JoinStyle::Miter), FloatMatrix{2, 0, 0, 2, 0, 0}, r);
+  StrokeOutliner stroke(r);
+  stroke.start(pen(0.5f, CapStyle::None, JoinStyle::Miter), FloatMatrix{2, 0, 0, 2, 0, 0});
   stroke.moveTo(1, 1);
   stroke.lineTo(3, 1);
   stroke.lineTo(3, 3);
@@ -139,7 +143,8 @@ TEST(StrokeOutliner, ALineOfNoLengthIsADotOfItsCap) {
   };
   for (const Case& c : cases) {
     ScanlineRasterizer r;
-    StrokeOutliner stroke(pen(1, c.cap), kIdentity, r);
+    StrokeOutliner stroke(r);
+    stroke.start(pen(1, c.cap), kIdentity);
     stroke.moveTo(2, 2);
     stroke.lineTo(2, 2);
     stroke.finish();
