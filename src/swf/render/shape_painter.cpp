@@ -76,10 +76,10 @@ double smallerScale(const Matrix& m) {
   return std::sqrt(std::max(0.0, (p - q) / 2));
 }
 
-// Flash strokes a line with a round pen in the space the object is placed
-// in, its width scaled by a single factor of the object's own matrix; the
-// pen then stretches with the matrices of the objects around it. A line
-// thinner than a pixel is drawn one pixel wide.
+// With anti-aliasing Flash strokes a line with a round pen in the space the
+// object is placed in, its width scaled by a single factor of the object's
+// own matrix; the pen then stretches with the matrices of the objects
+// around it. A line thinner than a pixel is drawn one pixel wide.
 void setPen(cairo_t* cr, const LineStyle& style, const Matrix& device, const Matrix& own) {
   const double width = style.width * ownWidthScale(style, own);
   const Matrix outer = device * inverse(own);
