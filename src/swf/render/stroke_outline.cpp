@@ -1,7 +1,6 @@
 #include "swf/render/stroke_outline.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace tarnwick::swf::render {
