@@ -23,8 +23,6 @@ int firstCentreAtOrAfter(double v) { return static_cast<int>(std::ceil((v - kUni
 
 }  // namespace
 
-double onSubpixels(double v) { return static_cast<double>(toSubpixels(v)) / kUnit; }
-
 void ScanlineRasterizer::reset() {
   edges_.clear();
   open_ = false;

@@ -26,10 +26,6 @@ struct Coverage {
   bool covers(int x, int y) const;
 };
 
-// A coordinate in device pixels, rounded to the 1/256 pixel the rasteriser
-// holds it in.
-double onSubpixels(double v);
-
 class ScanlineRasterizer {
  public:
   void reset();

@@ -11,6 +11,7 @@
 #include "swf/render/runtime_bitmap_painter.h"
 #include "swf/render/scanline.h"
 #include "swf/render/shared_edges.h"
+#include "swf/render/stroke_outline.h"
 
 namespace tarnwick::swf::render {
 namespace {
@@ -75,17 +76,10 @@ double smallerScale(const Matrix& m) {
   return std::sqrt(std::max(0.0, (p - q) / 2));
 }
 
-// Flash strokes a line with a round pen in the space the object is placed
-// in, its width scaled by a single factor of the object's own matrix; the
-// pen then stretches with the matrices of the objects around it. A line
-// thinner than a pixel is drawn one pixel wide.
-// Whether a line's pen is at most one pixel wide on the device.
-bool thinPen(const LineStyle& style, const Matrix& device, const Matrix& own) {
-  const Matrix outer = device * inverse(own);
-  if (!drawable(outer)) return true;
-  return !(style.width * ownWidthScale(style, own) * smallerScale(outer) > 1.0 + 1e-9);
-}
-
+// With anti-aliasing Flash strokes a line with a round pen in the space the
+// object is placed in, its width scaled by a single factor of the object's
+// own matrix; the pen then stretches with the matrices of the objects
+// around it. A line thinner than a pixel is drawn one pixel wide.
 void setPen(cairo_t* cr, const LineStyle& style, const Matrix& device, const Matrix& own) {
   const double width = style.width * ownWidthScale(style, own);
   const Matrix outer = device * inverse(own);
@@ -125,18 +119,14 @@ bool bitmapsOnly(const ShapeGeometry& g) {
   return std::all_of(g.fills.begin(), g.fills.end(), [](const FillStyle& f) { return isBitmap(f.type); });
 }
 
-// Walks `path` (shape twips) mapped by `device` into `sink`, which takes
-// moveTo, lineTo and close in device pixels. As the reference pictures were
-// made: points in single precision pixels of the shape (twips / 20),
-// curves cut there into straight pieces, each point then mapped in single
-// precision.
+// Walks `path` (shape twips) into `sink`, which takes moveTo, lineTo,
+// curvePoint (the points inside a curve) and close in single-precision
+// pixels of the shape (twips / 20), curves cut there into straight pieces,
+// as the reference pictures were made.
 template <typename Sink>
-void walkPath(const PathData& path, const Matrix& device, Sink& sink) {
-  const float a = static_cast<float>(device.a * 20), b = static_cast<float>(device.b * 20),
-              c = static_cast<float>(device.c * 20), d = static_cast<float>(device.d * 20),
-              tx = static_cast<float>(device.tx), ty = static_cast<float>(device.ty);
+void walkShapePixels(const PathData& path, Sink& sink) {
   const auto pixels = [](double twips) { return static_cast<float>(std::round(twips) / 20); };
-  const auto lineTo = [&](float x, float y) { sink.lineTo(a * x + c * y + tx, b * x + d * y + ty); };
+  const auto curvePoint = [&](float x, float y) { sink.curvePoint(x, y); };
   const auto& data = path.data;
   float last_x = 0, last_y = 0;  // the previous point
   for (std::size_t i = 0; i < data.size(); i += static_cast<std::size_t>(data[i].header.length)) {
@@ -144,13 +134,12 @@ void walkPath(const PathData& path, const Matrix& device, Sink& sink) {
     switch (p->header.type) {
       case CAIRO_PATH_MOVE_TO:
       case CAIRO_PATH_LINE_TO: {
-        const double twips_x = p[1].point.x, twips_y = p[1].point.y;
-        last_x = pixels(twips_x);
-        last_y = pixels(twips_y);
+        last_x = pixels(p[1].point.x);
+        last_y = pixels(p[1].point.y);
         if (p->header.type == CAIRO_PATH_MOVE_TO) {
-          sink.moveTo(a * last_x + c * last_y + tx, b * last_x + d * last_y + ty);
+          sink.moveTo(last_x, last_y);
         } else {
-          lineTo(last_x, last_y);
+          sink.lineTo(last_x, last_y);
         }
         break;
       }
@@ -161,8 +150,8 @@ void walkPath(const PathData& path, const Matrix& device, Sink& sink) {
         const float cx = pixels(from_x + 1.5 * (p[1].point.x - from_x));
         const float cy = pixels(from_y + 1.5 * (p[1].point.y - from_y));
         const float x = pixels(p[3].point.x), y = pixels(p[3].point.y);
-        flattenQuadratic(last_x, last_y, cx, cy, x, y, kCurveTolerance, lineTo);
-        lineTo(x, y);
+        flattenQuadratic(last_x, last_y, cx, cy, x, y, kCurveTolerance, curvePoint);
+        sink.lineTo(x, y);
         last_x = x;
         last_y = y;
         break;
@@ -172,18 +161,27 @@ void walkPath(const PathData& path, const Matrix& device, Sink& sink) {
   }
 }
 
-// Builds a Cairo path (device pixels, under the identity matrix) of the
-// straight pieces the rasteriser would fill, its points on its subpixels.
-class FlattenedPath {
- public:
-  explicit FlattenedPath(cairo_t* cr) : cr_(cr) {}
-  void moveTo(double x, double y) { cairo_move_to(cr_, onSubpixels(x), onSubpixels(y)); }
-  void lineTo(double x, double y) { cairo_line_to(cr_, onSubpixels(x), onSubpixels(y)); }
-  void close() { cairo_close_path(cr_); }
+// The map from the shape's pixels to the device, in single precision.
+FloatMatrix shapePixelsToDevice(const Matrix& device) {
+  return {static_cast<float>(device.a * 20), static_cast<float>(device.b * 20), static_cast<float>(device.c * 20),
+          static_cast<float>(device.d * 20), static_cast<float>(device.tx), static_cast<float>(device.ty)};
+}
 
- private:
-  cairo_t* cr_;
-};
+// Walks `path` (shape twips) mapped by `device` into `sink`, which takes
+// moveTo, lineTo and close in device pixels; each point of the shape's
+// pixels is mapped in single precision.
+template <typename Sink>
+void walkPath(const PathData& path, const Matrix& device, Sink& sink) {
+  struct Mapped {
+    FloatMatrix m;
+    Sink& sink;
+    void moveTo(float x, float y) { sink.moveTo(m.a * x + m.c * y + m.tx, m.b * x + m.d * y + m.ty); }
+    void lineTo(float x, float y) { sink.lineTo(m.a * x + m.c * y + m.tx, m.b * x + m.d * y + m.ty); }
+    void curvePoint(float x, float y) { lineTo(x, y); }
+    void close() { sink.close(); }
+  } mapped{shapePixelsToDevice(device), sink};
+  walkShapePixels(path, mapped);
+}
 
 // The pixels of the target inside the clip of `cr`.
 CoveredBox clipBox(cairo_t* cr) {
@@ -230,20 +228,33 @@ bool fillByScanlines(cairo_t* cr, std::span<const PathData* const> paths, const 
   return true;
 }
 
-// Sets the path of a line to stroke. Without anti-aliasing a line at most a
-// pixel wide follows the straight pieces the fills beside it are cut into,
-// not the true curve; wider lines are stroked along the curve.
-void appendLine(cairo_t* cr, const PathData& path, const Matrix& device, bool thin) {
-  cairo_new_path(cr);
-  if (thin && cairo_get_antialias(cr) == CAIRO_ANTIALIAS_NONE) {
-    cairo_identity_matrix(cr);
-    FlattenedPath flattened(cr);
-    walkPath(path, device, flattened);
-    return;
+// Without anti-aliasing a line is turned into an outline in the shape's
+// pixels, as wide as the line or at least one of those pixels, and filled
+// with the source of `cr` by the scanline rules. False where Cairo must
+// stroke instead.
+bool strokeByScanlines(cairo_t* cr, const PathData& path, const LineStyle& style, const Matrix& device) {
+  cairo_surface_t* target = cairo_get_target(cr);
+  if (cairo_get_antialias(cr) != CAIRO_ANTIALIAS_NONE || cairo_surface_get_type(target) != CAIRO_SURFACE_TYPE_IMAGE) {
+    return false;
   }
-  const cairo_matrix_t matrix = toCairo(device);
-  cairo_set_matrix(cr, &matrix);
-  path.appendTo(cr);
+  static thread_local ScanlineRasterizer rasterizer;
+  static thread_local StrokeOutliner outliner(rasterizer);
+  rasterizer.reset();
+  StrokePen pen;
+  pen.half_width = std::max(static_cast<float>(style.width) / 20.0f, 1.0f) / 2;
+  pen.start_cap = style.start_cap;
+  pen.end_cap = style.end_cap;
+  pen.join = style.join;
+  pen.miter_limit = static_cast<float>(style.miter_limit);
+  pen.may_close = !style.no_close;
+  outliner.start(pen, shapePixelsToDevice(device));
+  walkShapePixels(path, outliner);
+  outliner.finish();
+  rasterizer.close();
+  static thread_local Coverage coverage;
+  const int width = cairo_image_surface_get_width(target), height = cairo_image_surface_get_height(target);
+  if (rasterizer.fillAliased(true, width, height, coverage)) paintBoxes(cr, coverage);
+  return true;
 }
 
 // Where a fill's source lies: the bitmaps Flash draws shifted move one
@@ -375,13 +386,15 @@ void paintShape(cairo_t* cr, CachedShape& shape, const Matrix& device, const Mat
     if (context.mask) continue;
     for (const StyledPath& line : group.lines) {
       const LineStyle& style = g.lines[line.style];
-      appendLine(cr, line.path, as_bitmap ? pixelAligned(device) : device, thinPen(style, device, own));
       cairo_set_matrix(cr, &matrix);
       if (style.fill) {
         setFillSource(cr, *style.fill, shape.lines[line.style], transform, context);
       } else {
         setSolid(cr, style.color, transform, context);
       }
+      if (strokeByScanlines(cr, line.path, style, device)) continue;
+      cairo_new_path(cr);
+      line.path.appendTo(cr);
       setPen(cr, style, device, own);
       cairo_set_line_cap(cr, capOf(style.start_cap));
       cairo_set_line_join(cr, joinOf(style.join));

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 
 #include "swf/render/cairo_handles.h"
@@ -37,15 +36,16 @@ FillStyle solid(Rgba c) {
 // twip) and returns one letter per pixel: R(ed), B(lue), . (empty), ?
 // (anything else). `own` is the object's own part of `device`.
 std::string paint(const ShapeStyles& styles, const std::vector<ShapeRecord>& records, int w, int h,
-                  const Matrix& device = {0.05, 0, 0, 0.05, 0, 0}, const Matrix& own = {}) {
+                  const Matrix& device = {0.05, 0, 0, 0.05, 0, 0}, const Matrix& own = {},
+                  Quality quality = Quality::Low) {
   SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
   ContextPtr cr(cairo_create(surface.get()));
-  cairo_set_antialias(cr.get(), CAIRO_ANTIALIAS_NONE);
+  if (quality == Quality::Low) cairo_set_antialias(cr.get(), CAIRO_ANTIALIAS_NONE);
   CachedShape shape(buildGeometry(styles, records, false));
   CharacterCache cache;
   PaintContext context;
   context.cache = &cache;
-  context.quality = Quality::Low;
+  context.quality = quality;
   paintShape(cr.get(), shape, device, own, ColorTransform{}, context);
   cairo_surface_flush(surface.get());
   std::string out;
@@ -131,7 +131,8 @@ TEST(ShapeGeometry, StyleIndexesPastTheArraysAreIgnored) {
 
 // A cross of two red lines 40 twips wide: across at y = 60 from x = 0 to
 // 120, and down at x = 60 from y = 0 to 120.
-std::string paintCross(const LineStyle& style, int w, int h, const Matrix& device, const Matrix& own) {
+std::string paintCross(const LineStyle& style, int w, int h, const Matrix& device, const Matrix& own,
+                       Quality quality = Quality::High) {
   ShapeStyles styles;
   styles.lines = {style};
   StyleChangeRecord across = move(0, 60, 0, 0);
@@ -139,12 +140,12 @@ std::string paintCross(const LineStyle& style, int w, int h, const Matrix& devic
   StyleChangeRecord down = move(60, 0, 0, 0);
   down.line_style = 1;
   const std::vector<ShapeRecord> records = {across, StraightEdgeRecord{120, 0}, down, StraightEdgeRecord{0, 120}};
-  return paint(styles, records, w, h, device, own);
+  return paint(styles, records, w, h, device, own, quality);
 }
 
-// Lines are stroked with a round pen in the space the object is placed in,
-// their width scaled by the smaller scale of the object's own matrix; the
-// matrices around the object stretch the pen.
+// Anti-aliased lines are stroked with a round pen in the space the object is
+// placed in, their width scaled by the smaller scale of the object's own
+// matrix; the matrices around the object stretch the pen.
 TEST(ShapePainter, LinesScaleByTheirOwnMatrixAndStretchWithTheOuterOnes) {
   LineStyle line;
   line.width = 40;
@@ -171,10 +172,35 @@ TEST(ShapePainter, LinesScaleByTheirOwnMatrixAndStretchWithTheOuterOnes) {
   EXPECT_EQ(paintCross(line, 12, 12, twice, Matrix{2, 0, 0, 2, 0, 0}).substr(0, 13), "....RRRR....\n");
   line.no_hscale = line.no_vscale = true;
   EXPECT_EQ(paintCross(line, 12, 12, twice, Matrix{2, 0, 0, 2, 0, 0}).substr(0, 13), ".....RR.....\n");
-  // Thinner than a pixel: one pixel.
+  // Thinner than a pixel: one pixel, half over each of the two beside x = 6.
   line.width = 4;
-  const std::string thin = paintCross(line, 12, 12, twice, Matrix{2, 0, 0, 2, 0, 0}).substr(0, 12);
-  EXPECT_EQ(std::count(thin.begin(), thin.end(), 'R'), 1) << thin;
+  EXPECT_EQ(paintCross(line, 12, 12, twice, Matrix{2, 0, 0, 2, 0, 0}).substr(0, 12), ".....??.....");
+}
+
+// Without anti-aliasing a line is widened in the shape's own pixels, at
+// least one of them wide, and stretches with every matrix.
+TEST(ShapePainter, AliasedLinesAreWidenedInTheShapesPixels) {
+  LineStyle line;
+  line.width = 40;
+  line.color = {255, 0, 0, 255};
+  line.no_hscale = line.no_vscale = true;  // not looked at
+  const Matrix stretched{0.15, 0, 0, 0.05, 0, 0};
+  EXPECT_EQ(paintCross(line, 18, 6, stretched, Matrix{3, 0, 0, 1, 0, 0}, Quality::Low),
+            "......RRRRRR......\n"
+            "......RRRRRR......\n"
+            "RRRRRRRRRRRRRRRRRR\n"
+            "RRRRRRRRRRRRRRRRRR\n"
+            "......RRRRRR......\n"
+            "......RRRRRR......\n");
+  // A hairline is one pixel of the shape: here three pixels across, one down.
+  line.width = 0;
+  EXPECT_EQ(paintCross(line, 18, 6, stretched, Matrix{}, Quality::Low),
+            ".......RRR........\n"
+            ".......RRR........\n"
+            "RRRRRRRRRRRRRRRRRR\n"
+            ".......RRR........\n"
+            ".......RRR........\n"
+            ".......RRR........\n");
 }
 
 }  // namespace

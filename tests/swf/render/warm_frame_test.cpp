@@ -50,7 +50,7 @@ using swf_writer::MovieWriter;
 using swf_writer::Placement;
 using swf_writer::TimelineWriter;
 
-TEST(WarmFrame, ShapesSpritesMasksAndBitmapsAllocateNothingOnceCached) {
+TEST(WarmFrame, ShapesLinesSpritesMasksAndBitmapsAllocateNothingOnceCached) {
   MovieWriter w(10, {0, 0, 4000, 3000});
   w.defineRectangle(1, {0, 0, 1000, 1000}, {255, 0, 0, 255});
   w.defineRectangle(2, {500, 500, 3000, 2000}, {0, 0, 255, 128});
@@ -73,6 +73,8 @@ TEST(WarmFrame, ShapesSpritesMasksAndBitmapsAllocateNothingOnceCached) {
   w.defineBitsLossless2(4, 16, std::vector<std::uint32_t>(16 * 16, 0xFF336699));
   w.defineBitmapRectangle(5, {0, 0, 64, 64}, 4, Matrix{4, 0, 0, 4, 0, 0}, true);
   w.place(4, 5);
+  w.defineOutlinedRectangle(6, {100, 100, 2000, 1500}, 40, {0, 128, 0, 255});
+  w.place(5, 6);
   w.showFrame();
   w.showFrame();
 
