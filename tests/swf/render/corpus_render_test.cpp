@@ -31,12 +31,12 @@ TEST(CorpusRender, FidelityRatesHoldTheirGround) {
   for (const Case& c : cases) results.push_back(runCase(c, std::nullopt));
   const Summary s = summarize(results);
   printSummary(s, std::cout);
-  // Reached: script-free near 111 of 113 (98.2 %), strict 94 (83.2 %); all
-  // cases near 288 of 303 (95.0 %), strict 236 (77.9 %). One case of slack.
+  // Reached: script-free near 111 of 113 (98.2 %), strict 96 (85.0 %); all
+  // cases near 288 of 303 (95.0 %), strict 238 (78.5 %). One case of slack.
   EXPECT_GE(s.script_free.nearRate(), 97.3);
-  EXPECT_GE(s.script_free.strictRate(), 82.3);
+  EXPECT_GE(s.script_free.strictRate(), 84.0);
   EXPECT_GE(s.all.nearRate(), 94.7);
-  EXPECT_GE(s.all.strictRate(), 77.5);
+  EXPECT_GE(s.all.strictRate(), 78.2);
 }
 
 TEST(CorpusRender, RobustnessMoviesRenderWithinBounds) {
