@@ -71,44 +71,38 @@ namespace {
 bool realmOf(int version) { return version >= 7; }
 }  // namespace
 
-Vm::Realm Vm::saveRealm() {
-  return {global,     object_proto, function_proto, array_proto, string_proto,  number_proto,
-          boolean_proto, clip_proto, date_proto,   error_proto, object_ctor,   function_ctor,
-          std::move(native_table), std::move(registered_classes)};
-}
-
-void Vm::loadRealm(Realm realm) {
-  global = realm.global;
-  object_proto = realm.object_proto;
-  function_proto = realm.function_proto;
-  array_proto = realm.array_proto;
-  string_proto = realm.string_proto;
-  number_proto = realm.number_proto;
-  boolean_proto = realm.boolean_proto;
-  clip_proto = realm.clip_proto;
-  date_proto = realm.date_proto;
-  error_proto = realm.error_proto;
-  object_ctor = realm.object_ctor;
-  function_ctor = realm.function_ctor;
-  native_table = std::move(realm.native_table);
-  registered_classes = std::move(realm.registered_classes);
+void Vm::swapRealm(Realm& other) {
+  using std::swap;
+  swap(global, other.global);
+  swap(object_proto, other.object_proto);
+  swap(function_proto, other.function_proto);
+  swap(array_proto, other.array_proto);
+  swap(string_proto, other.string_proto);
+  swap(number_proto, other.number_proto);
+  swap(boolean_proto, other.boolean_proto);
+  swap(clip_proto, other.clip_proto);
+  swap(date_proto, other.date_proto);
+  swap(error_proto, other.error_proto);
+  swap(object_ctor, other.object_ctor);
+  swap(function_ctor, other.function_ctor);
+  swap(native_table, other.native_table);
+  swap(registered_classes, other.registered_classes);
 }
 
 void Vm::useVersion(int version) {
   const bool switching = realmOf(version) != realmOf(version_);
   version_ = version;
   if (!switching) return;
-  Realm current = saveRealm();
-  if (other_realm_) {
-    loadRealm(std::move(*other_realm_));
-  } else {
+  if (!other_realm_) {
+    // The realm being left is kept whole; the new one starts empty.
+    other_realm_.emplace();
+    swapRealm(*other_realm_);
     const bool rounded = rounded_empty_bounds;
-    native_table.clear();
-    registered_classes.clear();
     installGlobals(*this);
     rounded_empty_bounds = rounded;
+    return;
   }
-  other_realm_ = std::move(current);
+  swapRealm(*other_realm_);
 }
 
 Object* Vm::clipProtoFor(int version) {

@@ -224,8 +224,8 @@ class Vm {
     std::map<std::pair<int, int>, Object*> native_table;
     std::vector<std::pair<std::string, Object*>> registered_classes;
   };
-  Realm saveRealm();
-  void loadRealm(Realm realm);
+  // Exchanges this realm's globals, prototypes and tables with `other`.
+  void swapRealm(Realm& other);
 
   TimelineEngine& engine_;
   int version_;
